@@ -1,0 +1,1 @@
+// Placeholder source for a library whose area has no code yet.

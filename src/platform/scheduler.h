@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvanti {
+
+// A one-shot signal: completed at most once; any number of coroutines may co_await it.
+// Awaiting a completed signal resumes at once. Completion resumes the waiters
+// synchronously, in the order they started waiting. Shared ownership lets a waiter keep
+// the signal alive even if its owner drops it.
+class OneShotSignal : public std::enable_shared_from_this<OneShotSignal>
+{
+public:
+    static std::shared_ptr<OneShotSignal> create() { return std::shared_ptr<OneShotSignal>(new OneShotSignal); }
+
+    bool isCompleted() const { return _completed; }
+    void complete();
+
+    struct Awaiter
+    {
+        std::shared_ptr<OneShotSignal> signal;
+        bool await_ready() const noexcept { return signal->_completed; }
+        void await_suspend(std::coroutine_handle<> h) { signal->_waiters.push_back(h); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter operator co_await() { return Awaiter{shared_from_this()}; }
+
+private:
+    OneShotSignal() = default;
+    bool _completed = false;
+    std::vector<std::coroutine_handle<>> _waiters;
+};
+
+// Completes `signal` if it exists and is still pending.
+inline void completeIfPending(const std::shared_ptr<OneShotSignal>& signal)
+{
+    if (signal && !signal->isCompleted())
+        signal->complete();
+}
+
+// A cancelable pending one-shot timer. Destroying or cancelling it stops the callback.
+class TimerHandle
+{
+public:
+    virtual ~TimerHandle() = default;
+    virtual void cancel() = 0;
+    virtual bool isActive() const = 0;
+};
+
+// Source of time for pauses and one-shot timers. The real one runs on QTimer; the fake one
+// (tests) moves only when told and records every pause, so tests never sleep.
+class Scheduler
+{
+public:
+    virtual ~Scheduler() = default;
+    // A pause of `ms` milliseconds; co_await it inside a QCoro::Task<>.
+    virtual std::shared_ptr<OneShotSignal> pause(int ms) = 0;
+    // Runs `callback` once after `ms` milliseconds unless the handle is cancelled/destroyed.
+    virtual std::unique_ptr<TimerHandle> singleShot(int ms, std::function<void()> callback) = 0;
+    // Milliseconds since this scheduler started.
+    virtual std::int64_t elapsedMs() const = 0;
+
+    // The scheduler used by default (the real one unless replaced).
+    static std::shared_ptr<Scheduler> defaultScheduler();
+    static void setDefaultScheduler(std::shared_ptr<Scheduler> scheduler);
+};
+
+// Test time: nothing fires until advance()/runUntilIdle() is called.
+class FakeScheduler : public Scheduler
+{
+public:
+    std::shared_ptr<OneShotSignal> pause(int ms) override;
+    std::unique_ptr<TimerHandle> singleShot(int ms, std::function<void()> callback) override;
+    std::int64_t elapsedMs() const override { return _now; }
+
+    // Moves time forward by `ms`, firing everything due, in time order (equal times in the
+    // order they were scheduled), including what fired callbacks schedule meanwhile.
+    void advance(std::int64_t ms);
+    // Moves to the next pending deadline and fires it; false when nothing is pending.
+    bool step();
+    // Steps until nothing is pending or `maxSteps` were taken; returns the steps taken.
+    int runUntilIdle(int maxSteps = 100000);
+    // Every pause length requested so far, in order (timers are not listed).
+    const std::vector<int>& pauses() const { return _pauses; }
+    void clearPauses() { _pauses.clear(); }
+    int pendingCount() const;
+
+private:
+    struct Entry;
+    std::int64_t _now = 0;
+    std::uint64_t _seq = 0;
+    std::vector<int> _pauses;
+    std::vector<std::shared_ptr<Entry>> _entries;
+    friend class FakeTimerHandle;
+};
+
+} // namespace orvanti
