@@ -1,0 +1,203 @@
+#include "platform/modal_overlay.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orvanti {
+
+namespace {
+
+// The card paints its own rounded, outlined background.
+class OverlayCard : public QWidget
+{
+public:
+    OverlayCard(QWidget* parent, const ModalOverlay::Style& style) : QWidget(parent), _style(style)
+    {
+        setAttribute(Qt::WA_StyledBackground, false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), _style.cornerRadius,
+                            _style.cornerRadius);
+        p.fillPath(path, _style.cardColor);
+        p.setPen(QPen(_style.cardBorder, 1.5));
+        p.drawPath(path);
+    }
+
+private:
+    ModalOverlay::Style _style;
+};
+
+} // namespace
+
+ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
+    : QWidget(anchor ? anchor->window() : nullptr), _style(style), _window(anchor ? anchor->window() : nullptr)
+{
+    setObjectName("modalOverlay");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+
+    _card = new OverlayCard(this, _style);
+    _card->setObjectName("modalCard");
+    auto* cardLayout = new QVBoxLayout(_card);
+    cardLayout->setContentsMargins(_style.cardPadding, _style.cardPadding, _style.cardPadding, _style.cardPadding);
+    cardLayout->setSpacing(10);
+
+    _header = new QVBoxLayout;
+    _header->setSpacing(8);
+    cardLayout->addLayout(_header);
+
+    auto* contentHost = new QWidget;
+    contentHost->setObjectName("modalContent");
+    contentHost->setAttribute(Qt::WA_TranslucentBackground);
+    contentHost->setAutoFillBackground(false);
+    _content = new QVBoxLayout(contentHost);
+    _content->setContentsMargins(0, 0, 6, 0);
+    _content->setSpacing(10);
+
+    if (_style.scrollable) {
+        _scroll = new QScrollArea;
+        _scroll->setObjectName("modalScroll");
+        _scroll->setWidgetResizable(true);
+        _scroll->setFrameShape(QFrame::NoFrame);
+        _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _scroll->setWidget(contentHost);
+        _scroll->viewport()->setAutoFillBackground(false);
+        _scroll->setStyleSheet("QScrollArea { background: transparent; }");
+        cardLayout->addWidget(_scroll, 1);
+    } else {
+        cardLayout->addWidget(contentHost, 1);
+    }
+
+    _footer = new QVBoxLayout;
+    _footer->setSpacing(8);
+    cardLayout->addLayout(_footer);
+
+    if (_window)
+        _window->installEventFilter(this);
+    hide();
+}
+
+ModalOverlay::~ModalOverlay()
+{
+    if (_window)
+        _window->removeEventFilter(this);
+}
+
+void ModalOverlay::open()
+{
+    if (_window)
+        setGeometry(_window->rect());
+    _layoutCard();
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ModalOverlay::dismiss()
+{
+    if (_dismissed)
+        return;
+    _dismissed = true;
+    hide();
+    if (_onClosed) {
+        auto cb = std::move(_onClosed);
+        cb();
+    }
+    emit closed();
+    deleteLater();
+}
+
+ModalOverlay* ModalOverlay::topmostIn(QWidget* anyWidgetOfWindow)
+{
+    if (!anyWidgetOfWindow)
+        return nullptr;
+    const auto overlays = anyWidgetOfWindow->window()->findChildren<ModalOverlay*>(Qt::FindDirectChildrenOnly);
+    for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
+        if (!(*it)->isDismissed() && (*it)->isVisible())
+            return *it;
+    }
+    return nullptr;
+}
+
+bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _window && event->type() == QEvent::Resize && !_dismissed) {
+        setGeometry(_window->rect());
+        _layoutCard();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ModalOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), _style.barrierColor);
+}
+
+void ModalOverlay::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the barrier (outside the card) closes on release, like a tap.
+    _pressOutside = !_card->geometry().contains(event->position().toPoint());
+    event->accept();
+}
+
+void ModalOverlay::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool outside = !_card->geometry().contains(event->position().toPoint());
+    event->accept();
+    if (_pressOutside && outside)
+        dismiss();
+    _pressOutside = false;
+}
+
+void ModalOverlay::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    event->accept();
+}
+
+void ModalOverlay::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _layoutCard();
+}
+
+void ModalOverlay::_layoutCard()
+{
+    const int margin = _style.cardMargin;
+    const int availW = std::max(120, width() - 2 * margin);
+    const int availH = std::max(80, height() - 2 * margin);
+    const int w = std::min(_style.maxCardWidth, availW);
+    _card->setFixedWidth(w);
+    // Height: what the content wants, but never more than the window offers; the scroll
+    // area absorbs the rest.
+    int wanted = _card->layout()->sizeHint().height();
+    if (_scroll && _scroll->widget()) {
+        const int contentH = _scroll->widget()->sizeHint().height();
+        const int scrollH = _scroll->sizeHint().height();
+        wanted += std::max(0, contentH - scrollH);
+    }
+    const int h = std::min(wanted, availH);
+    _card->setFixedHeight(h);
+    _card->move((width() - w) / 2, (height() - h) / 2);
+}
+
+} // namespace orvanti

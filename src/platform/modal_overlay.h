@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace orvanti {
+
+// A modal dialog drawn inside the game window: a dimming barrier over the whole window
+// with a rounded card in the middle. It takes every mouse and key event while open (so the
+// game behind it cannot be tapped), a press outside the card closes it, Escape closes it,
+// and the game's own timers keep running behind it. Living inside the window (rather than
+// as a second top-level window) keeps it on the game's screen on every platform and lets
+// screenshots of the window show it.
+//
+// Content goes into contentLayout(); with scrollable(true) the content scrolls inside the
+// card when the window is too low for it, so the card never overflows the window.
+class ModalOverlay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Style
+    {
+        int maxCardWidth = 420;
+        int cardMargin = 16;     // space kept between the card and the window edge
+        int cardPadding = 20;    // inner padding of the card
+        QColor cardColor = QColor(0x2A, 0x1C, 0x12);
+        QColor cardBorder = QColor(0xF5, 0x9E, 0x0B, 110);
+        QColor barrierColor = QColor(0, 0, 0, 138);
+        double cornerRadius = 18;
+        bool scrollable = true;
+    };
+
+    // `anchor` is any widget of the game window; the overlay covers its top-level window.
+    explicit ModalOverlay(QWidget* anchor, Style style);
+    explicit ModalOverlay(QWidget* anchor) : ModalOverlay(anchor, Style{}) {}
+    ~ModalOverlay() override;
+
+    // Fixed header above the scrolling content, scrolling content, and fixed footer below.
+    QVBoxLayout* headerLayout() const { return _header; }
+    QVBoxLayout* contentLayout() const { return _content; }
+    QVBoxLayout* footerLayout() const { return _footer; }
+    QWidget* card() const { return _card; }
+    QScrollArea* scrollArea() const { return _scroll; }
+
+    // Shows the overlay above everything in the window and gives it focus.
+    void open();
+    // Closes and schedules deletion; runs the close callbacks once.
+    void dismiss();
+    bool isDismissed() const { return _dismissed; }
+
+    // Called once when the overlay closes, whatever closed it.
+    void onClosed(std::function<void()> callback) { _onClosed = std::move(callback); }
+
+    // The open overlay of a window, if any (the topmost).
+    static ModalOverlay* topmostIn(QWidget* anyWidgetOfWindow);
+
+signals:
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _layoutCard();
+
+    Style _style;
+    QPointer<QWidget> _window;
+    QWidget* _card = nullptr;
+    QVBoxLayout* _header = nullptr;
+    QVBoxLayout* _content = nullptr;
+    QVBoxLayout* _footer = nullptr;
+    QScrollArea* _scroll = nullptr;
+    bool _dismissed = false;
+    bool _pressOutside = false;
+    std::function<void()> _onClosed;
+};
+
+} // namespace orvanti
