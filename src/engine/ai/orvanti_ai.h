@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/models/board_state.h"
+#include "engine/state_error.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace orvanti {
+
+// Strength of the computer opponent.
+enum class AIDifficulty { easy, medium, hard };
+
+const std::string& label(AIDifficulty difficulty);       // "Easy (Novice)", ...
+const std::string& description(AIDifficulty difficulty); // "Selects immediate greedy captures", ...
+std::string toString(AIDifficulty difficulty);           // "AIDifficulty.easy", ...
+std::ostream& operator<<(std::ostream& os, AIDifficulty difficulty);
+
+// The computer opponent: picks the pit the side to move should play. Stateless, computed synchronously
+// on the calling thread. Moves that never end (drop limit) are treated as unplayable everywhere.
+class OrvantiAI
+{
+public:
+    // Throws StateError("No legal moves available for AI") when no legal pit can be played.
+    // A single legal pit is returned without looking at it.
+    static int chooseMove(const BoardState& state, AIDifficulty difficulty);
+
+    // Internal steps of chooseMove, public so tests can pin them; not for callers.
+    static int _chooseEasyMove(const BoardState& state, const std::vector<int>& legalMoves);
+    static int _chooseMinimaxMove(const BoardState& state, const std::vector<int>& legalMoves, int depth);
+    static double _alphaBeta(const BoardState& state, int depth, double alpha, double beta,
+                             PlayerIndex perspective);
+    static double _evaluateBoard(const BoardState& state, PlayerIndex perspective);
+    static std::vector<int> _orderMoves(const BoardState& state, const std::vector<int>& moves);
+};
+
+} // namespace orvanti
