@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/models/move_step.h"
+#include "engine/models/player_index.h"
+#include "platform/canvas.h"
+#include "ui/models/manual_step_action.h"
+#include "ui/theme/game_theme.h"
+
+#include <QPainter>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <array>
+#include <optional>
+#include <set>
+
+namespace orvanti {
+
+// Everything the board painter draws from, fixed when the painter is made. The screen fills it
+// from the controller on every notification and every frame of its spin animation.
+struct BoardPainterInputs
+{
+    std::array<int, 14> pitCounts{};  // displayed seeds per pit
+    std::array<int, 2> storeCounts{}; // index 0 player 1, index 1 player 2
+    std::set<int> rubbishPits;
+    PlayerIndex currentPlayer = PlayerIndex::player1; // during playback: the player who is moving
+    std::optional<int> highlightPit;
+    std::optional<int> captureTargetPit;
+    bool isPasuClaimActive = false;
+    std::optional<StepType> currentStepType;
+    double spinValue = 0; // 0..1 phase of the repeating spin animation; 0 while idle
+    BoardThemeData themeData;
+    bool isInteractive = false; // not animating and the match not over
+    std::optional<int> manualTargetPit;
+    std::optional<ManualStepAction> manualAction;
+};
+
+// Draws the whole playing surface for one set of inputs: the board's shadow and surface, the two
+// store basins, the fourteen pits with their seed tokens and count badges, and each pit's mark of
+// the state of play (sowing ripple, rainbow wheel, capture and choice rings, rubbish covers with
+// guardian figurines, manual-mode targets). A value: it only reads its inputs and keeps nothing
+// between paints. Out-of-range pit indices in the inputs simply match no pit.
+class BoardPainter
+{
+public:
+    explicit BoardPainter(BoardPainterInputs inputs);
+
+    const BoardPainterInputs& inputs() const { return _in; }
+
+    // Draws everything onto `painter` in a board area of `size` (origin at its top-left corner).
+    void paint(QPainter& painter, QSizeF size) const;
+
+    // True when anything drawn could differ from `previous`: counts element by element, rubbish
+    // pits as sets, the theme by variant, token style and board image, all else by value.
+    bool shouldRepaint(const BoardPainter& previous) const;
+
+private:
+    bool _isPlayer2Moving() const { return _in.currentPlayer == PlayerIndex::player2; }
+
+    // Board surface
+    void _drawWoodenPlankTexture(Canvas& canvas, const RRect& boardRRect, const QRectF& boardRect) const;
+    void _drawCarvedBoardFrame(Canvas& canvas, const RRect& boardRRect) const;
+    void _drawCenterCarvedMotifs(Canvas& canvas, QSizeF size) const;
+    void _drawCarvedLotus(Canvas& canvas, QPointF centre) const;
+    void _drawBrassCornerPlates(Canvas& canvas, QSizeF size) const;
+    void _drawCornerPlate(Canvas& canvas, QPointF corner, double plateSize, double rotation) const;
+
+    // Stores, pits, badges
+    void _drawStoreBasin(Canvas& canvas, int count, bool isPhoto, bool isPlayer2Store, const QRectF& rect) const;
+    void _drawSinglePit(Canvas& canvas, QPointF centre, int count, bool isPhoto, int pitIndex, double radius) const;
+    void _drawBadge(Canvas& canvas, QPointF centre, int count, bool isPhoto, bool isHighlighted = false,
+                    bool isStore = false, bool isStoreP2 = false) const;
+
+    // Seed tokens
+    void _drawTokenCluster(Canvas& canvas, QPointF centre, bool isStore, int count, double unit) const;
+    void _drawRiverPebble(Canvas& canvas, QPointF position, double angle, double size) const;
+    void _drawTamarindSeed(Canvas& canvas, QPointF position, double angle, double size) const;
+    void _drawCowrieShell(Canvas& canvas, QPointF position, bool isFaceUp, double angle, double size) const;
+
+    // Pit effects
+    void _drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isPlayer2, double t, double r) const;
+    void _drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, double t, double r) const;
+    void _drawManualTargetIndicator(Canvas& canvas, ManualStepAction action, QPointF centre, double t,
+                                    double r) const;
+
+    // Guardian figurines of rubbish pits (drawn in a 50-unit frame about the pit centre)
+    void _drawPitGuardianFigurine(Canvas& canvas, QPointF centre, int pitIndex, double r) const;
+    void _drawGuardianKitten(Canvas& canvas) const;
+    void _drawGuardianPuppy(Canvas& canvas) const;
+    void _drawGuardianCow(Canvas& canvas) const;
+    void _drawGuardianElephant(Canvas& canvas) const;
+
+    BoardPainterInputs _in;
+};
+
+} // namespace orvanti
