@@ -79,8 +79,13 @@ public:
     bool operator==(const BoardThemeData&) const = default;
 
 private:
-    ThemeVariant _variant;
-    TokenStyle _tokenStyle;
+    struct Uninitialised
+    {
+    };
+    explicit BoardThemeData(Uninitialised) {}
+
+    ThemeVariant _variant = ThemeVariant::heirloomPhoto;
+    TokenStyle _tokenStyle = TokenStyle::choli;
     std::optional<QString> _boardImageAsset;
     double _boardAspectRatio = kDrawnBoardAspectRatio;
     QColor _backgroundColor;
