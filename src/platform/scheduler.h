@@ -71,6 +71,20 @@ public:
     static void setDefaultScheduler(std::shared_ptr<Scheduler> scheduler);
 };
 
+// Real time on QTimer (GUI thread). Pauses complete from a single-shot timer; timers run
+// their callback unless cancelled first.
+class RealScheduler : public Scheduler
+{
+public:
+    RealScheduler();
+    std::shared_ptr<OneShotSignal> pause(int ms) override;
+    std::unique_ptr<TimerHandle> singleShot(int ms, std::function<void()> callback) override;
+    std::int64_t elapsedMs() const override;
+
+private:
+    std::int64_t _startMs;
+};
+
 // Test time: nothing fires until advance()/runUntilIdle() is called.
 class FakeScheduler : public Scheduler
 {

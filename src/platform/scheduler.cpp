@@ -1,0 +1,231 @@
+#include "platform/scheduler.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTimer>
+
+#include <algorithm>
+#include <mutex>
+
+namespace orvanti {
+
+void OneShotSignal::complete()
+{
+    if (_completed)
+        return;
+    _completed = true;
+    // A resumed coroutine may drop the last owner of this signal or await it again; keep it
+    // alive and resume from a private copy of the waiters.
+    const auto keepAlive = shared_from_this();
+    const auto waiters = std::move(_waiters);
+    _waiters.clear();
+    for (auto handle : waiters)
+        handle.resume();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::mutex gDefaultMutex;
+std::shared_ptr<Scheduler> gDefaultScheduler;
+
+// A QTimer owned by a handle. Deleted later rather than at once because the handle may be
+// destroyed from inside the timer's own callback.
+class RealTimerHandle : public TimerHandle
+{
+public:
+    RealTimerHandle(int ms, std::function<void()> callback) : _timer(new QTimer)
+    {
+        _timer->setSingleShot(true);
+        _timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(_timer, &QTimer::timeout, _timer, [cb = std::move(callback)] {
+            if (cb)
+                cb();
+        });
+        _timer->start(std::max(0, ms));
+    }
+    ~RealTimerHandle() override { cancel(); }
+
+    void cancel() override
+    {
+        if (!_timer)
+            return;
+        _timer->stop();
+        _timer->disconnect();
+        _timer->deleteLater();
+        _timer = nullptr;
+    }
+    bool isActive() const override { return _timer && _timer->isActive(); }
+
+private:
+    QTimer* _timer;
+};
+
+} // namespace
+
+std::shared_ptr<Scheduler> Scheduler::defaultScheduler()
+{
+    std::lock_guard lock(gDefaultMutex);
+    if (!gDefaultScheduler)
+        gDefaultScheduler = std::make_shared<RealScheduler>();
+    return gDefaultScheduler;
+}
+
+void Scheduler::setDefaultScheduler(std::shared_ptr<Scheduler> scheduler)
+{
+    std::lock_guard lock(gDefaultMutex);
+    gDefaultScheduler = std::move(scheduler);
+}
+
+RealScheduler::RealScheduler() : _startMs(QDateTime::currentMSecsSinceEpoch()) {}
+
+std::shared_ptr<OneShotSignal> RealScheduler::pause(int ms)
+{
+    auto signal = OneShotSignal::create();
+    auto* context = QCoreApplication::instance();
+    if (!context) {
+        // Without an event loop nothing could ever fire; do not leave the waiter hanging.
+        signal->complete();
+        return signal;
+    }
+    QTimer::singleShot(std::max(0, ms), Qt::PreciseTimer, context, [signal] { completeIfPending(signal); });
+    return signal;
+}
+
+std::unique_ptr<TimerHandle> RealScheduler::singleShot(int ms, std::function<void()> callback)
+{
+    return std::make_unique<RealTimerHandle>(ms, std::move(callback));
+}
+
+std::int64_t RealScheduler::elapsedMs() const
+{
+    return QDateTime::currentMSecsSinceEpoch() - _startMs;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct FakeScheduler::Entry
+{
+    std::int64_t due = 0;
+    std::uint64_t seq = 0;
+    std::function<void()> fire;
+    bool cancelled = false;
+    bool fired = false;
+};
+
+class FakeTimerHandle : public TimerHandle
+{
+public:
+    explicit FakeTimerHandle(std::weak_ptr<FakeScheduler::Entry> entry) : _entry(std::move(entry)) {}
+    ~FakeTimerHandle() override { cancel(); }
+    void cancel() override
+    {
+        if (auto e = _entry.lock()) {
+            e->cancelled = true;
+            e->fire = nullptr;
+        }
+    }
+    bool isActive() const override
+    {
+        auto e = _entry.lock();
+        return e && !e->cancelled && !e->fired;
+    }
+
+private:
+    std::weak_ptr<FakeScheduler::Entry> _entry;
+};
+
+std::shared_ptr<OneShotSignal> FakeScheduler::pause(int ms)
+{
+    _pauses.push_back(ms);
+    auto signal = OneShotSignal::create();
+    auto entry = std::make_shared<Entry>();
+    entry->due = _now + std::max(0, ms);
+    entry->seq = _seq++;
+    entry->fire = [signal] { completeIfPending(signal); };
+    _entries.push_back(std::move(entry));
+    return signal;
+}
+
+std::unique_ptr<TimerHandle> FakeScheduler::singleShot(int ms, std::function<void()> callback)
+{
+    auto entry = std::make_shared<Entry>();
+    entry->due = _now + std::max(0, ms);
+    entry->seq = _seq++;
+    entry->fire = std::move(callback);
+    _entries.push_back(entry);
+    return std::make_unique<FakeTimerHandle>(entry);
+}
+
+int FakeScheduler::pendingCount() const
+{
+    return static_cast<int>(std::count_if(_entries.begin(), _entries.end(), [](const auto& e) { return !e->cancelled; }));
+}
+
+namespace {
+// Index of the earliest live entry due at or before `limit`, or -1.
+template <typename Entries>
+int earliest(const Entries& entries, std::int64_t limit)
+{
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        const auto& e = entries[static_cast<std::size_t>(i)];
+        if (e->cancelled || e->due > limit)
+            continue;
+        if (best < 0) {
+            best = i;
+            continue;
+        }
+        const auto& b = entries[static_cast<std::size_t>(best)];
+        if (e->due < b->due || (e->due == b->due && e->seq < b->seq))
+            best = i;
+    }
+    return best;
+}
+} // namespace
+
+void FakeScheduler::advance(std::int64_t ms)
+{
+    const std::int64_t target = _now + std::max<std::int64_t>(0, ms);
+    for (;;) {
+        std::erase_if(_entries, [](const auto& e) { return e->cancelled; });
+        const int i = earliest(_entries, target);
+        if (i < 0)
+            break;
+        auto entry = _entries[static_cast<std::size_t>(i)];
+        _entries.erase(_entries.begin() + i);
+        _now = std::max(_now, entry->due);
+        entry->fired = true;
+        auto fire = std::move(entry->fire);
+        if (fire)
+            fire();
+    }
+    _now = std::max(_now, target);
+}
+
+bool FakeScheduler::step()
+{
+    std::erase_if(_entries, [](const auto& e) { return e->cancelled; });
+    const int i = earliest(_entries, INT64_MAX);
+    if (i < 0)
+        return false;
+    auto entry = _entries[static_cast<std::size_t>(i)];
+    _entries.erase(_entries.begin() + i);
+    _now = std::max(_now, entry->due);
+    entry->fired = true;
+    auto fire = std::move(entry->fire);
+    if (fire)
+        fire();
+    return true;
+}
+
+int FakeScheduler::runUntilIdle(int maxSteps)
+{
+    int steps = 0;
+    while (steps < maxSteps && step())
+        ++steps;
+    return steps;
+}
+
+} // namespace orvanti
