@@ -1,0 +1,806 @@
+#include "platform/canvas.h"
+
+#include <QConicalGradient>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvanti {
+
+// ---------------------------------------------------------------------------------------------
+// Colours
+
+QColor argb(std::uint32_t value)
+{
+    return QColor::fromRgba(static_cast<QRgb>(value));
+}
+
+QColor withOpacity(const QColor& color, double opacity)
+{
+    QColor c = color;
+    const double o = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 0.0;
+    c.setAlpha(static_cast<int>(std::lround(o * 255.0)));
+    return c;
+}
+
+QColor lerpColor(const QColor& a, const QColor& b, double t)
+{
+    t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0;
+    auto mix = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()), mix(a.alpha(), b.alpha()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shaders
+
+namespace {
+
+struct Stop
+{
+    double pos;
+    QColor color;
+};
+
+// Colours with their positions: the given stops, or evenly spread when there are none (or their
+// count does not match). Positions are clamped and made non-decreasing.
+std::vector<Stop> resolveStops(const std::vector<QColor>& colors, const std::vector<double>& stops)
+{
+    std::vector<Stop> out;
+    const std::size_t n = colors.size();
+    if (n == 0)
+        return {{0, Qt::transparent}, {1, Qt::transparent}};
+    if (n == 1)
+        return {{0, colors[0]}, {1, colors[0]}};
+    const bool given = stops.size() == n;
+    double prev = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        double p = given ? stops[i] : static_cast<double>(i) / static_cast<double>(n - 1);
+        p = std::isfinite(p) ? std::clamp(p, 0.0, 1.0) : prev;
+        p = std::max(p, prev);
+        out.push_back({p, colors[i]});
+        prev = p;
+    }
+    return out;
+}
+
+// QGradient keeps one colour per position; a hard edge (two colours at one position) is kept by
+// nudging the second one a hair further.
+QGradientStops toQtStops(std::vector<Stop> stops)
+{
+    QGradientStops out;
+    double prev = -1;
+    for (auto& s : stops) {
+        double p = s.pos;
+        if (p <= prev)
+            p = prev + 1e-6;
+        if (p > 1) {
+            // Only reachable for hard edges at 1: replace the colour there.
+            if (!out.isEmpty())
+                out.last().second = s.color;
+            continue;
+        }
+        out.append({p, s.color});
+        prev = p;
+    }
+    return out;
+}
+
+QColor sampleStops(const std::vector<Stop>& stops, double t)
+{
+    if (t <= stops.front().pos)
+        return stops.front().color;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        if (t <= stops[i].pos) {
+            const double span = stops[i].pos - stops[i - 1].pos;
+            return span <= 0 ? stops[i].color : lerpColor(stops[i - 1].color, stops[i].color, (t - stops[i - 1].pos) / span);
+        }
+    }
+    return stops.back().color;
+}
+
+} // namespace
+
+QPointF alignPoint(const QRectF& box, QPointF align)
+{
+    return {box.center().x() + align.x() * box.width() / 2, box.center().y() + align.y() * box.height() / 2};
+}
+
+QBrush linearGradient(const QRectF& box, QPointF fromAlign, QPointF toAlign, const std::vector<QColor>& colors,
+                      const std::vector<double>& stops)
+{
+    QLinearGradient g(alignPoint(box, fromAlign), alignPoint(box, toAlign));
+    g.setStops(toQtStops(resolveStops(colors, stops)));
+    g.setSpread(QGradient::PadSpread);
+    return QBrush(g);
+}
+
+QBrush radialGradient(const QRectF& box, QPointF centreAlign, double radiusFraction, const std::vector<QColor>& colors,
+                      const std::vector<double>& stops)
+{
+    const double radius = std::max(1e-6, radiusFraction * std::min(box.width(), box.height()));
+    QRadialGradient g(alignPoint(box, centreAlign), radius);
+    g.setStops(toQtStops(resolveStops(colors, stops)));
+    g.setSpread(QGradient::PadSpread);
+    return QBrush(g);
+}
+
+QBrush sweepGradient(const QRectF& box, QPointF centreAlign, const std::vector<QColor>& colors,
+                     const std::vector<double>& stops, double startAngle, double endAngle, double rotation)
+{
+    constexpr double kTurn = 2 * std::numbers::pi;
+    const auto resolved = resolveStops(colors, stops);
+    if (!std::isfinite(startAngle) || !std::isfinite(endAngle) || endAngle <= startAngle) {
+        startAngle = 0;
+        endAngle = kTurn;
+    }
+    // Colour at a clockwise angle θ (0..2π) from the (rotated) +x axis; angles outside
+    // start..end keep the end colours.
+    auto colourAt = [&](double theta) {
+        return sampleStops(resolved, (theta - startAngle) / (endAngle - startAngle));
+    };
+    // (clockwise angle, colour) points over the full turn, in angle order; equal angles keep
+    // their given order, which preserves hard edges.
+    std::vector<Stop> points{{0.0, colourAt(0.0)}};
+    for (const auto& st : resolved) {
+        const double theta = startAngle + st.pos * (endAngle - startAngle);
+        if (theta >= 0 && theta <= kTurn)
+            points.push_back({theta, st.color});
+    }
+    points.push_back({kTurn, colourAt(kTurn)});
+    std::stable_sort(points.begin(), points.end(), [](const Stop& x, const Stop& y) { return x.pos < y.pos; });
+
+    // QConicalGradient runs anticlockwise on screen from its angle: position q lies at the
+    // clockwise angle (1 − q)·2π, so the points are laid in reverse.
+    std::vector<Stop> mirrored;
+    for (auto it = points.rbegin(); it != points.rend(); ++it)
+        mirrored.push_back({1.0 - it->pos / kTurn, it->color});
+
+    const double rotationDeg = -rotation * 180.0 / std::numbers::pi;
+    QConicalGradient g(alignPoint(box, centreAlign), rotationDeg);
+    g.setStops(toQtStops(mirrored));
+    return QBrush(g);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paint
+
+Paint Paint::fill(const QColor& color)
+{
+    Paint p;
+    p.color = color;
+    return p;
+}
+
+Paint Paint::stroke(const QColor& color, double width)
+{
+    Paint p;
+    p.color = color;
+    p.style = PaintStyle::stroke;
+    p.strokeWidth = width;
+    return p;
+}
+
+Paint Paint::fillShader(const QBrush& shader)
+{
+    Paint p;
+    p.shader = shader;
+    return p;
+}
+
+Paint Paint::withColor(const QColor& c) const
+{
+    Paint p = *this;
+    p.color = c;
+    return p;
+}
+
+Paint Paint::withCap(StrokeCap c) const
+{
+    Paint p = *this;
+    p.cap = c;
+    return p;
+}
+
+Paint Paint::withJoin(StrokeJoin j) const
+{
+    Paint p = *this;
+    p.join = j;
+    return p;
+}
+
+Paint Paint::withShader(const QBrush& s) const
+{
+    Paint p = *this;
+    p.shader = s;
+    return p;
+}
+
+Paint Paint::withStrokeWidth(double w) const
+{
+    Paint p = *this;
+    p.strokeWidth = w;
+    return p;
+}
+
+Paint Paint::blur(double sigma) const
+{
+    Paint p = *this;
+    p.maskBlur = MaskBlur{BlurStyle::normal, sigma};
+    return p;
+}
+
+Paint Paint::glow(double sigma) const
+{
+    Paint p = *this;
+    p.maskBlur = MaskBlur{BlurStyle::solid, sigma};
+    return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+// RRect
+
+RRect RRect::deflate(double delta) const
+{
+    const QRectF r = rect.adjusted(delta, delta, -delta, -delta);
+    auto shrink = [delta](double radius) { return std::max(0.0, radius - delta); };
+    return {r, shrink(tl), shrink(tr), shrink(br), shrink(bl)};
+}
+
+QPainterPath RRect::path() const
+{
+    QPainterPath path;
+    const QRectF r = rect.normalized();
+    if (r.isEmpty())
+        return path;
+    double a = std::max(0.0, tl), b = std::max(0.0, tr), c = std::max(0.0, br), d = std::max(0.0, bl);
+    // Radii that do not fit are scaled down together, keeping the corners' proportions.
+    double scale = 1.0;
+    auto fit = [&scale](double sum, double length) {
+        if (sum > length && sum > 0)
+            scale = std::min(scale, length / sum);
+    };
+    fit(a + b, r.width());
+    fit(d + c, r.width());
+    fit(a + d, r.height());
+    fit(b + c, r.height());
+    a *= scale;
+    b *= scale;
+    c *= scale;
+    d *= scale;
+    if (a == 0 && b == 0 && c == 0 && d == 0) {
+        path.addRect(r);
+        return path;
+    }
+    path.moveTo(r.left() + a, r.top());
+    path.lineTo(r.right() - b, r.top());
+    if (b > 0)
+        path.arcTo(QRectF(r.right() - 2 * b, r.top(), 2 * b, 2 * b), 90, -90);
+    path.lineTo(r.right(), r.bottom() - c);
+    if (c > 0)
+        path.arcTo(QRectF(r.right() - 2 * c, r.bottom() - 2 * c, 2 * c, 2 * c), 0, -90);
+    path.lineTo(r.left() + d, r.bottom());
+    if (d > 0)
+        path.arcTo(QRectF(r.left(), r.bottom() - 2 * d, 2 * d, 2 * d), 270, -90);
+    path.lineTo(r.left(), r.top() + a);
+    if (a > 0)
+        path.arcTo(QRectF(r.left(), r.top(), 2 * a, 2 * a), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blur
+
+namespace {
+
+// Reused between calls: blurs run every frame in several painters.
+struct BlurBuffers
+{
+    std::vector<std::uint32_t> image;
+    std::vector<std::uint32_t> line;
+};
+BlurBuffers& buffers()
+{
+    static thread_local BlurBuffers b;
+    return b;
+}
+
+// One box pass of radius r over `count` premultiplied pixels spaced `stride` apart; outside is
+// transparent.
+void boxPass(std::uint32_t* data, int count, int stride, int r, std::vector<std::uint32_t>& tmp)
+{
+    if (r <= 0 || count <= 0)
+        return;
+    tmp.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        tmp[static_cast<std::size_t>(i)] = data[static_cast<std::ptrdiff_t>(i) * stride];
+    const std::uint32_t div = static_cast<std::uint32_t>(2 * r + 1);
+    const std::uint64_t mul = (std::uint64_t{1} << 32) / div;
+    std::uint32_t s[4] = {0, 0, 0, 0};
+    auto add = [&s](std::uint32_t px) {
+        s[0] += px & 0xFF;
+        s[1] += (px >> 8) & 0xFF;
+        s[2] += (px >> 16) & 0xFF;
+        s[3] += px >> 24;
+    };
+    auto sub = [&s](std::uint32_t px) {
+        s[0] -= px & 0xFF;
+        s[1] -= (px >> 8) & 0xFF;
+        s[2] -= (px >> 16) & 0xFF;
+        s[3] -= px >> 24;
+    };
+    for (int i = 0; i < std::min(r, count); ++i)
+        add(tmp[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < count; ++i) {
+        const int in = i + r;
+        const int out = i - r - 1;
+        if (in < count)
+            add(tmp[static_cast<std::size_t>(in)]);
+        if (out >= 0)
+            sub(tmp[static_cast<std::size_t>(out)]);
+        auto avg = [mul](std::uint32_t v) { return static_cast<std::uint32_t>((v * mul + (std::uint64_t{1} << 31)) >> 32); };
+        data[static_cast<std::ptrdiff_t>(i) * stride] = avg(s[0]) | (avg(s[1]) << 8) | (avg(s[2]) << 16) | (avg(s[3]) << 24);
+    }
+}
+
+// Exact Gaussian pass for small sigmas, where three boxes are too coarse.
+void gaussPass(std::uint32_t* data, int count, int stride, const std::vector<std::uint32_t>& kernel,
+               std::vector<std::uint32_t>& tmp)
+{
+    const int r = static_cast<int>(kernel.size()) / 2;
+    tmp.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        tmp[static_cast<std::size_t>(i)] = data[static_cast<std::ptrdiff_t>(i) * stride];
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t s[4] = {0, 0, 0, 0};
+        const int lo = std::max(0, i - r), hi = std::min(count - 1, i + r);
+        for (int j = lo; j <= hi; ++j) {
+            const std::uint32_t px = tmp[static_cast<std::size_t>(j)];
+            if (!px)
+                continue;
+            const std::uint32_t w = kernel[static_cast<std::size_t>(j - i + r)];
+            s[0] += (px & 0xFF) * w;
+            s[1] += ((px >> 8) & 0xFF) * w;
+            s[2] += ((px >> 16) & 0xFF) * w;
+            s[3] += (px >> 24) * w;
+        }
+        auto ch = [](std::uint32_t v) { return std::min<std::uint32_t>(255, (v + 32768) >> 16); };
+        data[static_cast<std::ptrdiff_t>(i) * stride] = ch(s[0]) | (ch(s[1]) << 8) | (ch(s[2]) << 16) | (ch(s[3]) << 24);
+    }
+}
+
+// Blurs a premultiplied ARGB32 buffer in place with a Gaussian of `sigma` pixels.
+void blurBuffer(std::uint32_t* data, int w, int h, double sigma, std::vector<std::uint32_t>& tmp)
+{
+    if (sigma < 0.3)
+        return;
+    if (sigma < 2.0) {
+        const int r = static_cast<int>(std::ceil(3 * sigma));
+        std::vector<double> k(static_cast<std::size_t>(2 * r + 1));
+        double sum = 0;
+        for (int i = -r; i <= r; ++i)
+            sum += k[static_cast<std::size_t>(i + r)] = std::exp(-(i * i) / (2 * sigma * sigma));
+        std::vector<std::uint32_t> kernel(k.size());
+        for (std::size_t i = 0; i < k.size(); ++i)
+            kernel[i] = static_cast<std::uint32_t>(std::lround(k[i] / sum * 65536.0));
+        for (int y = 0; y < h; ++y)
+            gaussPass(data + static_cast<std::ptrdiff_t>(y) * w, w, 1, kernel, tmp);
+        for (int x = 0; x < w; ++x)
+            gaussPass(data + x, h, w, kernel, tmp);
+        return;
+    }
+    // Three box passes approximate the Gaussian (box sizes chosen to match its variance).
+    const int n = 3;
+    const double ideal = std::sqrt(12 * sigma * sigma / n + 1);
+    int wl = static_cast<int>(std::floor(ideal));
+    if (wl % 2 == 0)
+        --wl;
+    const int wu = wl + 2;
+    const int m = static_cast<int>(std::lround((12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4)));
+    for (int pass = 0; pass < n; ++pass) {
+        const int r = ((pass < m ? wl : wu) - 1) / 2;
+        for (int y = 0; y < h; ++y)
+            boxPass(data + static_cast<std::ptrdiff_t>(y) * w, w, 1, r, tmp);
+    }
+    for (int pass = 0; pass < n; ++pass) {
+        const int r = ((pass < m ? wl : wu) - 1) / 2;
+        for (int x = 0; x < w; ++x)
+            boxPass(data + x, h, w, r, tmp);
+    }
+}
+
+double transformScale(const QTransform& t)
+{
+    const double sx = std::hypot(t.m11(), t.m12());
+    const double sy = std::hypot(t.m21(), t.m22());
+    return std::sqrt(sx * sy);
+}
+
+// Renders `draw` into an offscreen layer in device pixels, blurs it, lets `after` paint into
+// the blurred layer (same coordinates), and composites the layer onto `p`.
+void blurredLayer(QPainter& p, const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw,
+                  const std::function<void(QPainter&)>& after)
+{
+    if (!p.isActive() || !p.device())
+        return;
+    const QTransform toDevice = p.deviceTransform();
+    const double sigmaDevice = std::max(0.0, sigma) * transformScale(toDevice);
+    const double reach = std::ceil(3 * sigmaDevice) + 2;
+    QRectF area = toDevice.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
+
+    // Nothing beyond the visible device area (plus the blur's reach) can show.
+    const double dpr = p.device()->devicePixelRatioF();
+    QRectF visible(0, 0, p.device()->width() * dpr, p.device()->height() * dpr);
+    if (p.hasClipping())
+        visible &= toDevice.mapRect(p.clipBoundingRect());
+    area &= visible.adjusted(-reach, -reach, reach, reach);
+    if (area.isEmpty())
+        return;
+
+    // Large blurs are computed on a smaller layer: the result is smooth anyway.
+    const int k = std::clamp(static_cast<int>(std::floor(sigmaDevice / 3.0)), 1, 32);
+    const double ox = std::floor(area.left());
+    const double oy = std::floor(area.top());
+    const int w = std::max(1, static_cast<int>(std::ceil((area.right() - ox) / k)));
+    const int h = std::max(1, static_cast<int>(std::ceil((area.bottom() - oy) / k)));
+    if (static_cast<qint64>(w) * h > 64LL * 1024 * 1024)
+        return; // absurd sizes (huge transforms) are skipped rather than exhausting memory
+
+    auto& buf = buffers();
+    buf.image.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+    QImage layer(reinterpret_cast<uchar*>(buf.image.data()), w, h, w * 4, QImage::Format_ARGB32_Premultiplied);
+    const QTransform layerTransform =
+        toDevice * QTransform::fromTranslate(-ox, -oy) * QTransform::fromScale(1.0 / k, 1.0 / k);
+    {
+        QPainter q(&layer);
+        q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        q.setTransform(layerTransform);
+        draw(q);
+    }
+    blurBuffer(buf.image.data(), w, h, sigmaDevice / k, buf.line);
+    if (after) {
+        QPainter q(&layer);
+        q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        q.setTransform(layerTransform);
+        after(q);
+    }
+
+    p.save();
+    p.setWorldTransform(QTransform());
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Whatever device scale remains after resetting the world transform (high-DPI) is undone.
+    const QTransform base = p.deviceTransform().inverted();
+    p.drawImage(base.mapRect(QRectF(ox, oy, static_cast<double>(w) * k, static_cast<double>(h) * k)), layer);
+    p.restore();
+}
+
+} // namespace
+
+void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw)
+{
+    blurredLayer(painter, bounds, sigma, draw, {});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+QStringList orvantiFontFamilies()
+{
+    return {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Tamil"), QStringLiteral("Noto Color Emoji")};
+}
+
+QFont orvantiFont(double pixelSize, int weight)
+{
+    QFont f;
+    f.setFamilies(orvantiFontFamilies());
+    // QFont takes whole pixel sizes only.
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
+    return f;
+}
+
+QFont TextStyle::font() const
+{
+    QFont f = orvantiFont(size, weight);
+    if (letterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    f.setItalic(italic);
+    return f;
+}
+
+QSizeF measureText(const QString& text, const TextStyle& style)
+{
+    const QFontMetricsF fm(style.font());
+    return {fm.horizontalAdvance(text), fm.height()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Canvas
+
+namespace {
+
+Qt::PenCapStyle toQt(StrokeCap c)
+{
+    switch (c) {
+    case StrokeCap::round:
+        return Qt::RoundCap;
+    case StrokeCap::square:
+        return Qt::SquareCap;
+    case StrokeCap::butt:
+        break;
+    }
+    return Qt::FlatCap;
+}
+
+Qt::PenJoinStyle toQt(StrokeJoin j)
+{
+    switch (j) {
+    case StrokeJoin::round:
+        return Qt::RoundJoin;
+    case StrokeJoin::bevel:
+        return Qt::BevelJoin;
+    case StrokeJoin::miter:
+        break;
+    }
+    return Qt::MiterJoin;
+}
+
+// Draws the path with the paint's colour/shader, fill or stroke, and no blur.
+void drawPlain(QPainter& p, const QPainterPath& path, const Paint& paint)
+{
+    const QBrush brush = paint.shader ? *paint.shader : QBrush(paint.color);
+    p.save();
+    if (paint.shader)
+        p.setOpacity(p.opacity() * paint.color.alphaF());
+    if (paint.style == PaintStyle::fill) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(brush);
+    } else {
+        QPen pen(brush, std::max(0.0, paint.strokeWidth), Qt::SolidLine, toQt(paint.cap), toQt(paint.join));
+        pen.setMiterLimit(4);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+    }
+    p.drawPath(path);
+    p.restore();
+}
+
+QRectF paintBounds(const QPainterPath& path, const Paint& paint)
+{
+    QRectF r = path.boundingRect();
+    if (paint.style == PaintStyle::stroke) {
+        const double w = std::max(1.0, paint.strokeWidth);
+        const double grow = paint.join == StrokeJoin::miter ? 2 * w : w;
+        r.adjust(-grow, -grow, grow, grow);
+    }
+    return r.adjusted(-1, -1, 1, 1);
+}
+
+} // namespace
+
+Canvas::Canvas(QPainter& painter) : _p(painter)
+{
+    _p.save();
+    _p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+}
+
+Canvas::~Canvas()
+{
+    while (_saveDepth > 0)
+        restore();
+    _p.restore();
+}
+
+void Canvas::save()
+{
+    _p.save();
+    ++_saveDepth;
+}
+
+void Canvas::restore()
+{
+    // An unmatched restore must not pop the state of whoever owns the painter.
+    if (_saveDepth <= 0)
+        return;
+    _p.restore();
+    --_saveDepth;
+}
+
+void Canvas::translate(double dx, double dy)
+{
+    _p.translate(dx, dy);
+}
+
+void Canvas::rotate(double radians)
+{
+    // QPainter's degrees already turn clockwise on a y-down screen.
+    _p.rotate(radians * 180.0 / std::numbers::pi);
+}
+
+void Canvas::scale(double sx, double sy)
+{
+    _p.scale(sx, sy);
+}
+
+void Canvas::clipRect(const QRectF& rect)
+{
+    _p.setClipRect(rect, Qt::IntersectClip);
+}
+
+void Canvas::clipRRect(const RRect& rrect)
+{
+    _p.setClipPath(rrect.path(), Qt::IntersectClip);
+}
+
+void Canvas::clipPath(const QPainterPath& path)
+{
+    _p.setClipPath(path, Qt::IntersectClip);
+}
+
+void Canvas::drawShape(const QPainterPath& path, const Paint& paint)
+{
+    const bool blurred = paint.maskBlur && paint.maskBlur->sigma > 0 && std::isfinite(paint.maskBlur->sigma);
+    if (!blurred) {
+        drawPlain(_p, path, paint);
+        return;
+    }
+    const bool solid = paint.maskBlur->style == BlurStyle::solid;
+    std::function<void(QPainter&)> knockOut;
+    if (solid) {
+        // The halo only lies outside: the shape itself is drawn once, unblurred, so its own
+        // pixels keep exactly the paint's colour.
+        knockOut = [&](QPainter& q) {
+            q.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+            Paint opaque = paint;
+            opaque.shader.reset();
+            opaque.color = Qt::black;
+            drawPlain(q, path, opaque);
+        };
+    }
+    blurredLayer(_p, paintBounds(path, paint), paint.maskBlur->sigma, [&](QPainter& q) { drawPlain(q, path, paint); },
+                 knockOut);
+    if (solid)
+        drawPlain(_p, path, paint);
+}
+
+void Canvas::drawCircle(QPointF centre, double radius, const Paint& paint)
+{
+    QPainterPath path;
+    radius = std::max(0.0, radius);
+    path.addEllipse(centre, radius, radius);
+    drawShape(path, paint);
+}
+
+void Canvas::drawOval(const QRectF& rect, const Paint& paint)
+{
+    QPainterPath path;
+    path.addEllipse(rect);
+    drawShape(path, paint);
+}
+
+void Canvas::drawRect(const QRectF& rect, const Paint& paint)
+{
+    QPainterPath path;
+    path.addRect(rect);
+    drawShape(path, paint);
+}
+
+void Canvas::drawRRect(const RRect& rrect, const Paint& paint)
+{
+    drawShape(rrect.path(), paint);
+}
+
+void Canvas::drawLine(QPointF from, QPointF to, const Paint& paint)
+{
+    // A line is always stroked, whatever the paint's style.
+    Paint p = paint;
+    p.style = PaintStyle::stroke;
+    QPainterPath path(from);
+    path.lineTo(to);
+    drawShape(path, p);
+}
+
+void Canvas::drawArc(const QRectF& rect, double startAngle, double sweepAngle, bool useCenter, const Paint& paint)
+{
+    // Qt's arc angles are degrees anticlockwise; ours are radians clockwise.
+    const double startDeg = -startAngle * 180.0 / std::numbers::pi;
+    const double sweepDeg = -sweepAngle * 180.0 / std::numbers::pi;
+    QPainterPath path;
+    if (useCenter) {
+        path.moveTo(rect.center());
+        path.arcTo(rect, startDeg, sweepDeg);
+        path.closeSubpath();
+    } else {
+        path.arcMoveTo(rect, startDeg);
+        path.arcTo(rect, startDeg, sweepDeg);
+        if (paint.style == PaintStyle::fill)
+            path.closeSubpath();
+    }
+    drawShape(path, paint);
+}
+
+void Canvas::drawPath(const QPainterPath& path, const Paint& paint)
+{
+    drawShape(path, paint);
+}
+
+void Canvas::drawPaint(const Paint& paint)
+{
+    const QTransform inverse = _p.combinedTransform().inverted();
+    QPainterPath path;
+    path.addRect(inverse.mapRect(QRectF(_p.window())).adjusted(-2, -2, 2, 2));
+    Paint p = paint;
+    p.style = PaintStyle::fill;
+    p.maskBlur.reset();
+    drawPlain(_p, path, p);
+}
+
+void Canvas::drawImage(const QImage& image, const QRectF& destination, double opacity)
+{
+    drawImage(image, QRectF(image.rect()), destination, opacity);
+}
+
+void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& destination, double opacity)
+{
+    if (image.isNull())
+        return;
+    _p.save();
+    _p.setOpacity(_p.opacity() * std::clamp(opacity, 0.0, 1.0));
+    _p.drawImage(destination, image, source);
+    _p.restore();
+}
+
+namespace {
+
+void drawTextPlain(QPainter& p, const QString& text, QPointF topLeft, const QFont& font, const QColor& color)
+{
+    p.setFont(font);
+    p.setPen(color);
+    const QFontMetricsF fm(font);
+    p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
+}
+
+} // namespace
+
+void Canvas::drawText(const QString& text, QPointF topLeft, const TextStyle& style)
+{
+    if (text.isEmpty())
+        return;
+    const QFont font = style.font();
+    _p.save();
+    if (!style.shadows.empty()) {
+        const QSizeF size = measureText(text, style);
+        // Glyphs may reach beyond their advance box (italics, emoji, accents).
+        const double slack = style.size * 0.5 + 2;
+        for (const Shadow& s : style.shadows) {
+            const QPointF at = topLeft + s.offset;
+            const QRectF box = QRectF(at, size).adjusted(-slack, -slack, slack, slack);
+            const double sigma = s.blurRadius > 0 ? 0.57735 * s.blurRadius + 0.5 : 0.0;
+            // Drawn through a layer and recoloured so that colour glyphs (emoji) cast a shadow
+            // of the shadow's colour too.
+            blurredLayer(
+                _p, box, sigma,
+                [&](QPainter& q) {
+                    drawTextPlain(q, text, at, font, Qt::black);
+                    q.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                    q.fillRect(box, s.color);
+                },
+                {});
+        }
+    }
+    drawTextPlain(_p, text, topLeft, font, style.color);
+    _p.restore();
+}
+
+QSizeF Canvas::drawTextCentered(const QString& text, QPointF centre, const TextStyle& style)
+{
+    const QSizeF size = measureText(text, style);
+    drawText(text, QPointF(centre.x() - size.width() / 2, centre.y() - size.height() / 2), style);
+    return size;
+}
+
+} // namespace orvanti
