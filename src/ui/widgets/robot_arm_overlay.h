@@ -3,6 +3,7 @@
 #include "ui/models/robot_arm_event.h"
 #include "ui/theme/game_theme.h"
 
+#include <QMargins>
 #include <QPointF>
 #include <QRect>
 #include <QSizeF>
@@ -119,6 +120,7 @@ private:
     std::unique_ptr<AnimationDriver> _animController;
     bool _snatchFired = false;
     bool _completed = false;
+    int _dispatchDepth = 0; // > 0 while a callback runs inside a driver notification
     QPointF _boardOrigin; // where the board's top-left lies inside this widget
 };
 
