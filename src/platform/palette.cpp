@@ -20,7 +20,7 @@ QPalette darkPaletteFromSeed(const QColor& seed)
 {
     const QColor s = seed.isValid() ? seed.toHsl() : QColor(0xF5, 0x9E, 0x0B).toHsl();
     const int hue = s.hslHue(); // −1 for greys: they give a neutral scheme
-    const double chroma = hue < 0 ? 0.0 : std::max(0.35, s.hslSaturationF());
+    const double chroma = hue < 0 ? 0.0 : std::max(0.35, static_cast<double>(s.hslSaturationF()));
 
     const QColor primary = tone(hue, chroma, 0.72);
     const QColor onPrimary = tone(hue, chroma, 0.16);
