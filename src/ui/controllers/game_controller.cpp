@@ -1,0 +1,364 @@
+#include "ui/controllers/game_controller.h"
+
+#include "platform/clock.h"
+#include "ui/services/audio_service.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace orvanti {
+
+QString label(GameMode mode)
+{
+    switch (mode) {
+    case GameMode::passAndPlay:
+        return QStringLiteral("2 Players (Pass & Play)");
+    case GameMode::vsAI:
+        return QStringLiteral("Single Player (vs AI)");
+    }
+    return {};
+}
+
+QString toString(GameMode mode)
+{
+    switch (mode) {
+    case GameMode::passAndPlay:
+        return QStringLiteral("GameMode.passAndPlay");
+    case GameMode::vsAI:
+        return QStringLiteral("GameMode.vsAI");
+    }
+    return {};
+}
+
+GameController::GameController(std::shared_ptr<Scheduler> scheduler, QObject* parent)
+    : QObject(parent),
+      _scheduler(scheduler ? std::move(scheduler) : Scheduler::defaultScheduler()),
+      _boardState(BoardState::initial(GameConfig{})),
+      _statusMessage(QStringLiteral("Welcome to Orvanti! Tap a pit on your side to play."))
+{
+    _syncVisualState();
+}
+
+GameController::~GameController()
+{
+    if (!_isDisposed)
+        dispose();
+    // Anything raised after dispose() (a stray command) must not leave a frame suspended either.
+    _lifetime->alive = false;
+    _releaseAllWaits();
+    _aiTimer.reset();
+}
+
+// ---- Derived getters --------------------------------------------------------------------------
+
+int GameController::player1SideSeedCount() const
+{
+    return std::accumulate(_visualPits.begin(), _visualPits.begin() + 7, 0);
+}
+
+int GameController::player2SideSeedCount() const
+{
+    return std::accumulate(_visualPits.begin() + 7, _visualPits.end(), 0);
+}
+
+int GameController::totalSeedsOnBoard() const
+{
+    return std::accumulate(_visualPits.begin(), _visualPits.end(), 0);
+}
+
+bool GameController::canCloseRound() const
+{
+    return !_isAnimating && !_boardState.isGameOver() && totalSeedsOnBoard() >= 1;
+}
+
+bool GameController::isMuted() const
+{
+    return AudioService::instance().muted();
+}
+
+double GameController::soundVolume() const
+{
+    return AudioService::instance().volume();
+}
+
+BoardThemeData GameController::theme() const
+{
+    return BoardThemeData::of(_themeVariant, _tokenStyle);
+}
+
+AiAttitudeState GameController::aiAttitudeState() const
+{
+    const int lead = (_visualStores[1] + player2SideSeedCount()) - (_visualStores[0] + player1SideSeedCount());
+    if (lead >= 4)
+        return AiAttitudeState::beachRelaxed;
+    if (lead <= -4)
+        return AiAttitudeState::nervousFocus;
+    return AiAttitudeState::casualBalanced;
+}
+
+bool GameController::hasPendingManualStep() const
+{
+    return _pitTapCompleter && !_pitTapCompleter->isCompleted();
+}
+
+// ---- State helpers ----------------------------------------------------------------------------
+
+void GameController::_syncVisualState()
+{
+    _visualPits = _boardState.pits();
+    _visualStores = _boardState.stores();
+    _seedsInHand = 0;
+}
+
+void GameController::notifyListeners()
+{
+    if (!_isDisposed)
+        emit changed();
+}
+
+void GameController::loadStateForTesting(const BoardState& state)
+{
+    _boardState = state;
+    _syncVisualState();
+    notifyListeners();
+}
+
+// ---- Settings ---------------------------------------------------------------------------------
+
+void GameController::setAIDifficulty(AIDifficulty difficulty)
+{
+    _aiDifficulty = difficulty;
+    notifyListeners();
+}
+
+void GameController::setTheme(ThemeVariant variant, TokenStyle tokenStyle)
+{
+    _themeVariant = variant;
+    _tokenStyle = tokenStyle;
+    notifyListeners();
+}
+
+void GameController::setSeedDropDelay(int ms)
+{
+    _seedDropDelayMs = std::clamp(ms, 120, 1500);
+    notifyListeners();
+}
+
+void GameController::setAiReactionDelay(int ms)
+{
+    _aiReactionDelayMs = std::clamp(ms, 600, 5000);
+    notifyListeners();
+}
+
+void GameController::setCelebrationSettings(bool useAutomaticCharacter, bool enabled, int loops,
+                                            std::optional<AvatarCharacter> character, int seedDropDelayMs,
+                                            double figurineScaleFactor, double celebrationSpeed)
+{
+    _enableCelebrations = enabled;
+    _celebrationLoops = loops;
+    _seedDropDelayMs = seedDropDelayMs;
+    _figurineScaleFactor = figurineScaleFactor;
+    _celebrationSpeed = celebrationSpeed;
+    if (useAutomaticCharacter)
+        _celebrationCharacter.reset();
+    else if (character)
+        _celebrationCharacter = character;
+    notifyListeners();
+}
+
+void GameController::setSoundVolume(double volume)
+{
+    AudioService::instance().setVolume(volume);
+    notifyListeners();
+}
+
+void GameController::setSoundMuted(bool muted)
+{
+    AudioService::instance().setMuted(muted);
+    notifyListeners();
+}
+
+void GameController::toggleSoundMute()
+{
+    AudioService::instance().toggleMute();
+    notifyListeners();
+}
+
+void GameController::setManualMode(bool on)
+{
+    if (on == _isManualMode)
+        return;
+    _isManualMode = on;
+    if (!on)
+        proceedManualStep();
+    notifyListeners();
+}
+
+void GameController::toggleManualMode()
+{
+    setManualMode(!_isManualMode);
+}
+
+// ---- Celebration and robot-arm events ---------------------------------------------------------
+
+void GameController::triggerCelebration(const CelebrationEvent& event)
+{
+    // The playback waiting for the dance being replaced resumes; the new dance stays on screen.
+    auto previous = std::move(_celebrationCompleter);
+    _celebrationCompleter.reset();
+    completeIfPending(previous);
+    _celebrationCompleter = OneShotSignal::create();
+    _activeCelebration = event;
+    AudioService::instance().playCelebration(event.character(), event.move());
+    notifyListeners();
+}
+
+QCoro::Task<> GameController::waitForCelebration()
+{
+    auto signal = _celebrationCompleter;
+    if (!signal || signal->isCompleted())
+        co_return;
+    co_await *signal;
+}
+
+void GameController::clearCelebration()
+{
+    _activeCelebration.reset();
+    auto signal = std::move(_celebrationCompleter);
+    _celebrationCompleter.reset();
+    completeIfPending(signal);
+    notifyListeners();
+}
+
+QCoro::Task<> GameController::triggerRobotArmSnatch(int pit)
+{
+    auto signal = OneShotSignal::create();
+    _robotArmCompleter = signal;
+    _activeRobotArmEvent = RobotArmEvent(pit, wall_clock::nowMs());
+    notifyListeners();
+    co_await *signal;
+    // `this` may be gone by now: touch nothing.
+}
+
+void GameController::onRobotArmSnatchMoment()
+{
+    if (!_activeRobotArmEvent)
+        return;
+    const int pit = _activeRobotArmEvent->pit();
+    if (pit >= 0 && pit < BoardState::pitCount)
+        _visualPits[static_cast<std::size_t>(pit)] = 0;
+    notifyListeners();
+}
+
+void GameController::completeRobotArmSnatch()
+{
+    if (_activeRobotArmEvent) {
+        const int pit = _activeRobotArmEvent->pit();
+        if (pit >= 0 && pit < BoardState::pitCount)
+            _visualPits[static_cast<std::size_t>(pit)] = 0;
+    }
+    _activeRobotArmEvent.reset();
+    auto signal = std::move(_robotArmCompleter);
+    _robotArmCompleter.reset();
+    completeIfPending(signal);
+    notifyListeners();
+}
+
+// ---- Match commands ---------------------------------------------------------------------------
+
+void GameController::_clearManualWait()
+{
+    auto signal = std::move(_pitTapCompleter);
+    _pitTapCompleter.reset();
+    _awaitedPit.reset();
+    _manualTargetPit.reset();
+    _manualAction.reset();
+    completeIfPending(signal);
+}
+
+void GameController::_releaseAllWaits()
+{
+    // Resuming a waiter runs it synchronously; it finds its sequence abandoned and ends, so take
+    // every signal out of the fields first.
+    auto tap = std::move(_pitTapCompleter);
+    _pitTapCompleter.reset();
+    auto celebration = std::move(_celebrationCompleter);
+    _celebrationCompleter.reset();
+    auto arm = std::move(_robotArmCompleter);
+    _robotArmCompleter.reset();
+    auto pauses = std::move(_pendingPauses);
+    _pendingPauses.clear();
+    completeIfPending(tap);
+    completeIfPending(celebration);
+    completeIfPending(arm);
+    for (const auto& pause : pauses)
+        completeIfPending(pause);
+}
+
+void GameController::_abandonRunningSequences()
+{
+    const bool wasPlaying = _isAnimating || _isAiTurnPending;
+    ++_lifetime->generation;
+    _releaseAllWaits();
+    _awaitedPit.reset();
+    _manualTargetPit.reset();
+    _manualAction.reset();
+    if (wasPlaying) {
+        // The abandoned sequence will not clean up after itself; leave nothing of it on screen.
+        _isAnimating = false;
+        _isAiTurnPending = false;
+        _highlightPit.reset();
+        _captureTargetPit.reset();
+        _currentStepType.reset();
+        _isPasuClaimActive = false;
+        _activeRobotArmEvent.reset();
+        _activeCelebration.reset();
+        _isAiThinking = false;
+        _aiAttitudePhase = AiAttitudePhase::idleWatching;
+    }
+}
+
+void GameController::resetGame()
+{
+    _abandonRunningSequences();
+    _boardState = BoardState::initial(_boardState.config());
+    _syncVisualState();
+    _highlightPit.reset();
+    _captureTargetPit.reset();
+    _currentStepType.reset();
+    _activeCelebration.reset();
+    _activeRobotArmEvent.reset();
+    _isPasuClaimActive = false;
+    _isAiThinking = false;
+    _aiAttitudePhase = AiAttitudePhase::idleWatching;
+    _statusMessage = QStringLiteral("%1's turn to move.")
+                         .arg(QString::fromStdString(label(_boardState.currentPlayer())));
+    notifyListeners();
+}
+
+void GameController::setGameMode(GameMode mode)
+{
+    _gameMode = mode;
+    resetGame();
+}
+
+void GameController::updateConfig(const GameConfig& config)
+{
+    _abandonRunningSequences();
+    _boardState = BoardState::initial(config);
+    _syncVisualState();
+    _statusMessage = QStringLiteral("Rules updated. Starting new match!");
+    notifyListeners();
+}
+
+void GameController::dispose()
+{
+    _isDisposed = true;
+    _aiTimer.reset();
+    // A disposed controller is about to go away: no sequence resumes into it.
+    _lifetime->alive = false;
+    _releaseAllWaits();
+    disconnect(this, &GameController::changed, nullptr, nullptr);
+}
+
+} // namespace orvanti

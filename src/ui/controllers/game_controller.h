@@ -1,0 +1,236 @@
+#pragma once
+
+#include "engine/ai/orvanti_ai.h"
+#include "engine/models/board_state.h"
+#include "engine/models/game_config.h"
+#include "engine/models/move_step.h"
+#include "platform/scheduler.h"
+#include "ui/models/ai_attitude.h"
+#include "ui/models/celebration_event.h"
+#include "ui/models/manual_step_action.h"
+#include "ui/models/robot_arm_event.h"
+#include "ui/theme/game_theme.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvanti {
+
+// Who plays player 2: a second person on the same device, or the computer.
+enum class GameMode { passAndPlay, vsAI };
+
+inline constexpr std::array<GameMode, 2> kGameModes = {GameMode::passAndPlay, GameMode::vsAI};
+
+// "2 Players (Pass & Play)" / "Single Player (vs AI)".
+QString label(GameMode mode);
+// "GameMode.passAndPlay" / "GameMode.vsAI".
+QString toString(GameMode mode);
+
+// The one observable object between the game screen and the rules engine: the authoritative match
+// state, every setting of the run, a displayed copy of the board that the move playback changes seed
+// by seed, the computer's turn, and the celebration and robot-arm events the overlays show.
+//
+// Threading: GUI thread only. The playback, the early round close and the computer's turn are
+// coroutines that suspend on the injected scheduler's pauses and on one-shot signals. Every such
+// sequence belongs to one match: a new match, dispose() or destruction abandons it (its waits are
+// released and it writes nothing afterwards), so no coroutine frame outlives the controller and none
+// stays suspended for ever.
+class GameController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GameController(std::shared_ptr<Scheduler> scheduler = Scheduler::defaultScheduler(),
+                            QObject* parent = nullptr);
+    ~GameController() override;
+
+    GameController(const GameController&) = delete;
+    GameController& operator=(const GameController&) = delete;
+
+    // ---- Fields -------------------------------------------------------------------------------
+    const BoardState& boardState() const { return _boardState; }
+    GameMode gameMode() const { return _gameMode; }
+    AIDifficulty aiDifficulty() const { return _aiDifficulty; }
+    ThemeVariant themeVariant() const { return _themeVariant; }
+    TokenStyle tokenStyle() const { return _tokenStyle; }
+    bool isManualMode() const { return _isManualMode; }
+    std::optional<int> manualTargetPit() const { return _manualTargetPit; }
+    std::optional<ManualStepAction> manualAction() const { return _manualAction; }
+    bool enableCelebrations() const { return _enableCelebrations; }
+    int celebrationLoops() const { return _celebrationLoops; }
+    double celebrationSpeed() const { return _celebrationSpeed; }
+    int seedDropDelayMs() const { return _seedDropDelayMs; }
+    double figurineScaleFactor() const { return _figurineScaleFactor; }
+    std::optional<AvatarCharacter> celebrationCharacter() const { return _celebrationCharacter; }
+    int aiReactionDelayMs() const { return _aiReactionDelayMs; }
+    AiAttitudePhase aiAttitudePhase() const { return _aiAttitudePhase; }
+    bool isAiThinking() const { return _isAiThinking; }
+    bool isAnimating() const { return _isAnimating; }
+    std::optional<int> highlightPit() const { return _highlightPit; }
+    std::optional<int> captureTargetPit() const { return _captureTargetPit; }
+    bool isPasuClaimActive() const { return _isPasuClaimActive; }
+    std::optional<StepType> currentStepType() const { return _currentStepType; }
+    const QString& statusMessage() const { return _statusMessage; }
+    const std::optional<CelebrationEvent>& activeCelebration() const { return _activeCelebration; }
+    const std::optional<RobotArmEvent>& activeRobotArmEvent() const { return _activeRobotArmEvent; }
+    bool isDisposed() const { return _isDisposed; }
+
+    // ---- Derived getters ----------------------------------------------------------------------
+    BoardState::Pits visualPits() const { return _visualPits; }
+    BoardState::Stores visualStores() const { return _visualStores; }
+    int seedsInHand() const { return _seedsInHand; }
+    int player1SideSeedCount() const;
+    int player2SideSeedCount() const;
+    int totalSeedsOnBoard() const;
+    // Not animating, the match is running and at least one seed lies in a pit.
+    bool canCloseRound() const;
+    bool isMuted() const;
+    double soundVolume() const;
+    BoardThemeData theme() const;
+    // The computer's mood from its lead on the displayed board (moves with the playback).
+    AiAttitudeState aiAttitudeState() const;
+    // A manual step waits for its tap (the proceed control is meaningful).
+    bool hasPendingManualStep() const;
+
+    // ---- Settings commands (each notifies once) -----------------------------------------------
+    void setAIDifficulty(AIDifficulty difficulty);
+    void setTheme(ThemeVariant variant, TokenStyle tokenStyle);
+    // Clamped to 120 ... 1500 ms.
+    void setSeedDropDelay(int ms);
+    // Clamped to 600 ... 5000 ms.
+    void setAiReactionDelay(int ms);
+    // seedDropDelayMs is taken as given (the settings dialog offers only valid values). A missing
+    // character leaves the current one unless useAutomaticCharacter clears it.
+    void setCelebrationSettings(bool useAutomaticCharacter, bool enabled, int loops,
+                                std::optional<AvatarCharacter> character, int seedDropDelayMs,
+                                double figurineScaleFactor, double celebrationSpeed);
+    void setSoundVolume(double volume);
+    void setSoundMuted(bool muted);
+    void toggleSoundMute();
+    // No change, no notification; switching it off releases a waiting manual step.
+    void setManualMode(bool on);
+    void toggleManualMode();
+
+    // ---- Celebration and robot-arm events -----------------------------------------------------
+    // Shows `event` (releasing a playback waiting for the dance it replaces) and plays its sound.
+    void triggerCelebration(const CelebrationEvent& event);
+    // Resumes when the dance on screen ends; at once when there is none.
+    QCoro::Task<> waitForCelebration();
+    // The dancer overlay reports the end of the dance (finished or tapped away).
+    void clearCelebration();
+    // Shows the robot arm at `pit` and resumes when the snatch completes.
+    QCoro::Task<> triggerRobotArmSnatch(int pit);
+    // The claw closes on the seeds: the pit empties on screen.
+    void onRobotArmSnatchMoment();
+    // The robot-arm animation ended.
+    void completeRobotArmSnatch();
+
+    // ---- Match commands -----------------------------------------------------------------------
+    // A new match with the same rules; abandons a running playback or round close.
+    void resetGame();
+    void setGameMode(GameMode mode);
+    // A new match with new rules; abandons a running playback or round close.
+    void updateConfig(const GameConfig& config);
+    // Silences notifications, cancels the computer's pending turn and ends every suspended sequence.
+    void dispose();
+
+    // ---- Playback (fire-and-forget from the screen) ---------------------------------------------
+    // A tap on `pit` (any int; outside 0-13 it is an illegal tap). Finishes when the move it starts
+    // has been played back.
+    QCoro::Task<> onPitTapped(int pit);
+    // Releases the pending manual step as if its pit had been tapped.
+    void proceedManualStep();
+    // Sweeps both rows into their owners' stores and starts the next round (or ends the match).
+    QCoro::Task<> closeRoundEarly();
+
+    // Emits changed() unless disposed.
+    void notifyListeners();
+
+    // Test hook: puts `state` on the board as the authoritative and displayed state. Nothing else
+    // changes and no playback is touched; call it only while idle.
+    void loadStateForTesting(const BoardState& state);
+
+signals:
+    void changed();
+
+private:
+    // What a suspended sequence needs to know when it resumes: whether the controller still exists
+    // and whether its match is still the current one. Shared with every coroutine frame.
+    struct Lifetime
+    {
+        bool alive = true;
+        std::uint64_t generation = 0;
+        bool isCurrent(std::uint64_t gen) const { return alive && generation == gen; }
+    };
+
+    QCoro::Task<> _executeMoveWithAnimation(int pit);
+    QCoro::Task<> _waitForUserPitTap(int pit);
+    void _syncVisualState();
+    void _checkAndTriggerAIMove();
+    QCoro::Task<> _runAiTurn();
+
+    // A registered pause of `ms`: released early when the sequence waiting on it is abandoned.
+    std::shared_ptr<OneShotSignal> _pause(int ms);
+    // round(percent / 100 * seedDropDelayMs), halves away from zero.
+    int _scaledDelay(int percent) const;
+    void _playManualActionSound(std::optional<int> dropPit);
+    void _playbackCleanup();
+    void _setMatchOverStatus();
+    void _raiseMatchWinCelebration();
+    // Ends every running sequence of the current match: bumps the generation and releases its waits.
+    void _abandonRunningSequences();
+    void _releaseAllWaits();
+    void _clearManualWait();
+
+    std::shared_ptr<Scheduler> _scheduler;
+    std::shared_ptr<Lifetime> _lifetime = std::make_shared<Lifetime>();
+
+    BoardState _boardState;
+    GameMode _gameMode = GameMode::vsAI;
+    AIDifficulty _aiDifficulty = AIDifficulty::medium;
+    ThemeVariant _themeVariant = ThemeVariant::heirloomPhoto;
+    TokenStyle _tokenStyle = TokenStyle::choli;
+    bool _isManualMode = false;
+    std::optional<int> _manualTargetPit;
+    std::optional<ManualStepAction> _manualAction;
+    std::shared_ptr<OneShotSignal> _pitTapCompleter;
+    std::optional<int> _awaitedPit;
+    bool _enableCelebrations = false;
+    int _celebrationLoops = 1;
+    double _celebrationSpeed = 1.0;
+    int _seedDropDelayMs = 600;
+    double _figurineScaleFactor = 0.6;
+    std::optional<AvatarCharacter> _celebrationCharacter;
+    int _aiReactionDelayMs = 2500;
+    AiAttitudePhase _aiAttitudePhase = AiAttitudePhase::idleWatching;
+    bool _isAiThinking = false;
+    bool _isAnimating = false;
+    std::optional<int> _highlightPit;
+    std::optional<int> _captureTargetPit;
+    bool _isPasuClaimActive = false;
+    std::optional<StepType> _currentStepType;
+    QString _statusMessage;
+    std::optional<CelebrationEvent> _activeCelebration;
+    std::optional<RobotArmEvent> _activeRobotArmEvent;
+    BoardState::Pits _visualPits{};
+    BoardState::Stores _visualStores{};
+    int _seedsInHand = 0;
+    bool _isDisposed = false;
+    std::unique_ptr<TimerHandle> _aiTimer;
+    std::shared_ptr<OneShotSignal> _celebrationCompleter;
+    std::shared_ptr<OneShotSignal> _robotArmCompleter;
+
+    // Pauses that a sequence may be suspended on.
+    std::vector<std::shared_ptr<OneShotSignal>> _pendingPauses;
+    // The computer's turn is between its choice and the start of its playback.
+    bool _isAiTurnPending = false;
+};
+
+} // namespace orvanti
