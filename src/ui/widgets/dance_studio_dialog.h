@@ -1,0 +1,19 @@
+#pragma once
+
+class QWidget;
+
+namespace orvanti {
+
+class GameController;
+class ModalOverlay;
+
+// The dance studio: every celebration dance grouped by character; choosing one closes the
+// studio and raises that celebration on the board through the controller.
+class DanceStudioDialog
+{
+public:
+    // Opens the studio over the window of `anchor`; returns the open overlay.
+    static ModalOverlay* show(QWidget* anchor, GameController& controller);
+};
+
+} // namespace orvanti
