@@ -1,0 +1,180 @@
+#include "native/audio/audio_output.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QMediaDevices>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace orvanti::native_audio {
+
+namespace {
+// Sink buffer: short enough that a drop lands on its beat, long enough not to starve.
+constexpr qint64 kBufferMicroseconds = 80'000;
+// The device is released after this many idle seconds without a voice.
+constexpr int kIdleSecondsBeforeClose = 3;
+} // namespace
+
+MixerDevice::MixerDevice(AudioMixer& mixer, QObject* parent) : QIODevice(parent), _mixer(mixer) {}
+
+void MixerDevice::setFormat(const QAudioFormat& format)
+{
+    _format = format;
+}
+
+qint64 MixerDevice::bytesAvailable() const
+{
+    // An endless stream: there is always another period of (possibly silent) samples.
+    const qint64 period = _format.isValid() ? _format.bytesForFrames(4096) : 0;
+    return period + QIODevice::bytesAvailable();
+}
+
+qint64 MixerDevice::readData(char* data, qint64 maxSize)
+{
+    const int bytesPerFrame = _format.bytesPerFrame();
+    const int channels = _format.channelCount();
+    if (bytesPerFrame <= 0 || channels <= 0)
+        return 0;
+    const auto frames = static_cast<int>(std::min<qint64>(maxSize / bytesPerFrame, 1 << 16));
+    if (frames <= 0)
+        return 0;
+    _scratch.resize(static_cast<std::size_t>(frames));
+    _mixer.render(_scratch.data(), frames);
+
+    const int bytesPerSample = _format.bytesPerSample();
+    char* p = data;
+    for (int i = 0; i < frames; ++i) {
+        const float v = std::clamp(_scratch[static_cast<std::size_t>(i)], -1.0f, 1.0f);
+        for (int c = 0; c < channels; ++c) {
+            switch (_format.sampleFormat()) {
+            case QAudioFormat::UInt8: {
+                const auto s = static_cast<std::uint8_t>(std::lround(v * 127.0f) + 128);
+                std::memcpy(p, &s, 1);
+                break;
+            }
+            case QAudioFormat::Int16: {
+                const auto s = static_cast<std::int16_t>(std::lround(v * 32767.0f));
+                std::memcpy(p, &s, 2);
+                break;
+            }
+            case QAudioFormat::Int32: {
+                const auto s = static_cast<std::int32_t>(std::llround(static_cast<double>(v) * 2147483647.0));
+                std::memcpy(p, &s, 4);
+                break;
+            }
+            case QAudioFormat::Float:
+                std::memcpy(p, &v, 4);
+                break;
+            default:
+                std::memset(p, 0, static_cast<std::size_t>(bytesPerSample));
+                break;
+            }
+            p += bytesPerSample;
+        }
+    }
+    return static_cast<qint64>(frames) * bytesPerFrame;
+}
+
+AudioOutput::AudioOutput(AudioMixer& mixer, QObject* parent)
+    : QObject(parent), _mixer(mixer), _device(mixer, this)
+{
+    _idleTimer.setInterval(1000);
+    connect(&_idleTimer, &QTimer::timeout, this, &AudioOutput::onIdleCheck);
+}
+
+AudioOutput::~AudioOutput()
+{
+    if (_sink) {
+        _sink->disconnect(this);
+        _sink->stop();
+        delete _sink.data();
+    }
+}
+
+bool AudioOutput::isStreaming() const
+{
+    return _sink && _sink->error() == QAudio::NoError
+           && (_sink->state() == QAudio::ActiveState || _sink->state() == QAudio::IdleState);
+}
+
+bool AudioOutput::ensureStarted()
+{
+    _idleTicks = 0;
+    if (isStreaming())
+        return true;
+    stop();
+
+    // Asked afresh each time, so a device (or sound server) that appears later is used.
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull()) {
+        _mixer.clear();
+        return false;
+    }
+    QAudioFormat format;
+    format.setSampleRate(44100);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (!device.isFormatSupported(format))
+        format = device.preferredFormat();
+    if (!format.isValid() || format.channelCount() <= 0) {
+        _mixer.clear();
+        return false;
+    }
+    _mixer.setOutputRate(format.sampleRate());
+    _device.setFormat(format);
+    if (!_device.isOpen())
+        _device.open(QIODevice::ReadOnly);
+
+    auto* sink = new QAudioSink(device, format, this);
+    sink->setBufferSize(format.bytesForDuration(kBufferMicroseconds));
+    _sink = sink;
+    connect(sink, &QAudioSink::stateChanged, this, &AudioOutput::onSinkStateChanged);
+    sink->start(&_device);
+    if (sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState) {
+        stop();
+        _mixer.clear();
+        return false;
+    }
+    _idleTimer.start();
+    return true;
+}
+
+void AudioOutput::stop()
+{
+    _idleTimer.stop();
+    if (!_sink)
+        return;
+    QAudioSink* sink = _sink.data();
+    _sink = nullptr;
+    sink->disconnect(this);
+    sink->stop();
+    // Deferred: stop() may be reached from the sink's own signal.
+    sink->deleteLater();
+}
+
+void AudioOutput::onIdleCheck()
+{
+    if (_mixer.activeVoices() > 0) {
+        _idleTicks = 0;
+        return;
+    }
+    if (++_idleTicks >= kIdleSecondsBeforeClose)
+        stop();
+}
+
+void AudioOutput::onSinkStateChanged()
+{
+    if (!_sink)
+        return;
+    // The server went away or the device failed: drop what was playing and let the next
+    // sound open a device again.
+    if (_sink->state() == QAudio::StoppedState && _sink->error() != QAudio::NoError) {
+        stop();
+        _mixer.clear();
+    }
+}
+
+} // namespace orvanti::native_audio

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "native/audio/audio_mixer.h"
+
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QIODevice>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <vector>
+
+
+
+namespace orvanti::native_audio {
+
+// Pull-mode source for QAudioSink: every read renders the mixer into the sink's format.
+// Never runs dry, so the sink keeps streaming (silence between effects) while open.
+class MixerDevice : public QIODevice
+{
+    Q_OBJECT
+public:
+    explicit MixerDevice(AudioMixer& mixer, QObject* parent = nullptr);
+    void setFormat(const QAudioFormat& format);
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    AudioMixer& _mixer;
+    QAudioFormat _format;
+    std::vector<float> _scratch;
+};
+
+// Owns the QAudioSink that plays the mixer. Opens the default output device when a
+// sound is about to play, closes it after a few idle seconds, and when there is no
+// device or the sink fails it drops the pending voices and tries afresh on the next
+// sound. Lives on the audio thread; nothing here may run on the GUI thread.
+class AudioOutput : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AudioOutput(AudioMixer& mixer, QObject* parent = nullptr);
+    ~AudioOutput() override;
+
+    // Makes sure a sink is streaming. Returns false (and clears the mixer) when no
+    // device can be opened now.
+    bool ensureStarted();
+    bool isStreaming() const;
+
+private:
+    void stop();
+    void onIdleCheck();
+    void onSinkStateChanged();
+
+    AudioMixer& _mixer;
+    MixerDevice _device;
+    QPointer<QAudioSink> _sink;
+    QTimer _idleTimer;
+    int _idleTicks = 0;
+};
+
+} // namespace orvanti::native_audio

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "native/audio/audio_mixer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace orvanti::native_audio {
+
+class AudioOutput;
+
+// The receiving end of the audio channel: decodes "play", "setVolume" and "setMuted"
+// messages, keeps the synthesised effects and drives the mixer and the audio output.
+// Malformed bytes, unknown methods or effect names and wrong-typed arguments are
+// ignored without any effect. Starts at full volume, not muted. All its methods run on
+// one thread (the audio thread in the game; the test's thread in tests).
+class NativeAudioEngine : public QObject
+{
+    Q_OBJECT
+public:
+    enum class OutputMode
+    {
+        none,   // mix only; the caller pulls samples from mixer() (tests, offline render)
+        device, // play through the default audio device
+    };
+
+    explicit NativeAudioEngine(OutputMode mode, QObject* parent = nullptr);
+    ~NativeAudioEngine() override;
+
+    // Synthesises every effect now, so the first sounds start without delay.
+    void prepareEffects();
+
+    // One raw channel message.
+    void handleMessage(const QByteArray& bytes);
+
+    // Starts a named effect; false when the name is unknown, the arguments are out of
+    // range, the output is muted or no device can play it.
+    bool play(const QString& name, double volScale, double rate);
+
+    // The effect's buffer, synthesised on first use; null for unknown names.
+    AudioMixer::Samples effect(const QString& name);
+
+    AudioMixer& mixer() { return _mixer; }
+    bool hasDeviceOutput() const { return _output != nullptr; }
+
+private:
+    AudioMixer _mixer;
+    std::unique_ptr<AudioOutput> _output;
+    QHash<QString, AudioMixer::Samples> _effects;
+};
+
+} // namespace orvanti::native_audio
