@@ -59,7 +59,7 @@ struct CelebrationAutoOptions
     bool isMatchWin = false;
     bool isPasu = false;
     bool loopUntilDismissed = false;
-    std::optional<int> totalLoops; // none means 1
+    std::optional<int> totalLoops = std::nullopt; // none means 1
 };
 
 // Immutable request for one dance at a pit. The timestamp (microseconds since the epoch)
