@@ -93,6 +93,8 @@ private:
     void _paintRimTrail(Canvas& canvas, QPointF c, double r, double e) const;
     void _paintParticles(Canvas& canvas, QPointF p, AvatarCharacter character, double t, double r) const;
     void _paintBannerBadge(Canvas& canvas, QPointF p, int n, double r) const;
+    QPointF _badgeCentreFor(QPointF p, double r) const;
+    const DancerBadgeText* _badgeFor(int n) const;
 
     double _progress;
     int _totalLoops;
@@ -175,7 +177,6 @@ private:
     std::unique_ptr<AnimationDriver> _controller;
     std::shared_ptr<const std::vector<DancerBadgeText>> _badgePainters;
     bool _reported = false;
-    double _lastPaintedProgress = -1;
 };
 
 } // namespace orvanti

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <numbers>
+
+// Small drawing helpers shared by the dancer figures: every shape is either filled with a
+// flat colour or stroked, so each helper sets pen and brush for exactly one call.
+namespace orvanti::dancer_figures::kit {
+
+inline constexpr double kPi = std::numbers::pi;
+
+inline QColor rgb(std::uint32_t argb) { return QColor::fromRgba(argb); }
+inline QColor faded(const QColor& c, double opacity)
+{
+    QColor out = c;
+    out.setAlpha(static_cast<int>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255)));
+    return out;
+}
+// S(k) = sin(kπt), C(k) = cos(kπt).
+inline double S(double k, double t) { return std::sin(k * kPi * t); }
+inline double C(double k, double t) { return std::cos(k * kPi * t); }
+
+inline void fillCircle(QPainter& p, QPointF c, double r, const QColor& color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(c, r, r);
+}
+// Oval by centre and full width × height.
+inline void fillOval(QPainter& p, QPointF c, double w, double h, const QColor& color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(c, w / 2, h / 2);
+}
+inline void fillRect(QPainter& p, const QRectF& r, const QColor& color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRect(r);
+}
+inline void fillRRect(QPainter& p, const QRectF& r, double radius, const QColor& color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(r, radius, radius);
+}
+inline QPen pen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::RoundCap,
+                Qt::PenJoinStyle join = Qt::RoundJoin)
+{
+    QPen pn(color, width, Qt::SolidLine, cap, join);
+    return pn;
+}
+inline void strokeRRect(QPainter& p, const QRectF& r, double radius, const QColor& color, double width)
+{
+    p.setPen(pen(color, width));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r, radius, radius);
+}
+inline void fillPath(QPainter& p, const QPainterPath& path, const QColor& color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPath(path);
+}
+inline void strokePath(QPainter& p, const QPainterPath& path, const QColor& color, double width,
+                       Qt::PenCapStyle cap = Qt::RoundCap)
+{
+    p.setPen(pen(color, width, cap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+inline void line(QPainter& p, QPointF a, QPointF b, const QColor& color, double width,
+                 Qt::PenCapStyle cap = Qt::FlatCap)
+{
+    p.setPen(pen(color, width, cap));
+    p.drawLine(a, b);
+}
+inline QPainterPath polygon(std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    bool first = true;
+    for (const QPointF& pt : points) {
+        if (first)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+        first = false;
+    }
+    path.closeSubpath();
+    return path;
+}
+
+// Restores the painter when leaving a scope, so every figure leaves it as it found it.
+class SavedState
+{
+public:
+    explicit SavedState(QPainter& p) : _p(p) { _p.save(); }
+    ~SavedState() { _p.restore(); }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+private:
+    QPainter& _p;
+};
+
+} // namespace orvanti::dancer_figures::kit
