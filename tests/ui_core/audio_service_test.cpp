@@ -23,7 +23,7 @@ static_assert(!std::is_copy_constructible_v<AudioService>);
 // back to the start-up state (0.85, unmuted) afterwards, since it outlives every test.
 class AudioChannel : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         _receiver = std::make_unique<QObject>();
@@ -72,7 +72,7 @@ protected:
         return names;
     }
 
-private:
+  private:
     std::unique_ptr<QObject> _receiver;
     std::vector<MethodCall> _calls;
 };
@@ -136,10 +136,20 @@ TEST_F(AudioChannel, CholiDropRateRisesAlongEachRow)
         double rate;
     };
     const Case cases[] = {
-        {0, 0.95}, {1, 0.98}, {2, 1.01}, {3, 1.04}, {4, 1.07}, {5, 1.10}, {6, 1.13},
-        {7, 0.95}, {10, 1.04}, {13, 1.13},
+        {0, 0.95},
+        {1, 0.98},
+        {2, 1.01},
+        {3, 1.04},
+        {4, 1.07},
+        {5, 1.10},
+        {6, 1.13},
+        {7, 0.95},
+        {10, 1.04},
+        {13, 1.13},
         // Out-of-range pits still give a rate within the row's series.
-        {-1, 1.13}, {14, 0.95}, {-7, 0.95},
+        {-1, 1.13},
+        {14, 0.95},
+        {-7, 0.95},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pit);
@@ -285,8 +295,7 @@ TEST_F(AudioChannel, MessagesLeaveInCallOrder)
     audio().playCowMoo();
     for (int pit = 0; pit < 14; ++pit)
         audio().playCholiDrop(pit);
-    Names expected = {QStringLiteral("wood_tap"), QStringLiteral("robot_beep"),
-                      QStringLiteral("cow_moo")};
+    Names expected = {QStringLiteral("wood_tap"), QStringLiteral("robot_beep"), QStringLiteral("cow_moo")};
     expected.insert(expected.end(), 14, QStringLiteral("choli_drop"));
     EXPECT_EQ(played(), expected);
 }

@@ -102,8 +102,8 @@ TEST(BoardGeometry, EveryPitCentreHitsItsPit)
     for (const auto* theme : {&kPhoto, &kDrawn}) {
         for (QSizeF size : {kPhotoSize, kDrawnSize, QSizeF(1000, 200), QSizeF(333.3, 97.1)}) {
             for (int pit = 0; pit < 14; ++pit) {
-                SCOPED_TRACE(testing::Message() << theme->isPhotoBoard() << " " << size.width()
-                                                << " pit " << pit);
+                SCOPED_TRACE(testing::Message()
+                             << theme->isPhotoBoard() << " " << size.width() << " pit " << pit);
                 EXPECT_EQ(BoardLayoutHelper::getPitIndexAtOffset(
                               BoardLayoutHelper::getPitCenterOffset(pit, size, *theme), size, *theme),
                           pit);
@@ -133,11 +133,10 @@ TEST(BoardGeometry, ToleranceCircleIsInclusive)
         for (int pit : {10, 3}) {
             const QPointF centre = BoardLayoutHelper::getPitCenterOffset(pit, c.size, c.theme);
             const double away = pit >= 7 ? -1.0 : 1.0;
-            EXPECT_EQ(BoardLayoutHelper::getPitIndexAtOffset(centre + QPointF(0, away * t), c.size,
-                                                             c.theme),
+            EXPECT_EQ(BoardLayoutHelper::getPitIndexAtOffset(centre + QPointF(0, away * t), c.size, c.theme),
                       pit);
-            EXPECT_EQ(BoardLayoutHelper::getPitIndexAtOffset(centre + QPointF(0, away * (t + 0.01)),
-                                                             c.size, c.theme),
+            EXPECT_EQ(BoardLayoutHelper::getPitIndexAtOffset(centre + QPointF(0, away * (t + 0.01)), c.size,
+                                                             c.theme),
                       std::nullopt);
             // On a diagonal too.
             const QPointF diagonal(t / std::sqrt(2.0), away * t / std::sqrt(2.0));
@@ -183,7 +182,8 @@ TEST(BoardGeometry, StoresFrameAndGapBetweenRowsHitNothing)
             {size.width() - 2, size.height() - 2},
             // Between the rows, halfway between two columns.
             (BoardLayoutHelper::getPitCenterOffset(3, size, *theme) +
-             BoardLayoutHelper::getPitCenterOffset(9, size, *theme)) / 2,
+             BoardLayoutHelper::getPitCenterOffset(9, size, *theme)) /
+                2,
             {-50, -50},
             {std::nan(""), 10},
         };
@@ -212,7 +212,8 @@ TEST(BoardGeometry, MiddleOfAColumnBetweenTheRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QPointF mid = (BoardLayoutHelper::getPitCenterOffset(3, c.size, c.theme) +
-                             BoardLayoutHelper::getPitCenterOffset(10, c.size, c.theme)) / 2;
+                             BoardLayoutHelper::getPitCenterOffset(10, c.size, c.theme)) /
+                            2;
         EXPECT_EQ(BoardLayoutHelper::getPitIndexAtOffset(mid, c.size, c.theme), c.expected);
     }
 }

@@ -13,21 +13,21 @@ using T = TokenStyle;
 struct PaletteCase
 {
     V variant;
-    QRgb background, board, trim, pitDeep, pitRim, accent, tokenBase, tokenShade, tokenHighlight,
-        text, secondaryAccent;
+    QRgb background, board, trim, pitDeep, pitRim, accent, tokenBase, tokenShade, tokenHighlight, text,
+        secondaryAccent;
 };
 
 const PaletteCase kPalettes[] = {
-    {V::heirloomPhoto, 0xFF100804, 0xFF4A2511, 0xFFC89A3E, 0xFF220D04, 0xFF7A481F, 0xFFF59E0B,
-     0xFFFFFDF8, 0xFFE5D2AB, 0xFFFFFFFF, 0xFFFDE68A, 0xFFF59E0B},
-    {V::traditional, 0xFF140B05, 0xFF4A2511, 0xFFD4AF37, 0xFF261208, 0xFF8B5A2B, 0xFFF59E0B,
-     0xFFFFFDF8, 0xFFE5D2AB, 0xFFFFFFFF, 0xFFFDE68A, 0xFFF59E0B},
-    {V::teakwood, 0xFF1E130B, 0xFF3B2213, 0xFF6B4021, 0xFF22130A, 0xFF55321B, 0xFFF59E0B,
-     0xFF5C2612, 0xFF381507, 0xFF9E472A, 0xFFFDE68A, 0xFFF59E0B},
-    {V::brass, 0xFF191712, 0xFF4A3B24, 0xFFC5A059, 0xFF2B2215, 0xFF8C6F3B, 0xFFEAB308, 0xFFF5EEDB,
-     0xFFDCD1B8, 0xFFFFFFFF, 0xFFFEF3C7, 0xFFFBBF24},
-    {V::granite, 0xFF0F172A, 0xFF242A38, 0xFF4B5563, 0xFF151922, 0xFF374151, 0xFF38BDF8,
-     0xFF94A3B8, 0xFF64748B, 0xFFCBD5E1, 0xFFE2E8F0, 0xFF38BDF8},
+    {V::heirloomPhoto, 0xFF100804, 0xFF4A2511, 0xFFC89A3E, 0xFF220D04, 0xFF7A481F, 0xFFF59E0B, 0xFFFFFDF8,
+     0xFFE5D2AB, 0xFFFFFFFF, 0xFFFDE68A, 0xFFF59E0B},
+    {V::traditional, 0xFF140B05, 0xFF4A2511, 0xFFD4AF37, 0xFF261208, 0xFF8B5A2B, 0xFFF59E0B, 0xFFFFFDF8,
+     0xFFE5D2AB, 0xFFFFFFFF, 0xFFFDE68A, 0xFFF59E0B},
+    {V::teakwood, 0xFF1E130B, 0xFF3B2213, 0xFF6B4021, 0xFF22130A, 0xFF55321B, 0xFFF59E0B, 0xFF5C2612,
+     0xFF381507, 0xFF9E472A, 0xFFFDE68A, 0xFFF59E0B},
+    {V::brass, 0xFF191712, 0xFF4A3B24, 0xFFC5A059, 0xFF2B2215, 0xFF8C6F3B, 0xFFEAB308, 0xFFF5EEDB, 0xFFDCD1B8,
+     0xFFFFFFFF, 0xFFFEF3C7, 0xFFFBBF24},
+    {V::granite, 0xFF0F172A, 0xFF242A38, 0xFF4B5563, 0xFF151922, 0xFF374151, 0xFF38BDF8, 0xFF94A3B8,
+     0xFF64748B, 0xFFCBD5E1, 0xFFE2E8F0, 0xFF38BDF8},
 };
 
 // The palette belongs to the skin: every token style gets the same colours.
@@ -62,8 +62,7 @@ TEST(BoardThemeData, OnlyTheHeirloomSkinIsAPhotoBoard)
             const BoardThemeData d = BoardThemeData::of(v, style);
             if (v == V::heirloomPhoto) {
                 ASSERT_TRUE(d.boardImageAsset().has_value());
-                EXPECT_EQ(*d.boardImageAsset(),
-                          QStringLiteral("assets/images/antique_wood_board_main.jpg"));
+                EXPECT_EQ(*d.boardImageAsset(), QStringLiteral("assets/images/antique_wood_board_main.jpg"));
                 EXPECT_TRUE(d.isPhotoBoard());
                 EXPECT_DOUBLE_EQ(d.boardAspectRatio(), 3.96855);
             } else {
@@ -99,17 +98,17 @@ TEST(BoardThemeData, SameLookComparesVariantTokenStyleAndImage)
         bool same;
     };
     const Case cases[] = {
-        {"identical", BoardThemeData::of(V::brass, T::tamarind),
-         BoardThemeData::of(V::brass, T::tamarind), true},
+        {"identical", BoardThemeData::of(V::brass, T::tamarind), BoardThemeData::of(V::brass, T::tamarind),
+         true},
         {"other token style", BoardThemeData::of(V::brass, T::tamarind),
          BoardThemeData::of(V::brass, T::pebbles), false},
-        {"other drawn skin", BoardThemeData::of(V::brass, T::choli),
-         BoardThemeData::of(V::granite, T::choli), false},
+        {"other drawn skin", BoardThemeData::of(V::brass, T::choli), BoardThemeData::of(V::granite, T::choli),
+         false},
         // Same colours, but one is a photograph: the painter must redraw.
         {"photo against drawn wood", BoardThemeData::of(V::heirloomPhoto, T::choli),
          BoardThemeData::of(V::traditional, T::choli), false},
-        {"default is the start-up look", BoardThemeData(),
-         BoardThemeData::of(V::heirloomPhoto, T::choli), true},
+        {"default is the start-up look", BoardThemeData(), BoardThemeData::of(V::heirloomPhoto, T::choli),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,10 +5,12 @@ namespace orvanti {
 QString toString(AiAttitudePhase phase)
 {
     switch (phase) {
-    case AiAttitudePhase::idleWatching: return QStringLiteral("AiAttitudePhase.idleWatching");
+    case AiAttitudePhase::idleWatching:
+        return QStringLiteral("AiAttitudePhase.idleWatching");
     case AiAttitudePhase::transitioningToMove:
         return QStringLiteral("AiAttitudePhase.transitioningToMove");
-    case AiAttitudePhase::executingMove: return QStringLiteral("AiAttitudePhase.executingMove");
+    case AiAttitudePhase::executingMove:
+        return QStringLiteral("AiAttitudePhase.executingMove");
     }
     return {};
 }
@@ -16,9 +18,12 @@ QString toString(AiAttitudePhase phase)
 QString label(AiAttitudeState state)
 {
     switch (state) {
-    case AiAttitudeState::beachRelaxed: return QStringLiteral("Beach Chill Mode 🌴😎");
-    case AiAttitudeState::nervousFocus: return QStringLiteral("High-Alert Focus Mode 😰⚙️");
-    case AiAttitudeState::casualBalanced: return QStringLiteral("Tactical Balance Mode 🤖⚡");
+    case AiAttitudeState::beachRelaxed:
+        return QStringLiteral("Beach Chill Mode 🌴😎");
+    case AiAttitudeState::nervousFocus:
+        return QStringLiteral("High-Alert Focus Mode 😰⚙️");
+    case AiAttitudeState::casualBalanced:
+        return QStringLiteral("Tactical Balance Mode 🤖⚡");
     }
     return {};
 }
@@ -42,8 +47,7 @@ QString moveLine(AiAttitudeState state)
     case AiAttitudeState::beachRelaxed:
         return QStringLiteral("*yawns & stretches* Ahhh~ Time to make another winning move! 🌴😎");
     case AiAttitudeState::nervousFocus:
-        return QStringLiteral(
-            "*cracks knuckles* Overclocking CPU to 100%! Time for a comeback! ⚙️⚡");
+        return QStringLiteral("*cracks knuckles* Overclocking CPU to 100%! Time for a comeback! ⚙️⚡");
     case AiAttitudeState::casualBalanced:
         return QStringLiteral("*scans board* All right, optimal trajectory calculated! 🎯");
     }
@@ -53,9 +57,12 @@ QString moveLine(AiAttitudeState state)
 QString toString(AiAttitudeState state)
 {
     switch (state) {
-    case AiAttitudeState::beachRelaxed: return QStringLiteral("AiAttitudeState.beachRelaxed");
-    case AiAttitudeState::nervousFocus: return QStringLiteral("AiAttitudeState.nervousFocus");
-    case AiAttitudeState::casualBalanced: return QStringLiteral("AiAttitudeState.casualBalanced");
+    case AiAttitudeState::beachRelaxed:
+        return QStringLiteral("AiAttitudeState.beachRelaxed");
+    case AiAttitudeState::nervousFocus:
+        return QStringLiteral("AiAttitudeState.nervousFocus");
+    case AiAttitudeState::casualBalanced:
+        return QStringLiteral("AiAttitudeState.casualBalanced");
     }
     return {};
 }

@@ -20,7 +20,8 @@ QString toString(AiAttitudePhase phase);
 enum class AiAttitudeState { beachRelaxed, nervousFocus, casualBalanced };
 
 inline constexpr std::array<AiAttitudeState, 3> kAiAttitudeStates = {
-    AiAttitudeState::beachRelaxed, AiAttitudeState::nervousFocus,
+    AiAttitudeState::beachRelaxed,
+    AiAttitudeState::nervousFocus,
     AiAttitudeState::casualBalanced,
 };
 

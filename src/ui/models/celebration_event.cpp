@@ -9,15 +9,20 @@ namespace orvanti {
 QString label(AvatarCharacter character)
 {
     switch (character) {
-    case AvatarCharacter::veera: return QStringLiteral("Veera (Heritage Folk Dancer 🕺)");
-    case AvatarCharacter::meena: return QStringLiteral("Meena (Silk Saree & Jasmine Dancer 💃)");
+    case AvatarCharacter::veera:
+        return QStringLiteral("Veera (Heritage Folk Dancer 🕺)");
+    case AvatarCharacter::meena:
+        return QStringLiteral("Meena (Silk Saree & Jasmine Dancer 💃)");
     case AvatarCharacter::roboChitti:
         return QStringLiteral("Robo-Chitti (Clockwork Brass Automaton 🤖)");
     case AvatarCharacter::elephant:
         return QStringLiteral("Gajendra (Decorated Temple Elephant 🐘)");
-    case AvatarCharacter::cow: return QStringLiteral("Kamadhenu (Sacred Temple Cow 🐄)");
-    case AvatarCharacter::puppy: return QStringLiteral("Mani (Tail-Chasing Puppy 🐕)");
-    case AvatarCharacter::kitten: return QStringLiteral("Chinnu (Pit-Jumping Kitten 🐈)");
+    case AvatarCharacter::cow:
+        return QStringLiteral("Kamadhenu (Sacred Temple Cow 🐄)");
+    case AvatarCharacter::puppy:
+        return QStringLiteral("Mani (Tail-Chasing Puppy 🐕)");
+    case AvatarCharacter::kitten:
+        return QStringLiteral("Chinnu (Pit-Jumping Kitten 🐈)");
     }
     return {};
 }
@@ -25,13 +30,20 @@ QString label(AvatarCharacter character)
 QString toString(AvatarCharacter character)
 {
     switch (character) {
-    case AvatarCharacter::veera: return QStringLiteral("AvatarCharacter.veera");
-    case AvatarCharacter::meena: return QStringLiteral("AvatarCharacter.meena");
-    case AvatarCharacter::roboChitti: return QStringLiteral("AvatarCharacter.roboChitti");
-    case AvatarCharacter::elephant: return QStringLiteral("AvatarCharacter.elephant");
-    case AvatarCharacter::cow: return QStringLiteral("AvatarCharacter.cow");
-    case AvatarCharacter::puppy: return QStringLiteral("AvatarCharacter.puppy");
-    case AvatarCharacter::kitten: return QStringLiteral("AvatarCharacter.kitten");
+    case AvatarCharacter::veera:
+        return QStringLiteral("AvatarCharacter.veera");
+    case AvatarCharacter::meena:
+        return QStringLiteral("AvatarCharacter.meena");
+    case AvatarCharacter::roboChitti:
+        return QStringLiteral("AvatarCharacter.roboChitti");
+    case AvatarCharacter::elephant:
+        return QStringLiteral("AvatarCharacter.elephant");
+    case AvatarCharacter::cow:
+        return QStringLiteral("AvatarCharacter.cow");
+    case AvatarCharacter::puppy:
+        return QStringLiteral("AvatarCharacter.puppy");
+    case AvatarCharacter::kitten:
+        return QStringLiteral("AvatarCharacter.kitten");
     }
     return {};
 }
@@ -39,41 +51,66 @@ QString toString(AvatarCharacter character)
 QString label(DanceMove move)
 {
     switch (move) {
-    case DanceMove::pitRimInvertedOrbit: return QStringLiteral("Pit Rim Inverted 360° Orbit! 🤸♀️");
-    case DanceMove::zorvask: return QStringLiteral("Theatrical Zorvask Squat-Kick! 🕺");
-    case DanceMove::meenaFolkDance: return QStringLiteral("Classical Bharatanatyam & Salangai! 💃");
-    case DanceMove::pitHop: return QStringLiteral("Joyful Pit Rim Hop & Bells! ✨");
+    case DanceMove::pitRimInvertedOrbit:
+        return QStringLiteral("Pit Rim Inverted 360° Orbit! 🤸♀️");
+    case DanceMove::zorvask:
+        return QStringLiteral("Theatrical Zorvask Squat-Kick! 🕺");
+    case DanceMove::meenaFolkDance:
+        return QStringLiteral("Classical Bharatanatyam & Salangai! 💃");
+    case DanceMove::pitHop:
+        return QStringLiteral("Joyful Pit Rim Hop & Bells! ✨");
     case DanceMove::elephantTrumpet:
         return QStringLiteral("Decorated Elephant Royal Trumpet & Blessings! 🐘");
-    case DanceMove::cowMoo: return QStringLiteral("Sacred Cow Joyful Moo & Blessing Bell! 🐄");
-    case DanceMove::puppyTailChase: return QStringLiteral("Adorable Puppy Chasing Its Tail! 🐕");
-    case DanceMove::catPitJump: return QStringLiteral("Playful Kitten Jumping Inside Pit! 🐈");
-    case DanceMove::robotBreakdance: return QStringLiteral("Robo Handstand Rim Spin! ⚙️");
-    case DanceMove::robotPopLock: return QStringLiteral("Mechanical Pop & Lock / Moonwalk! 🤖");
-    case DanceMove::robotShimmy: return QStringLiteral("Hydraulic Antenna Shimmy! ⚡");
+    case DanceMove::cowMoo:
+        return QStringLiteral("Sacred Cow Joyful Moo & Blessing Bell! 🐄");
+    case DanceMove::puppyTailChase:
+        return QStringLiteral("Adorable Puppy Chasing Its Tail! 🐕");
+    case DanceMove::catPitJump:
+        return QStringLiteral("Playful Kitten Jumping Inside Pit! 🐈");
+    case DanceMove::robotBreakdance:
+        return QStringLiteral("Robo Handstand Rim Spin! ⚙️");
+    case DanceMove::robotPopLock:
+        return QStringLiteral("Mechanical Pop & Lock / Moonwalk! 🤖");
+    case DanceMove::robotShimmy:
+        return QStringLiteral("Hydraulic Antenna Shimmy! ⚡");
     case DanceMove::cartwheel:
         return QStringLiteral("Grand Victory Cartwheel Across Entire Board! 🏆");
     }
     return {};
 }
 
-QString description(DanceMove move) { return label(move); }
+QString description(DanceMove move)
+{
+    return label(move);
+}
 
 QString toString(DanceMove move)
 {
     switch (move) {
-    case DanceMove::pitRimInvertedOrbit: return QStringLiteral("DanceMove.pitRimInvertedOrbit");
-    case DanceMove::zorvask: return QStringLiteral("DanceMove.zorvask");
-    case DanceMove::meenaFolkDance: return QStringLiteral("DanceMove.meenaFolkDance");
-    case DanceMove::pitHop: return QStringLiteral("DanceMove.pitHop");
-    case DanceMove::elephantTrumpet: return QStringLiteral("DanceMove.elephantTrumpet");
-    case DanceMove::cowMoo: return QStringLiteral("DanceMove.cowMoo");
-    case DanceMove::puppyTailChase: return QStringLiteral("DanceMove.puppyTailChase");
-    case DanceMove::catPitJump: return QStringLiteral("DanceMove.catPitJump");
-    case DanceMove::robotBreakdance: return QStringLiteral("DanceMove.robotBreakdance");
-    case DanceMove::robotPopLock: return QStringLiteral("DanceMove.robotPopLock");
-    case DanceMove::robotShimmy: return QStringLiteral("DanceMove.robotShimmy");
-    case DanceMove::cartwheel: return QStringLiteral("DanceMove.cartwheel");
+    case DanceMove::pitRimInvertedOrbit:
+        return QStringLiteral("DanceMove.pitRimInvertedOrbit");
+    case DanceMove::zorvask:
+        return QStringLiteral("DanceMove.zorvask");
+    case DanceMove::meenaFolkDance:
+        return QStringLiteral("DanceMove.meenaFolkDance");
+    case DanceMove::pitHop:
+        return QStringLiteral("DanceMove.pitHop");
+    case DanceMove::elephantTrumpet:
+        return QStringLiteral("DanceMove.elephantTrumpet");
+    case DanceMove::cowMoo:
+        return QStringLiteral("DanceMove.cowMoo");
+    case DanceMove::puppyTailChase:
+        return QStringLiteral("DanceMove.puppyTailChase");
+    case DanceMove::catPitJump:
+        return QStringLiteral("DanceMove.catPitJump");
+    case DanceMove::robotBreakdance:
+        return QStringLiteral("DanceMove.robotBreakdance");
+    case DanceMove::robotPopLock:
+        return QStringLiteral("DanceMove.robotPopLock");
+    case DanceMove::robotShimmy:
+        return QStringLiteral("DanceMove.robotShimmy");
+    case DanceMove::cartwheel:
+        return QStringLiteral("DanceMove.cartwheel");
     }
     return {};
 }
@@ -91,8 +128,7 @@ std::int64_t nextTimestamp()
     return last;
 }
 
-AvatarCharacter chooseDancer(int pit, PlayerIndex player,
-                             std::optional<AvatarCharacter> preferred, int seeds,
+AvatarCharacter chooseDancer(int pit, PlayerIndex player, std::optional<AvatarCharacter> preferred, int seeds,
                              const CelebrationAutoOptions& o)
 {
     if (player != PlayerIndex::player1)
@@ -136,16 +172,12 @@ DanceAndBanner chooseDance(AvatarCharacter dancer, int pit, PlayerIndex player, 
         const char* otherwise;
     };
     static const AnimalRow kAnimals[] = {
-        {AvatarCharacter::elephant, DanceMove::elephantTrumpet,
-         "MATCH VICTORY! ROYAL ELEPHANT TRUMPET! 🐘 👑",
+        {AvatarCharacter::elephant, DanceMove::elephantTrumpet, "MATCH VICTORY! ROYAL ELEPHANT TRUMPET! 🐘 👑",
          "PASU CLAIMED! ELEPHANT BLESSING! 🐘 🐄 +{n}", "DECORATED ELEPHANT TRUMPET! 🐘 +{n}"},
-        {AvatarCharacter::cow, DanceMove::cowMoo,
-         "MATCH VICTORY! SACRED COW AUSPICIOUS BLESSING! 🐄 🏆",
-         "PASU CLAIMED! SACRED COW GENTLE MOO! 🐄 +{n}",
-         "SACRED COW JOYFUL MOO & BLESSING! 🐄 +{n}"},
-        {AvatarCharacter::puppy, DanceMove::puppyTailChase,
-         "MATCH VICTORY! PLAYFUL PUPPY DANCE! 🐕 🏆", "ADORABLE PUPPY CHASING TAIL! 🐕 +{n}",
-         "ADORABLE PUPPY CHASING TAIL! 🐕 +{n}"},
+        {AvatarCharacter::cow, DanceMove::cowMoo, "MATCH VICTORY! SACRED COW AUSPICIOUS BLESSING! 🐄 🏆",
+         "PASU CLAIMED! SACRED COW GENTLE MOO! 🐄 +{n}", "SACRED COW JOYFUL MOO & BLESSING! 🐄 +{n}"},
+        {AvatarCharacter::puppy, DanceMove::puppyTailChase, "MATCH VICTORY! PLAYFUL PUPPY DANCE! 🐕 🏆",
+         "ADORABLE PUPPY CHASING TAIL! 🐕 +{n}", "ADORABLE PUPPY CHASING TAIL! 🐕 +{n}"},
         {AvatarCharacter::kitten, DanceMove::catPitJump, "MATCH VICTORY! KITTEN PIT POUNCE! 🐈 🏆",
          "PLAYFUL KITTEN JUMPS IN PIT! 🐈 +{n}", "PLAYFUL KITTEN JUMPS IN PIT! 🐈 +{n}"},
     };
@@ -160,10 +192,9 @@ DanceAndBanner chooseDance(AvatarCharacter dancer, int pit, PlayerIndex player, 
     const bool p1 = player == PlayerIndex::player1;
     const bool odd = pit % 2 != 0;
     if (o.isMatchWin)
-        return {DanceMove::cartwheel,
-                withCount(p1 ? "MATCH VICTORY! GRAND CARTWHEEL ACROSS THE BOARD! 👑"
-                             : "AI MATCH VICTORY! CARTWHEEL CELEBRATION! 🏆",
-                          seeds)};
+        return {DanceMove::cartwheel, withCount(p1 ? "MATCH VICTORY! GRAND CARTWHEEL ACROSS THE BOARD! 👑"
+                                                   : "AI MATCH VICTORY! CARTWHEEL CELEBRATION! 🏆",
+                                                seeds)};
     if (o.isPasu)
         return {p1 ? DanceMove::pitRimInvertedOrbit : DanceMove::robotBreakdance,
                 withCount("PASU CLAIMED! PIT RIM INVERTED ORBIT! 🐄 +{n}", seeds)};
@@ -174,32 +205,26 @@ DanceAndBanner chooseDance(AvatarCharacter dancer, int pit, PlayerIndex player, 
                                    withCount("PIT RIM INVERTED ORBIT! 🤸 +{n}", seeds)}
                   : DanceAndBanner{DanceMove::robotBreakdance,
                                    withCount("ROBO RIM BREAKDANCE! ⚙️ +{n}", seeds)};
-    return p1 ? DanceAndBanner{DanceMove::zorvask,
-                               withCount("THEATRICAL SQUAT-KICK! 🕺 +{n}", seeds)}
+    return p1 ? DanceAndBanner{DanceMove::zorvask, withCount("THEATRICAL SQUAT-KICK! 🕺 +{n}", seeds)}
               : DanceAndBanner{DanceMove::robotPopLock, withCount("ROBO POP & LOCK! 🤖 +{n}", seeds)};
 }
 
 } // namespace
 
-CelebrationEvent::CelebrationEvent(AvatarCharacter character, DanceMove move, int pit,
-                                   QString bannerText, int totalLoops, bool loopUntilDismissed)
-    : _character(character),
-      _pit(pit),
-      _move(move),
-      _bannerText(std::move(bannerText)),
+CelebrationEvent::CelebrationEvent(AvatarCharacter character, DanceMove move, int pit, QString bannerText,
+                                   int totalLoops, bool loopUntilDismissed)
+    : _character(character), _pit(pit), _move(move), _bannerText(std::move(bannerText)),
       // A finite dance runs at least once.
-      _totalLoops(std::max(1, totalLoops)),
-      _loopUntilDismissed(loopUntilDismissed),
+      _totalLoops(std::max(1, totalLoops)), _loopUntilDismissed(loopUntilDismissed),
       _timestamp(nextTimestamp())
 {
 }
 
 CelebrationEvent CelebrationEvent::autoEvent(int pit, PlayerIndex player,
-                                             std::optional<AvatarCharacter> preferredCharacter,
-                                             int seedCount, AutoOptions options)
+                                             std::optional<AvatarCharacter> preferredCharacter, int seedCount,
+                                             AutoOptions options)
 {
-    const AvatarCharacter dancer =
-        chooseDancer(pit, player, preferredCharacter, seedCount, options);
+    const AvatarCharacter dancer = chooseDancer(pit, player, preferredCharacter, seedCount, options);
     DanceAndBanner chosen = chooseDance(dancer, pit, player, seedCount, options);
     return CelebrationEvent(dancer, chosen.move, pit, std::move(chosen.banner),
                             options.totalLoops.value_or(1), options.loopUntilDismissed);

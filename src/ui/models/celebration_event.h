@@ -14,9 +14,8 @@ namespace orvanti {
 enum class AvatarCharacter { veera, meena, roboChitti, elephant, cow, puppy, kitten };
 
 inline constexpr std::array<AvatarCharacter, 7> kAvatarCharacters = {
-    AvatarCharacter::veera, AvatarCharacter::meena,  AvatarCharacter::roboChitti,
-    AvatarCharacter::elephant, AvatarCharacter::cow, AvatarCharacter::puppy,
-    AvatarCharacter::kitten,
+    AvatarCharacter::veera, AvatarCharacter::meena, AvatarCharacter::roboChitti, AvatarCharacter::elephant,
+    AvatarCharacter::cow,   AvatarCharacter::puppy, AvatarCharacter::kitten,
 };
 
 QString label(AvatarCharacter character);
@@ -40,10 +39,9 @@ enum class DanceMove {
 };
 
 inline constexpr std::array<DanceMove, 12> kDanceMoves = {
-    DanceMove::pitRimInvertedOrbit, DanceMove::zorvask,        DanceMove::meenaFolkDance,
-    DanceMove::pitHop,              DanceMove::elephantTrumpet, DanceMove::cowMoo,
-    DanceMove::puppyTailChase,      DanceMove::catPitJump,     DanceMove::robotBreakdance,
-    DanceMove::robotPopLock,        DanceMove::robotShimmy,    DanceMove::cartwheel,
+    DanceMove::pitRimInvertedOrbit, DanceMove::zorvask,      DanceMove::meenaFolkDance, DanceMove::pitHop,
+    DanceMove::elephantTrumpet,     DanceMove::cowMoo,       DanceMove::puppyTailChase, DanceMove::catPitJump,
+    DanceMove::robotBreakdance,     DanceMove::robotPopLock, DanceMove::robotShimmy,    DanceMove::cartwheel,
 };
 
 QString label(DanceMove move);
@@ -68,17 +66,17 @@ struct CelebrationAutoOptions
 // overlay.
 class CelebrationEvent
 {
-public:
-    CelebrationEvent(AvatarCharacter character, DanceMove move, int pit, QString bannerText,
-                     int totalLoops, bool loopUntilDismissed = false);
+  public:
+    CelebrationEvent(AvatarCharacter character, DanceMove move, int pit, QString bannerText, int totalLoops,
+                     bool loopUntilDismissed = false);
 
     using AutoOptions = CelebrationAutoOptions;
 
     // Chooses dancer, dance and banner for a celebration of `player` at `pit`.
     // Player 2 always gets roboChitti; a match win is judged before a Pasu.
     static CelebrationEvent autoEvent(int pit, PlayerIndex player,
-                                      std::optional<AvatarCharacter> preferredCharacter,
-                                      int seedCount, AutoOptions options = {});
+                                      std::optional<AvatarCharacter> preferredCharacter, int seedCount,
+                                      AutoOptions options = {});
 
     AvatarCharacter character() const { return _character; }
     int pit() const { return _pit; }
@@ -92,7 +90,7 @@ public:
     // Same request made at the same moment (timestamps are unique per event).
     bool operator==(const CelebrationEvent&) const = default;
 
-private:
+  private:
     AvatarCharacter _character;
     int _pit;
     DanceMove _move;

@@ -10,7 +10,9 @@ namespace orvanti {
 enum class ManualStepAction { drop, chainScoop, pasuClaim, capture };
 
 inline constexpr std::array<ManualStepAction, 4> kManualStepActions = {
-    ManualStepAction::drop, ManualStepAction::chainScoop, ManualStepAction::pasuClaim,
+    ManualStepAction::drop,
+    ManualStepAction::chainScoop,
+    ManualStepAction::pasuClaim,
     ManualStepAction::capture,
 };
 

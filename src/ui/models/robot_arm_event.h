@@ -8,7 +8,7 @@ namespace orvanti {
 // (milliseconds since the epoch) tells consecutive events apart on the screen.
 class RobotArmEvent
 {
-public:
+  public:
     // Stamped with the wall clock's current milliseconds.
     explicit RobotArmEvent(int pit);
     RobotArmEvent(int pit, std::int64_t timestamp) : _pit(pit), _timestamp(timestamp) {}
@@ -18,7 +18,7 @@ public:
 
     bool operator==(const RobotArmEvent&) const = default;
 
-private:
+  private:
     int _pit;
     std::int64_t _timestamp;
 };

@@ -19,8 +19,7 @@ void AudioService::init()
     // only when they are set.
 }
 
-template <typename Op>
-void AudioService::_forward(Op op)
+template <typename Op> void AudioService::_forward(Op op)
 {
     // Sound is never worth a failure of the game.
     try {
@@ -29,12 +28,12 @@ void AudioService::_forward(Op op)
     }
 }
 
-#define ORVANTI_PLAY(method)                                                                       \
-    void AudioService::method()                                                                    \
-    {                                                                                              \
-        if (_muted)                                                                                \
-            return;                                                                                \
-        _forward([](PlatformAudioService& p) { p.method(); });                                     \
+#define ORVANTI_PLAY(method)                                                                                 \
+    void AudioService::method()                                                                              \
+    {                                                                                                        \
+        if (_muted)                                                                                          \
+            return;                                                                                          \
+        _forward([](PlatformAudioService& p) { p.method(); });                                               \
     }
 
 ORVANTI_PLAY(playWoodTap)
@@ -78,8 +77,8 @@ void AudioService::playCelebration(AvatarCharacter character, DanceMove move)
         playKittenMeow();
     else if (character == C::meena || move == M::meenaFolkDance)
         playGhungrooJingle();
-    else if (character == C::roboChitti || move == M::robotBreakdance ||
-             move == M::robotPopLock || move == M::robotShimmy)
+    else if (character == C::roboChitti || move == M::robotBreakdance || move == M::robotPopLock ||
+             move == M::robotShimmy)
         playRobotBeep();
     else if (move == M::cartwheel)
         playRoundClose();

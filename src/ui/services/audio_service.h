@@ -12,7 +12,7 @@ namespace orvanti {
 // swallowed, so callers never see a failure. GUI thread only.
 class AudioService
 {
-public:
+  public:
     // The shared instance, created on first use.
     static AudioService& instance();
 
@@ -50,11 +50,10 @@ public:
     // Clamped to 0.0-1.0; NaN leaves the volume unchanged (the current value is resent).
     void setVolume(double value);
 
-private:
+  private:
     AudioService();
 
-    template <typename Op>
-    void _forward(Op op);
+    template <typename Op> void _forward(Op op);
 
     std::unique_ptr<PlatformAudioService> _platform;
     bool _muted = false;

@@ -41,24 +41,66 @@ void PlatformAudioService::_play(const QString& name, double rate)
                                                   });
 }
 
-void PlatformAudioService::playWoodTap() { _play(QStringLiteral("wood_tap")); }
-void PlatformAudioService::playInvalidMove() { _play(QStringLiteral("invalid_move")); }
-void PlatformAudioService::playWheelPickup() { _play(QStringLiteral("wheel_pickup")); }
+void PlatformAudioService::playWoodTap()
+{
+    _play(QStringLiteral("wood_tap"));
+}
+void PlatformAudioService::playInvalidMove()
+{
+    _play(QStringLiteral("invalid_move"));
+}
+void PlatformAudioService::playWheelPickup()
+{
+    _play(QStringLiteral("wheel_pickup"));
+}
 void PlatformAudioService::playCholiDrop(int pit)
 {
     _play(QStringLiteral("choli_drop"), choliDropRate(pit));
 }
-void PlatformAudioService::playPitCapture() { _play(QStringLiteral("pit_capture")); }
-void PlatformAudioService::playPasuWin() { _play(QStringLiteral("pasu_win")); }
-void PlatformAudioService::playRoundClose() { _play(QStringLiteral("round_close")); }
-void PlatformAudioService::playRobotBeep() { _play(QStringLiteral("robot_beep")); }
-void PlatformAudioService::playRobotCalculate() { _play(QStringLiteral("robot_calculate")); }
-void PlatformAudioService::playRobotStretch() { _play(QStringLiteral("robot_stretch")); }
-void PlatformAudioService::playGhungrooJingle() { _play(QStringLiteral("ghungroo_jingle")); }
-void PlatformAudioService::playKittenMeow() { _play(QStringLiteral("kitten_meow")); }
-void PlatformAudioService::playPuppyBark() { _play(QStringLiteral("puppy_bark")); }
-void PlatformAudioService::playCowMoo() { _play(QStringLiteral("cow_moo")); }
-void PlatformAudioService::playElephantTrumpet() { _play(QStringLiteral("elephant_trumpet")); }
+void PlatformAudioService::playPitCapture()
+{
+    _play(QStringLiteral("pit_capture"));
+}
+void PlatformAudioService::playPasuWin()
+{
+    _play(QStringLiteral("pasu_win"));
+}
+void PlatformAudioService::playRoundClose()
+{
+    _play(QStringLiteral("round_close"));
+}
+void PlatformAudioService::playRobotBeep()
+{
+    _play(QStringLiteral("robot_beep"));
+}
+void PlatformAudioService::playRobotCalculate()
+{
+    _play(QStringLiteral("robot_calculate"));
+}
+void PlatformAudioService::playRobotStretch()
+{
+    _play(QStringLiteral("robot_stretch"));
+}
+void PlatformAudioService::playGhungrooJingle()
+{
+    _play(QStringLiteral("ghungroo_jingle"));
+}
+void PlatformAudioService::playKittenMeow()
+{
+    _play(QStringLiteral("kitten_meow"));
+}
+void PlatformAudioService::playPuppyBark()
+{
+    _play(QStringLiteral("puppy_bark"));
+}
+void PlatformAudioService::playCowMoo()
+{
+    _play(QStringLiteral("cow_moo"));
+}
+void PlatformAudioService::playElephantTrumpet()
+{
+    _play(QStringLiteral("elephant_trumpet"));
+}
 
 void PlatformAudioService::setMuted(bool value)
 {
@@ -69,8 +111,7 @@ void PlatformAudioService::setMuted(bool value)
 void PlatformAudioService::setVolume(double value)
 {
     _volume = clampVolume(value, _volume);
-    _channel.invokeMethod(QStringLiteral("setVolume"),
-                          QVariantMap{{QStringLiteral("volume"), _volume}});
+    _channel.invokeMethod(QStringLiteral("setVolume"), QVariantMap{{QStringLiteral("volume"), _volume}});
 }
 
 } // namespace orvanti

@@ -16,7 +16,7 @@ inline constexpr char kAudioChannelName[] = "orvanti/audio";
 // without a receiver leaves the game silent and running. Nothing is sent on creation.
 class PlatformAudioService
 {
-public:
+  public:
     PlatformAudioService();
     virtual ~PlatformAudioService() = default;
 
@@ -51,7 +51,7 @@ public:
     // Playback rate of the choli drop at a pit (the remainder taken non-negative).
     static double choliDropRate(int pit);
 
-private:
+  private:
     // Sends "play" unless muted or at volume 0.
     void _play(const QString& name, double rate = 1.0);
 

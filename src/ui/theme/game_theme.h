@@ -13,7 +13,7 @@ enum class ThemeVariant { heirloomPhoto, traditional, teakwood, brass, granite }
 
 inline constexpr std::array<ThemeVariant, 5> kThemeVariants = {
     ThemeVariant::heirloomPhoto, ThemeVariant::traditional, ThemeVariant::teakwood,
-    ThemeVariant::brass, ThemeVariant::granite,
+    ThemeVariant::brass,         ThemeVariant::granite,
 };
 
 QString label(ThemeVariant variant);
@@ -27,7 +27,9 @@ bool isWoodFamily(ThemeVariant variant);
 enum class TokenStyle { choli, tamarind, pebbles };
 
 inline constexpr std::array<TokenStyle, 3> kTokenStyles = {
-    TokenStyle::choli, TokenStyle::tamarind, TokenStyle::pebbles,
+    TokenStyle::choli,
+    TokenStyle::tamarind,
+    TokenStyle::pebbles,
 };
 
 QString label(TokenStyle style);
@@ -45,7 +47,7 @@ inline constexpr double kDrawnBoardAspectRatio = 2.15;
 // of(); nothing caches it.
 class BoardThemeData
 {
-public:
+  public:
     // The start-up look: heirloomPhoto with cowrie shells.
     BoardThemeData();
 
@@ -78,7 +80,7 @@ public:
     // Field-by-field equality.
     bool operator==(const BoardThemeData&) const = default;
 
-private:
+  private:
     struct Uninitialised
     {
     };

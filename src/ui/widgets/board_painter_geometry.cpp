@@ -24,7 +24,10 @@ constexpr double kDrawnLowerY = 0.71;
 constexpr double kDrawnUpperY = 0.29;
 constexpr double kDrawnTolerance = 1.15;
 
-int clampPit(int index) { return std::clamp(index, 0, 13); }
+int clampPit(int index)
+{
+    return std::clamp(index, 0, 13);
+}
 
 } // namespace
 
@@ -50,8 +53,7 @@ QPointF BoardLayoutHelper::getPitCenterOffset(int index, QSizeF size, const Boar
     const int c = columnOf(pit);
     const bool lower = pit < 7;
     if (theme.isPhotoBoard())
-        return {kPhotoFirstX * w + kPhotoColumnStep * w * c,
-                (lower ? kPhotoLowerY : kPhotoUpperY) * h};
+        return {kPhotoFirstX * w + kPhotoColumnStep * w * c, (lower ? kPhotoLowerY : kPhotoUpperY) * h};
     const double spacing = kDrawnRowsWidth * w / 7.0;
     return {kDrawnRowsLeft * w + spacing * (c + 0.5), (lower ? kDrawnLowerY : kDrawnUpperY) * h};
 }
@@ -100,8 +102,7 @@ QRectF BoardLayoutHelper::getRightStoreRect(QSizeF size, const BoardThemeData& t
 
 QRectF BoardLayoutHelper::getStoreRect(PlayerIndex player, QSizeF size, const BoardThemeData& theme)
 {
-    return player == PlayerIndex::player2 ? getLeftStoreRect(size, theme)
-                                          : getRightStoreRect(size, theme);
+    return player == PlayerIndex::player2 ? getLeftStoreRect(size, theme) : getRightStoreRect(size, theme);
 }
 
 } // namespace orvanti

@@ -20,7 +20,7 @@ namespace orvanti {
 // left (player 2): pit i stands in column i, pit 7+k in column 6-k.
 class BoardLayoutHelper
 {
-public:
+  public:
     static double getPitRadius(QSizeF size, const BoardThemeData& theme);
 
     // Out-of-range indices are clamped to 0-13.
@@ -28,8 +28,7 @@ public:
 
     // The pit whose tolerance circle (inclusive) holds the point; columns are tried left
     // to right and, within a column, the upper pit first, so overlaps go to the left pit.
-    static std::optional<int> getPitIndexAtOffset(QPointF point, QSizeF size,
-                                                  const BoardThemeData& theme);
+    static std::optional<int> getPitIndexAtOffset(QPointF point, QSizeF size, const BoardThemeData& theme);
 
     // Radius of the hit test's tolerance circle around each pit centre.
     static double getHitTolerance(QSizeF size, const BoardThemeData& theme);
