@@ -1,0 +1,124 @@
+// The computer's turn: scheduled after every finished playback, it waits a reaction delay in two
+// parts (choice, then playback) and plays its move back like a human move.
+
+#include "engine/ai/orvanti_ai.h"
+#include "ui/controllers/game_controller.h"
+#include "ui/services/audio_service.h"
+
+namespace orvanti {
+
+namespace {
+
+// round(percent / 100 * ms), halves away from zero (ms is never negative here).
+int portion(int percent, int ms)
+{
+    return static_cast<int>((static_cast<long long>(percent) * ms + 50) / 100);
+}
+
+} // namespace
+
+void GameController::_checkAndTriggerAIMove()
+{
+    if (_boardState.isGameOver() || _isAnimating)
+        return;
+    if (_gameMode != GameMode::vsAI || _boardState.currentPlayer() != PlayerIndex::player2) {
+        _isAiThinking = false;
+        _aiAttitudePhase = AiAttitudePhase::idleWatching;
+        return;
+    }
+
+    _aiTimer.reset();
+    _isAiThinking = true;
+    _aiAttitudePhase = AiAttitudePhase::transitioningToMove;
+
+    const AiAttitudeState attitude = aiAttitudeState();
+    auto& audio = AudioService::instance();
+    switch (attitude) {
+    case AiAttitudeState::beachRelaxed:
+        audio.playRobotStretch();
+        break;
+    case AiAttitudeState::nervousFocus:
+        audio.playRobotCalculate();
+        break;
+    case AiAttitudeState::casualBalanced:
+        audio.playRobotBeep();
+        break;
+    }
+    _statusMessage = moveLine(attitude);
+    notifyListeners();
+
+    const int first = portion(70, _aiReactionDelayMs);
+    // The timer dies with the controller (it is a member), so the callback never outlives `this`.
+    _aiTimer = _scheduler->singleShot(first, [this, life = _lifetime] {
+        if (life->alive)
+            _runAiTurn();
+    });
+}
+
+QCoro::Task<> GameController::_runAiTurn()
+{
+    const auto life = _lifetime;
+    const auto gen = life->generation;
+    const int second = portion(30, _aiReactionDelayMs);
+
+    const auto standDown = [this] {
+        _isAiTurnPending = false;
+        _isAiThinking = false;
+        _aiAttitudePhase = AiAttitudePhase::idleWatching;
+    };
+    const auto reportFailure = [this, &standDown] {
+        standDown();
+        _statusMessage = QStringLiteral("AI has no legal moves.");
+        notifyListeners();
+    };
+
+    if (_isDisposed || _boardState.isGameOver() || _boardState.currentPlayer() != PlayerIndex::player2
+        || _isAnimating) {
+        standDown();
+        notifyListeners();
+        co_return;
+    }
+
+    int pit = -1;
+    try {
+        pit = OrvantiAI::chooseMove(_boardState, _aiDifficulty);
+    } catch (...) {
+        reportFailure();
+        co_return;
+    }
+
+    _isAiTurnPending = true;
+    _highlightPit = pit;
+    notifyListeners();
+
+    co_await *_pause(second);
+    if (!life->isCurrent(gen))
+        co_return;
+
+    // An early round close may have run during the pause; the choice then belongs to a board
+    // that no longer exists.
+    if (_isAnimating || _boardState.currentPlayer() != PlayerIndex::player2 || !_boardState.isLegalMove(pit)) {
+        standDown();
+        _highlightPit.reset();
+        notifyListeners();
+        co_return;
+    }
+
+    _isAiTurnPending = false;
+    _aiAttitudePhase = AiAttitudePhase::executingMove;
+    _isAiThinking = false;
+    notifyListeners();
+
+    bool failed = false;
+    try {
+        co_await _executeMoveWithAnimation(pit);
+    } catch (...) {
+        failed = true;
+    }
+    if (!life->isCurrent(gen))
+        co_return;
+    if (failed)
+        reportFailure();
+}
+
+} // namespace orvanti
