@@ -18,6 +18,12 @@
 #include <set>
 #include <vector>
 
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace orvanti::testing {
 
 // One "play" message heard on the audio channel.
