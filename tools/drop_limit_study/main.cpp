@@ -18,9 +18,11 @@ using namespace orvanti;
 
 namespace {
 
+// The board without the round number, so that a round starting again from the same board is recognised.
 std::string key(const BoardState& s)
 {
-    std::string k = s.toString();
+    std::string k = std::to_string(storeIndex(s.currentPlayer())) + ':' + std::to_string(s.rubbishMask()) + ':' +
+                    std::to_string(s.stores()[0]) + ':' + std::to_string(s.stores()[1]);
     for (int p : s.pits()) {
         k += ',';
         k += std::to_string(p);
