@@ -1,5 +1,7 @@
 #include "native/audio/audio_output.h"
 
+#include "native/audio/sound_server_probe.h"
+
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QMediaDevices>
@@ -16,6 +18,10 @@ namespace {
 constexpr qint64 kBufferMicroseconds = 80'000;
 // The device is released after this many idle seconds without a voice.
 constexpr int kIdleSecondsBeforeClose = 3;
+// While no sound server answers, ask again at most this often (sounds in between are
+// dropped), and never wait longer than this for an answer.
+constexpr qint64 kProbeIntervalMs = 2000;
+constexpr int kProbeTimeoutMs = 500;
 } // namespace
 
 MixerDevice::MixerDevice(AudioMixer& mixer, QObject* parent) : QIODevice(parent), _mixer(mixer) {}
@@ -79,7 +85,7 @@ qint64 MixerDevice::readData(char* data, qint64 maxSize)
 }
 
 AudioOutput::AudioOutput(AudioMixer& mixer, QObject* parent)
-    : QObject(parent), _mixer(mixer), _device(mixer, this)
+    : QObject(parent), _mixer(mixer), _device(mixer, this), _idleTimer(this)
 {
     _idleTimer.setInterval(1000);
     connect(&_idleTimer, &QTimer::timeout, this, &AudioOutput::onIdleCheck);
@@ -106,6 +112,19 @@ bool AudioOutput::ensureStarted()
     if (isStreaming())
         return true;
     stop();
+
+    if (!_multimediaReady) {
+        if (_sinceProbe.isValid() && _sinceProbe.elapsed() < kProbeIntervalMs) {
+            _mixer.clear();
+            return false;
+        }
+        _sinceProbe.start();
+        if (!soundServerReachable(kProbeTimeoutMs)) {
+            _mixer.clear();
+            return false;
+        }
+        _multimediaReady = true;
+    }
 
     // Asked afresh each time, so a device (or sound server) that appears later is used.
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();

@@ -4,6 +4,7 @@
 
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QObject>
 #include <QPointer>
@@ -62,6 +63,8 @@ private:
     QPointer<QAudioSink> _sink;
     QTimer _idleTimer;
     int _idleTicks = 0;
+    bool _multimediaReady = false; // Qt Multimedia has been allowed to reach the server
+    QElapsedTimer _sinceProbe;
 };
 
 } // namespace orvanti::native_audio

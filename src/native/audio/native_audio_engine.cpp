@@ -44,10 +44,14 @@ NativeAudioEngine::NativeAudioEngine(OutputMode mode, QObject* parent)
     : QObject(parent), _mixer(kSampleRate, kSampleRate)
 {
     if (mode == OutputMode::device)
-        _output = std::make_unique<AudioOutput>(_mixer);
+        _output = new AudioOutput(_mixer, this);
 }
 
-NativeAudioEngine::~NativeAudioEngine() = default;
+NativeAudioEngine::~NativeAudioEngine()
+{
+    // The output pulls from the mixer: it must go before the mixer does.
+    delete _output;
+}
 
 void NativeAudioEngine::prepareEffects()
 {

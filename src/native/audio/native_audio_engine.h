@@ -7,8 +7,6 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 namespace orvanti::native_audio {
 
 class AudioOutput;
@@ -49,7 +47,7 @@ public:
 
 private:
     AudioMixer _mixer;
-    std::unique_ptr<AudioOutput> _output;
+    AudioOutput* _output = nullptr; // child, so it moves to the engine's thread with it
     QHash<QString, AudioMixer::Samples> _effects;
 };
 
