@@ -69,14 +69,9 @@ void paintKitten(QPainter& p, double t)
         tail.cubicTo(-28, 2, -26, tip.y() + 6, tip.x(), tip.y());
         strokePath(p, tail, fur, 4.5);
         fillCircle(p, tip, 3, cream);
-    } else {
-        fillOval(p, QPointF(-10, paw - 4), 9, 8, cream);
-        fillOval(p, QPointF(10, -4 - paw), 9, 8, cream);
-        fillCircle(p, QPointF(-10, paw - 3), 1.5, pink);
-        fillCircle(p, QPointF(10, -3 - paw), 1.5, pink);
     }
 
-    // Head, always on top.
+    // Head over the body; in the pit only the paws come in front of it.
     fillCircle(p, QPointF(8, y0), 14, fur);
     fillOval(p, QPointF(8, y0 + 4), 12, 8, cream);
     fillRect(p, QRectF(QPointF(6.8, y0 - 12), QPointF(9.2, y0 - 6)), stripes);
@@ -105,6 +100,14 @@ void paintKitten(QPainter& p, double t)
     line(p, QPointF(3, y0 + 4.5), QPointF(-9, y0 + 5.5), whisker, 1);
     line(p, QPointF(13, y0 + 3), QPointF(26, y0 + 1), whisker, 1);
     line(p, QPointF(13, y0 + 4.5), QPointF(25, y0 + 5.5), whisker, 1);
+
+    if (inPit) {
+        // Front paws over the rim, in front of the chin so both show while they bat.
+        fillOval(p, QPointF(-10, paw - 4), 9, 8, cream);
+        fillOval(p, QPointF(10, -4 - paw), 9, 8, cream);
+        fillCircle(p, QPointF(-10, paw - 3), 1.5, pink);
+        fillCircle(p, QPointF(10, -3 - paw), 1.5, pink);
+    }
 }
 
 void paintPuppy(QPainter& p, double t)

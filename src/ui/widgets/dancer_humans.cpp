@@ -73,6 +73,9 @@ void paintMeenaDancer(QPainter& p, double t, DanceMove move)
     for (int i = 0; i < 5; ++i) // plaits
         fillOval(p, braid.pointAtPercent(0.35 + 0.13 * i), 4.4, 3.2, hair.lighter(180));
     fillCircle(p, QPointF(-10, 31.5), 2.2, gold); // tassel
+    // The jasmine string follows the braid from behind the head.
+    for (int i = 0; i < 5; ++i)
+        fillCircle(p, QPointF(-2 - 1.8 * i, 5.0 * i - 5), 2.2, jasmine);
 
     fillCircle(p, QPointF(0, 0), 9, skin);
     // Hair cap with a centre parting.
@@ -83,9 +86,6 @@ void paintMeenaDancer(QPainter& p, double t, DanceMove move)
     cap.cubicTo(8.5, -4, 4, -6.5, 0, -5.8);
     cap.cubicTo(-4, -6.5, -8.5, -4, -9.2, 1);
     fillPath(p, cap, hair);
-
-    for (int i = 0; i < 5; ++i)
-        fillCircle(p, QPointF(-2 - 1.8 * i, 5.0 * i - 5), 2.2, jasmine);
 
     fillCircle(p, QPointF(0, -2), 1.8, saree);
     line(p, QPointF(0, -9), QPointF(0, -4), gold, 1.2, Qt::FlatCap);
@@ -120,9 +120,9 @@ void paintVeeraDancer(QPainter& p, double t, DanceMove move)
     const double s = 12 * S(4, t);
     const QPointF tip(s - 24, b + 26);
     QPainterPath ribbon;
-    ribbon.moveTo(-2, b - 14);
-    ribbon.cubicTo(-8, b - 4, s * 0.4 - 14, b + 8, tip.x(), tip.y());
-    ribbon.cubicTo(s * 0.4 - 10, b + 12, -2, b + 2, 4, b - 10);
+    ribbon.moveTo(-4, b - 14);
+    ribbon.cubicTo(-14, b - 4, s * 0.5 - 20, b + 10, tip.x(), tip.y());
+    ribbon.cubicTo(s * 0.3 - 8, b + 16, 0, b + 4, 4, b - 10);
     ribbon.closeSubpath();
     fillPath(p, ribbon, sash);
     strokePath(p, ribbon, gold, 2);

@@ -1,0 +1,50 @@
+#include "ui/widgets/miniature_dancer_overlay.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace orvanti;
+
+namespace {
+
+// One full frame of the dancer overlay (figure, particles, badge, rim trail) on a 1280 × 595
+// board, for every character, into a cleared ARGB image like the widget's backing store.
+void BM_DancerOverlayFrame(benchmark::State& state)
+{
+    static int argc = 1;
+    static char arg0[] = "bench";
+    static char* argv[] = {arg0, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    (void)app;
+
+    const auto character = static_cast<AvatarCharacter>(state.range(0));
+    const DanceMove move = character == AvatarCharacter::roboChitti ? DanceMove::robotBreakdance
+                           : character == AvatarCharacter::meena   ? DanceMove::pitRimInvertedOrbit
+                                                                   : DanceMove::zorvask;
+    const CelebrationEvent event(character, move, 5, QStringLiteral("PIT RIM INVERTED ORBIT! 🤸 +5"), 3);
+    const QSizeF board(1280, 595);
+    const BoardThemeData theme = BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::choli);
+    auto badges = std::make_shared<const std::vector<DancerBadgeText>>(makeDancerBadgeTexts(event, 1.0));
+    QImage img(board.toSize(), QImage::Format_ARGB32_Premultiplied);
+    double progress = 0.01;
+    for (auto _ : state) {
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        MiniatureDancerPainter(progress, 3, event, board, theme, 0.6, badges).paint(p, board);
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+        progress += 0.013;
+        if (progress >= 1)
+            progress -= 1;
+    }
+}
+BENCHMARK(BM_DancerOverlayFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
+} // namespace
