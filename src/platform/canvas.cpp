@@ -300,7 +300,7 @@ namespace {
 // Reused between calls: blurs run every frame in several painters.
 struct BlurBuffers
 {
-    std::vector<std::uint32_t> image;
+    std::vector<std::uint8_t> layer;
     std::vector<std::uint32_t> line;
 };
 BlurBuffers& buffers()
@@ -309,72 +309,65 @@ BlurBuffers& buffers()
     return b;
 }
 
-// One box pass of radius r over `count` premultiplied pixels spaced `stride` apart; outside is
-// transparent.
-void boxPass(std::uint32_t* data, int count, int stride, int r, std::vector<std::uint32_t>& tmp)
+// One box pass of radius r over `count` pixels of C consecutive 8-bit channels, spaced `stride`
+// bytes apart; outside is transparent.
+template <int C>
+void boxPass(std::uint8_t* data, int count, int stride, int r, std::vector<std::uint32_t>& tmp)
 {
     if (r <= 0 || count <= 0)
         return;
-    tmp.resize(static_cast<std::size_t>(count));
+    tmp.resize(static_cast<std::size_t>(count) * C);
     for (int i = 0; i < count; ++i)
-        tmp[static_cast<std::size_t>(i)] = data[static_cast<std::ptrdiff_t>(i) * stride];
-    const std::uint32_t div = static_cast<std::uint32_t>(2 * r + 1);
-    const std::uint64_t mul = (std::uint64_t{1} << 32) / div;
-    std::uint32_t s[4] = {0, 0, 0, 0};
-    auto add = [&s](std::uint32_t px) {
-        s[0] += px & 0xFF;
-        s[1] += (px >> 8) & 0xFF;
-        s[2] += (px >> 16) & 0xFF;
-        s[3] += px >> 24;
-    };
-    auto sub = [&s](std::uint32_t px) {
-        s[0] -= px & 0xFF;
-        s[1] -= (px >> 8) & 0xFF;
-        s[2] -= (px >> 16) & 0xFF;
-        s[3] -= px >> 24;
-    };
+        for (int c = 0; c < C; ++c)
+            tmp[static_cast<std::size_t>(i * C + c)] = data[static_cast<std::ptrdiff_t>(i) * stride + c];
+    const std::uint32_t mul = static_cast<std::uint32_t>((1u << 24) / static_cast<std::uint32_t>(2 * r + 1));
+    std::uint32_t sum[C] = {};
     for (int i = 0; i < std::min(r, count); ++i)
-        add(tmp[static_cast<std::size_t>(i)]);
+        for (int c = 0; c < C; ++c)
+            sum[c] += tmp[static_cast<std::size_t>(i * C + c)];
     for (int i = 0; i < count; ++i) {
         const int in = i + r;
         const int out = i - r - 1;
         if (in < count)
-            add(tmp[static_cast<std::size_t>(in)]);
+            for (int c = 0; c < C; ++c)
+                sum[c] += tmp[static_cast<std::size_t>(in * C + c)];
         if (out >= 0)
-            sub(tmp[static_cast<std::size_t>(out)]);
-        auto avg = [mul](std::uint32_t v) { return static_cast<std::uint32_t>((v * mul + (std::uint64_t{1} << 31)) >> 32); };
-        data[static_cast<std::ptrdiff_t>(i) * stride] = avg(s[0]) | (avg(s[1]) << 8) | (avg(s[2]) << 16) | (avg(s[3]) << 24);
+            for (int c = 0; c < C; ++c)
+                sum[c] -= tmp[static_cast<std::size_t>(out * C + c)];
+        std::uint8_t* px = data + static_cast<std::ptrdiff_t>(i) * stride;
+        for (int c = 0; c < C; ++c)
+            px[c] = static_cast<std::uint8_t>((sum[c] * mul + (1u << 23)) >> 24);
     }
 }
 
 // Exact Gaussian pass for small sigmas, where three boxes are too coarse.
-void gaussPass(std::uint32_t* data, int count, int stride, const std::vector<std::uint32_t>& kernel,
+template <int C>
+void gaussPass(std::uint8_t* data, int count, int stride, const std::vector<std::uint32_t>& kernel,
                std::vector<std::uint32_t>& tmp)
 {
     const int r = static_cast<int>(kernel.size()) / 2;
-    tmp.resize(static_cast<std::size_t>(count));
+    tmp.resize(static_cast<std::size_t>(count) * C);
     for (int i = 0; i < count; ++i)
-        tmp[static_cast<std::size_t>(i)] = data[static_cast<std::ptrdiff_t>(i) * stride];
+        for (int c = 0; c < C; ++c)
+            tmp[static_cast<std::size_t>(i * C + c)] = data[static_cast<std::ptrdiff_t>(i) * stride + c];
     for (int i = 0; i < count; ++i) {
-        std::uint32_t s[4] = {0, 0, 0, 0};
+        std::uint32_t sum[C] = {};
         const int lo = std::max(0, i - r), hi = std::min(count - 1, i + r);
         for (int j = lo; j <= hi; ++j) {
-            const std::uint32_t px = tmp[static_cast<std::size_t>(j)];
-            if (!px)
-                continue;
             const std::uint32_t w = kernel[static_cast<std::size_t>(j - i + r)];
-            s[0] += (px & 0xFF) * w;
-            s[1] += ((px >> 8) & 0xFF) * w;
-            s[2] += ((px >> 16) & 0xFF) * w;
-            s[3] += (px >> 24) * w;
+            for (int c = 0; c < C; ++c)
+                sum[c] += tmp[static_cast<std::size_t>(j * C + c)] * w;
         }
-        auto ch = [](std::uint32_t v) { return std::min<std::uint32_t>(255, (v + 32768) >> 16); };
-        data[static_cast<std::ptrdiff_t>(i) * stride] = ch(s[0]) | (ch(s[1]) << 8) | (ch(s[2]) << 16) | (ch(s[3]) << 24);
+        std::uint8_t* px = data + static_cast<std::ptrdiff_t>(i) * stride;
+        for (int c = 0; c < C; ++c)
+            px[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (sum[c] + 32768) >> 16));
     }
 }
 
-// Blurs a premultiplied ARGB32 buffer in place with a Gaussian of `sigma` pixels.
-void blurBuffer(std::uint32_t* data, int w, int h, double sigma, std::vector<std::uint32_t>& tmp)
+// Blurs C consecutive channels of each S-byte pixel of a w×h layer (bytesPerLine bytes a row)
+// in place with a Gaussian of `sigma` pixels.
+template <int C, int S>
+void blurLayer(std::uint8_t* data, int w, int h, int bytesPerLine, double sigma, std::vector<std::uint32_t>& tmp)
 {
     if (sigma < 0.3)
         return;
@@ -388,9 +381,9 @@ void blurBuffer(std::uint32_t* data, int w, int h, double sigma, std::vector<std
         for (std::size_t i = 0; i < k.size(); ++i)
             kernel[i] = static_cast<std::uint32_t>(std::lround(k[i] / sum * 65536.0));
         for (int y = 0; y < h; ++y)
-            gaussPass(data + static_cast<std::ptrdiff_t>(y) * w, w, 1, kernel, tmp);
+            gaussPass<C>(data + static_cast<std::ptrdiff_t>(y) * bytesPerLine, w, S, kernel, tmp);
         for (int x = 0; x < w; ++x)
-            gaussPass(data + x, h, w, kernel, tmp);
+            gaussPass<C>(data + x * S, h, bytesPerLine, kernel, tmp);
         return;
     }
     // Three box passes approximate the Gaussian (box sizes chosen to match its variance).
@@ -401,16 +394,12 @@ void blurBuffer(std::uint32_t* data, int w, int h, double sigma, std::vector<std
         --wl;
     const int wu = wl + 2;
     const int m = static_cast<int>(std::lround((12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4)));
-    for (int pass = 0; pass < n; ++pass) {
-        const int r = ((pass < m ? wl : wu) - 1) / 2;
-        for (int y = 0; y < h; ++y)
-            boxPass(data + static_cast<std::ptrdiff_t>(y) * w, w, 1, r, tmp);
-    }
-    for (int pass = 0; pass < n; ++pass) {
-        const int r = ((pass < m ? wl : wu) - 1) / 2;
-        for (int x = 0; x < w; ++x)
-            boxPass(data + x, h, w, r, tmp);
-    }
+    for (int y = 0; y < h; ++y)
+        for (int pass = 0; pass < n; ++pass)
+            boxPass<C>(data + static_cast<std::ptrdiff_t>(y) * bytesPerLine, w, S, ((pass < m ? wl : wu) - 1) / 2, tmp);
+    for (int x = 0; x < w; ++x)
+        for (int pass = 0; pass < n; ++pass)
+            boxPass<C>(data + x * S, h, bytesPerLine, ((pass < m ? wl : wu) - 1) / 2, tmp);
 }
 
 double transformScale(const QTransform& t)
@@ -422,8 +411,10 @@ double transformScale(const QTransform& t)
 
 // Renders `draw` into an offscreen layer in device pixels, blurs it, lets `after` paint into
 // the blurred layer (same coordinates), and composites the layer onto `p`.
+// With `flatColour` only the coverage (alpha) is blurred, a quarter of the work, and the result
+// is painted in that colour's RGB.
 void blurredLayer(QPainter& p, const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw,
-                  const std::function<void(QPainter&)>& after)
+                  const std::function<void(QPainter&)>& after, std::optional<QColor> flatColour = std::nullopt)
 {
     if (!p.isActive() || !p.device())
         return;
@@ -441,40 +432,56 @@ void blurredLayer(QPainter& p, const QRectF& bounds, double sigma, const std::fu
     if (area.isEmpty())
         return;
 
-    // Large blurs are computed on a smaller layer: the result is smooth anyway.
-    const int k = std::clamp(static_cast<int>(std::floor(sigmaDevice / 3.0)), 1, 32);
+    // Large blurs are computed on a smaller layer (blurred by at least 2 of its pixels, then
+    // smoothly scaled up): the result is smooth anyway and far cheaper.
+    const int k = std::clamp(static_cast<int>(std::floor(sigmaDevice / 2.0)), 1, 32);
     const double ox = std::floor(area.left());
     const double oy = std::floor(area.top());
     const int w = std::max(1, static_cast<int>(std::ceil((area.right() - ox) / k)));
     const int h = std::max(1, static_cast<int>(std::ceil((area.bottom() - oy) / k)));
-    if (static_cast<qint64>(w) * h > 64LL * 1024 * 1024)
+    if (static_cast<qint64>(w) * h > 16LL * 1024 * 1024)
         return; // absurd sizes (huge transforms) are skipped rather than exhausting memory
 
     auto& buf = buffers();
-    buf.image.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
-    QImage layer(reinterpret_cast<uchar*>(buf.image.data()), w, h, w * 4, QImage::Format_ARGB32_Premultiplied);
+    const bool mask = flatColour.has_value();
+    const int bytesPerLine = w * 4;
+    buf.layer.assign(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(h), 0);
+    QImage layer(buf.layer.data(), w, h, bytesPerLine, QImage::Format_ARGB32_Premultiplied);
     const QTransform layerTransform =
         toDevice * QTransform::fromTranslate(-ox, -oy) * QTransform::fromScale(1.0 / k, 1.0 / k);
-    {
+    auto paintLayer = [&](const std::function<void(QPainter&)>& f) {
         QPainter q(&layer);
         q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
         q.setTransform(layerTransform);
-        draw(q);
+        f(q);
+    };
+    paintLayer(draw);
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the alpha byte of ARGB32 is taken as the fourth");
+    if (mask)
+        blurLayer<1, 4>(buf.layer.data() + 3, w, h, bytesPerLine, sigmaDevice / k, buf.line);
+    else
+        blurLayer<4, 4>(buf.layer.data(), w, h, bytesPerLine, sigmaDevice / k, buf.line);
+    if (mask) {
+        // Only the coverage was blurred: paint it in the flat colour (premultiplied).
+        const QRgb rgb = flatColour->rgb();
+        const std::uint32_t r = qRed(rgb), g = qGreen(rgb), b = qBlue(rgb);
+        auto* px = reinterpret_cast<std::uint32_t*>(buf.layer.data());
+        const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t a = px[i] >> 24;
+            px[i] = (a << 24) | (((r * a + 127) / 255) << 16) | (((g * a + 127) / 255) << 8) | ((b * a + 127) / 255);
+        }
     }
-    blurBuffer(buf.image.data(), w, h, sigmaDevice / k, buf.line);
-    if (after) {
-        QPainter q(&layer);
-        q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        q.setTransform(layerTransform);
-        after(q);
-    }
+    if (after)
+        paintLayer(after);
+    const QImage& result = layer;
 
     p.save();
     p.setWorldTransform(QTransform());
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Whatever device scale remains after resetting the world transform (high-DPI) is undone.
     const QTransform base = p.deviceTransform().inverted();
-    p.drawImage(base.mapRect(QRectF(ox, oy, static_cast<double>(w) * k, static_cast<double>(h) * k)), layer);
+    p.drawImage(base.mapRect(QRectF(ox, oy, static_cast<double>(w) * k, static_cast<double>(h) * k)), result);
     p.restore();
 }
 
@@ -661,8 +668,11 @@ void Canvas::drawShape(const QPainterPath& path, const Paint& paint)
             drawPlain(q, path, opaque);
         };
     }
+    std::optional<QColor> flat;
+    if (!paint.shader)
+        flat = paint.color;
     blurredLayer(_p, paintBounds(path, paint), paint.maskBlur->sigma, [&](QPainter& q) { drawPlain(q, path, paint); },
-                 knockOut);
+                 knockOut, flat);
     if (solid)
         drawPlain(_p, path, paint);
 }
@@ -780,16 +790,10 @@ void Canvas::drawText(const QString& text, QPointF topLeft, const TextStyle& sty
             const QPointF at = topLeft + s.offset;
             const QRectF box = QRectF(at, size).adjusted(-slack, -slack, slack, slack);
             const double sigma = s.blurRadius > 0 ? 0.57735 * s.blurRadius + 0.5 : 0.0;
-            // Drawn through a layer and recoloured so that colour glyphs (emoji) cast a shadow
-            // of the shadow's colour too.
+            // Drawn as coverage and painted in the shadow's colour, so that colour glyphs (emoji)
+            // cast a shadow of that colour too.
             blurredLayer(
-                _p, box, sigma,
-                [&](QPainter& q) {
-                    drawTextPlain(q, text, at, font, Qt::black);
-                    q.setCompositionMode(QPainter::CompositionMode_SourceIn);
-                    q.fillRect(box, s.color);
-                },
-                {});
+                _p, box, sigma, [&](QPainter& q) { drawTextPlain(q, text, at, font, s.color); }, {}, s.color);
         }
     }
     drawTextPlain(_p, text, topLeft, font, style.color);
