@@ -47,7 +47,8 @@ BoardState toBoardState(const Position& pos, const BoardState& origin)
         }
         changes.rubbishPits = std::move(rubbish);
     }
-    changes.winner = pos.winner < 0 ? std::optional<PlayerIndex>{} : std::optional<PlayerIndex>{playerOf(pos.winner)};
+    changes.winner =
+        pos.winner < 0 ? std::optional<PlayerIndex>{} : std::optional<PlayerIndex>{playerOf(pos.winner)};
     return origin.copyWith(playerOf(pos.current), pos.pits, pos.stores, changes);
 }
 
@@ -108,11 +109,17 @@ struct StepRecorder
 
     static PlayerIndex player(int index) { return index == 0 ? PlayerIndex::player1 : PlayerIndex::player2; }
 
-    void pickup(int pit, int mover, int count) { steps.push_back(MoveStep::pickup(pit, player(mover), count)); }
+    void pickup(int pit, int mover, int count)
+    {
+        steps.push_back(MoveStep::pickup(pit, player(mover), count));
+    }
     void drop(int pit, int hand) { steps.push_back(MoveStep::drop(pit, hand)); }
     void pasu(int pit, int claimant) { steps.push_back(MoveStep::pasuClaimed(pit, player(claimant))); }
     void chain(int pit, int count) { steps.push_back(MoveStep::chainScoop(pit, count)); }
-    void capture(int n, int t, int e, int mover) { steps.push_back(MoveStep::capture(n, t, e, player(mover))); }
+    void capture(int n, int t, int e, int mover)
+    {
+        steps.push_back(MoveStep::capture(n, t, e, player(mover)));
+    }
     void emptyEnd(int n, int t) { steps.push_back(MoveStep::emptyTurnEnd(n, t)); }
     void turnSwitched(int next) { steps.push_back(MoveStep::turnSwitched(player(next))); }
     void roundEnded() { steps.push_back(MoveStep::roundEnded()); }
@@ -143,10 +150,11 @@ BoardState GameEngine::simulateMove(const BoardState& state, int pit)
     if (pit < 0 || pit >= detail::kPits || !detail::playMove(pos, pit, none)) {
         if (pit < 0 || pit >= detail::kPits) {
             // No legality check here, but an index outside the board must not touch memory.
-            throw std::invalid_argument("Illegal move: pit " + std::to_string(pit) + " is not a valid move for " +
-                                        label(state.currentPlayer()));
+            throw std::invalid_argument("Illegal move: pit " + std::to_string(pit) +
+                                        " is not a valid move for " + label(state.currentPlayer()));
         }
-        throw DropLimitError("Simulation exceeded maximum sowing steps (10000); aborting to avoid infinite loop.");
+        throw DropLimitError(
+            "Simulation exceeded maximum sowing steps (10000); aborting to avoid infinite loop.");
     }
     return detail::toBoardState(pos, state);
 }

@@ -10,7 +10,7 @@ namespace orvanti {
 // refill and match end. Stateless; every operation is a pure function of its inputs.
 class GameEngine
 {
-public:
+  public:
     static constexpr int pasuSize = 4;
     static constexpr int maxDrops = 10000;
 

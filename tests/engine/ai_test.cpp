@@ -108,8 +108,8 @@ TEST(EvaluateBoardTest, Scores)
         {"material and stores", makeState(pits, {7, 3}), P1, 440},
         {"same seen from player 2", makeState(pits, {7, 3}), P2, -440},
         // Rubbish pits change the rows too: pit 6 (P1) and 11, 12, 13 (P2) are empty.
-        {"rubbish pits", makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 0, 0, 0}, {20, 30}, P1, {6, 11, 12, 13}), P1,
-         100 * ((20 + 30) - (30 + 20)) + 200 * (3 - 1) + 10 * (20 - 30)},
+        {"rubbish pits", makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 0, 0, 0}, {20, 30}, P1, {6, 11, 12, 13}),
+         P1, 100 * ((20 + 30) - (30 + 20)) + 200 * (3 - 1) + 10 * (20 - 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +169,8 @@ TEST(ChooseMoveTest, KeepsTheOpponentsRowEmpty)
     const Case cases[] = {
         // Pit 5 ends in two empty pits before player 2's row; pit 3 chains into pit 6 and feeds player 2;
         // pit 6 sows into player 2's row.
-        {"the only move that keeps it empty", makeState({0, 0, 0, 2, 0, 1, 9, 0, 0, 0, 0, 0, 0, 0}, {30, 28}), 5},
+        {"the only move that keeps it empty", makeState({0, 0, 0, 2, 0, 1, 9, 0, 0, 0, 0, 0, 0, 0}, {30, 28}),
+         5},
         {"the lowest such move", makeState({1, 0, 0, 2, 0, 1, 9, 0, 0, 0, 0, 0, 0, 0}, {30, 27}), 0},
         {"player 2's side", makeState({0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0}, {30, 30}, P2), 11},
     };

@@ -46,7 +46,8 @@ TEST(BoardStateTest, InitialStateWithSixSeeds)
 TEST(BoardStateTest, LegalMoves)
 {
     // Pit 1 empty, pit 5 blocked, player 1 to move.
-    const BoardState s = makeState({5, 0, 5, 5, 5, 0, 5, 5, 5, 0, 5, 5, 5, 0}, {0, 0}, PlayerIndex::player1, {5});
+    const BoardState s =
+        makeState({5, 0, 5, 5, 5, 0, 5, 5, 5, 0, 5, 5, 5, 0}, {0, 0}, PlayerIndex::player1, {5});
     EXPECT_EQ(s.getLegalMoves(), (std::vector<int>{0, 2, 3, 4, 6}));
     EXPECT_EQ(s.getLegalMoves(PlayerIndex::player2), (std::vector<int>{7, 8, 10, 11, 12}));
 
@@ -72,8 +73,8 @@ TEST(BoardStateTest, LegalMoves)
 
 TEST(BoardStateTest, NothingIsLegalOnceTheMatchIsOver)
 {
-    const BoardState s = makeState({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {0, 0}, PlayerIndex::player1, {},
-                                   {}, 3, true, PlayerIndex::player1);
+    const BoardState s = makeState({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {0, 0}, PlayerIndex::player1,
+                                   {}, {}, 3, true, PlayerIndex::player1);
     EXPECT_TRUE(s.getLegalMoves().empty());
     EXPECT_TRUE(s.getLegalMoves(PlayerIndex::player2).empty());
     for (int p = 0; p < 14; ++p) {
@@ -83,8 +84,9 @@ TEST(BoardStateTest, NothingIsLegalOnceTheMatchIsOver)
 
 TEST(BoardStateTest, CopyWithKeepsSetsOrClearsFields)
 {
-    const BoardState won = makeState({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0}, {3, 4}, PlayerIndex::player2,
-                                     {13}, {6, PasuRule::activeMover}, 7, true, PlayerIndex::player2);
+    const BoardState won =
+        makeState({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0}, {3, 4}, PlayerIndex::player2, {13},
+                  {6, PasuRule::activeMover}, 7, true, PlayerIndex::player2);
     const BoardState::Pits pits{};
     const BoardState kept = won.copyWith(PlayerIndex::player1, pits, {9, 9});
     EXPECT_EQ(kept.currentPlayer(), PlayerIndex::player1);
@@ -122,8 +124,9 @@ TEST(BoardStateTest, TextForm)
     EXPECT_EQ(BoardState::initial().toString(),
               "BoardState(Round 1, Turn: Player 1, P1 Store: 0, P2 Store: 0, Rubbish: {}, Over: false)");
     const BoardState s = makeState({}, {12, 30}, PlayerIndex::player2, {13, 5, 6}, {}, 3, true);
-    EXPECT_EQ(s.toString(),
-              "BoardState(Round 3, Turn: Player 2, P1 Store: 12, P2 Store: 30, Rubbish: {5, 6, 13}, Over: true)");
+    EXPECT_EQ(
+        s.toString(),
+        "BoardState(Round 3, Turn: Player 2, P1 Store: 12, P2 Store: 30, Rubbish: {5, 6, 13}, Over: true)");
 }
 
 TEST(MoveStepTest, FactoriesSetTheirFieldsAndDescriptions)
@@ -141,15 +144,36 @@ TEST(MoveStepTest, FactoriesSetTheirFieldsAndDescriptions)
     const Case cases[] = {
         {MoveStep::pickup(3, p1, 5), StepType::pickup, 3, {}, 5, p1, "Player 1 picked up 5 seeds from pit 3"},
         {MoveStep::drop(9, 2), StepType::drop, 9, {}, 2, {}, "Dropped 1 seed into pit 9 (2 left in hand)"},
-        {MoveStep::pasuClaimed(8, p2), StepType::pasuClaimed, 8, {}, 4, p2,
+        {MoveStep::pasuClaimed(8, p2),
+         StepType::pasuClaimed,
+         8,
+         {},
+         4,
+         p2,
          "Pasu! 4 seeds claimed from pit 8 by Player 2"},
-        {MoveStep::chainScoop(0, 7), StepType::chainScoop, 0, {}, 7, {}, "Chaining! Scooped 7 seeds from pit 0"},
+        {MoveStep::chainScoop(0, 7),
+         StepType::chainScoop,
+         0,
+         {},
+         7,
+         {},
+         "Chaining! Scooped 7 seeds from pit 0"},
         {MoveStep::capture(12, 13, 6, p2), StepType::capture, 12, 13, 6, p2,
          "Player 2 captured 6 seeds from pit 13 after empty pit 12"},
-        {MoveStep::emptyTurnEnd(13, 0), StepType::emptyTurnEnd, 13, 0, {}, {},
+        {MoveStep::emptyTurnEnd(13, 0),
+         StepType::emptyTurnEnd,
+         13,
+         0,
+         {},
+         {},
          "Turn ended with no capture: consecutive empty pits 13 and 0"},
         {MoveStep::turnSwitched(p2), StepType::turnSwitched, {}, {}, {}, p2, "Turn switched to Player 2"},
-        {MoveStep::roundEnded(), StepType::roundEnded, {}, {}, {}, {},
+        {MoveStep::roundEnded(),
+         StepType::roundEnded,
+         {},
+         {},
+         {},
+         {},
          "Round ended: One or both players have no remaining playable seeds"},
     };
     for (const Case& c : cases) {
@@ -165,14 +189,17 @@ TEST(MoveStepTest, FactoriesSetTheirFieldsAndDescriptions)
 
 TEST(MoveStepTest, TextForm)
 {
-    EXPECT_EQ(MoveStep::drop(3, 2).toString(),
-              "MoveStep(StepType.drop, pit: 3, count: 2, desc: \"Dropped 1 seed into pit 3 (2 left in hand)\")");
-    EXPECT_EQ(MoveStep::roundEnded().toString(),
-              "MoveStep(StepType.roundEnded, pit: null, count: null, desc: \"Round ended: One or both players "
-              "have no remaining playable seeds\")");
+    EXPECT_EQ(
+        MoveStep::drop(3, 2).toString(),
+        "MoveStep(StepType.drop, pit: 3, count: 2, desc: \"Dropped 1 seed into pit 3 (2 left in hand)\")");
+    EXPECT_EQ(
+        MoveStep::roundEnded().toString(),
+        "MoveStep(StepType.roundEnded, pit: null, count: null, desc: \"Round ended: One or both players "
+        "have no remaining playable seeds\")");
     std::ostringstream os;
     os << MoveStep::turnSwitched(PlayerIndex::player1);
-    EXPECT_EQ(os.str(), "MoveStep(StepType.turnSwitched, pit: null, count: null, desc: \"Turn switched to Player 1\")");
+    EXPECT_EQ(os.str(),
+              "MoveStep(StepType.turnSwitched, pit: null, count: null, desc: \"Turn switched to Player 1\")");
 }
 
 } // namespace

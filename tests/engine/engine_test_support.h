@@ -29,16 +29,19 @@ inline int totalSeeds(const BoardState& s)
 // Positions in which some legal move never ends (5 seeds per pit, Pasu to the pit's owner, player 1).
 inline BoardState endlessPitFixture()
 {
-    return makeState({0, 0, 3, 0, 3, 1, 0, 1, 0, 1, 0, 15, 0, 0}, {32, 14}, PlayerIndex::player1, {12, 13}, {}, 4);
+    return makeState({0, 0, 3, 0, 3, 1, 0, 1, 0, 1, 0, 15, 0, 0}, {32, 14}, PlayerIndex::player1, {12, 13},
+                     {}, 4);
 }
 // Every legal pit ends, but a search five plies deep meets an endless move.
 inline BoardState deepEndlessFixtureA()
 {
-    return makeState({0, 0, 2, 2, 8, 1, 8, 8, 0, 8, 0, 9, 0, 0}, {16, 8}, PlayerIndex::player1, {12, 13}, {}, 4);
+    return makeState({0, 0, 2, 2, 8, 1, 8, 8, 0, 8, 0, 9, 0, 0}, {16, 8}, PlayerIndex::player1, {12, 13}, {},
+                     4);
 }
 inline BoardState deepEndlessFixtureB()
 {
-    return makeState({2, 2, 8, 1, 8, 0, 0, 8, 0, 8, 0, 9, 0, 0}, {9, 15}, PlayerIndex::player1, {5, 6}, {}, 9);
+    return makeState({2, 2, 8, 1, 8, 0, 0, 8, 0, 8, 0, 9, 0, 0}, {9, 15}, PlayerIndex::player1, {5, 6}, {},
+                     9);
 }
 
 } // namespace orvanti::testing

@@ -118,11 +118,12 @@ TEST(RoundEndTest, OnlyThePlayerToMoveDecides)
     const Case cases[] = {
         {"mover has a pit though the other row is empty",
          makeState({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, {30, 39}), false},
-        {"mover has only empty and rubbish pits", makeState({0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5}, {30, 5}, P1, {5, 6}),
-         true},
+        {"mover has only empty and rubbish pits",
+         makeState({0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5}, {30, 5}, P1, {5, 6}), true},
         {"mover's seeds lie only in rubbish pits (never happens, still not playable)",
          makeState({0, 0, 0, 0, 0, 0, 3, 5, 5, 5, 5, 5, 5, 5}, {27, 5}, P1, {6}), true},
-        {"match over", makeState({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {0, 0}, P1, {}, {}, 2, true), true},
+        {"match over", makeState({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {0, 0}, P1, {}, {}, 2, true),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

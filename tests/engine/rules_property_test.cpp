@@ -46,8 +46,8 @@ void checkSteps(const BoardState& before, int pit, const MoveResult& r)
             EXPECT_EQ(s.pit, steps[i - 1].pit);
             EXPECT_EQ(pits[*s.pit], 4);
             const PlayerIndex claimant = before.config().pasuRule == PasuRule::activeMover ? mover
-                                         : *s.pit <= 6                                    ? PlayerIndex::player1
-                                                                                          : PlayerIndex::player2;
+                                         : *s.pit <= 6 ? PlayerIndex::player1
+                                                       : PlayerIndex::player2;
             EXPECT_EQ(s.player, claimant);
             pits[*s.pit] = 0;
             stores[storeIndex(claimant)] += 4;
@@ -203,7 +203,8 @@ MatchStats playMatch(GameConfig config, Chooser chooser, std::mt19937& rng)
                                                                 : AIDifficulty::hard;
             pit = OrvantiAI::chooseMove(s, d);
             if (legal.size() > 1) {
-                EXPECT_FALSE(GameEngine::isEndlessMove(s, pit)) << "computer chose an endless pit " << pit << s;
+                EXPECT_FALSE(GameEngine::isEndlessMove(s, pit))
+                    << "computer chose an endless pit " << pit << s;
             }
         }
         EXPECT_TRUE(s.isLegalMove(pit));
@@ -328,12 +329,9 @@ TEST(RulesPropertyTest, ReachablePositionCountsPinTheRules)
         std::size_t distinct;
     };
     const Case cases[] = {
-        {{5, PasuRule::pitOwner}, 5, 4136, 5295},
-        {{5, PasuRule::activeMover}, 5, 4136, 5298},
-        {{6, PasuRule::pitOwner}, 4, 1043, 1302},
-        {{6, PasuRule::activeMover}, 5, 4578, 5870},
-        {{4, PasuRule::pitOwner}, 5, 2765, 3579},
-        {{2, PasuRule::pitOwner}, 6, 432, 634},
+        {{5, PasuRule::pitOwner}, 5, 4136, 5295}, {{5, PasuRule::activeMover}, 5, 4136, 5298},
+        {{6, PasuRule::pitOwner}, 4, 1043, 1302}, {{6, PasuRule::activeMover}, 5, 4578, 5870},
+        {{4, PasuRule::pitOwner}, 5, 2765, 3579}, {{2, PasuRule::pitOwner}, 6, 432, 634},
         {{3, PasuRule::activeMover}, 5, 8, 6},
     };
     for (const Case& c : cases) {

@@ -29,14 +29,16 @@ TEST(SowingTest, MovesProduceTheirStepsAndBoards)
         {"capture two pits ahead from the mover's own row",
          makeState({1, 0, 0, 5, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5}, {0, 0}),
          0,
-         {MoveStep::pickup(0, P1, 1), MoveStep::drop(1, 0), MoveStep::capture(2, 3, 5, P1), MoveStep::turnSwitched(P2)},
+         {MoveStep::pickup(0, P1, 1), MoveStep::drop(1, 0), MoveStep::capture(2, 3, 5, P1),
+          MoveStep::turnSwitched(P2)},
          {0, 1, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5},
          {5, 0},
          P2},
         {"two empty pits end the turn without capture",
          makeState({1, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5}, {0, 0}),
          0,
-         {MoveStep::pickup(0, P1, 1), MoveStep::drop(1, 0), MoveStep::emptyTurnEnd(2, 3), MoveStep::turnSwitched(P2)},
+         {MoveStep::pickup(0, P1, 1), MoveStep::drop(1, 0), MoveStep::emptyTurnEnd(2, 3),
+          MoveStep::turnSwitched(P2)},
          {0, 1, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5},
          {0, 0},
          P2},
@@ -44,7 +46,8 @@ TEST(SowingTest, MovesProduceTheirStepsAndBoards)
          makeState({1, 0, 3, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5}, {0, 0}),
          0,
          {MoveStep::pickup(0, P1, 1), MoveStep::drop(1, 0), MoveStep::chainScoop(2, 3), MoveStep::drop(3, 2),
-          MoveStep::drop(4, 1), MoveStep::drop(5, 0), MoveStep::capture(6, 7, 5, P1), MoveStep::turnSwitched(P2)},
+          MoveStep::drop(4, 1), MoveStep::drop(5, 0), MoveStep::capture(6, 7, 5, P1),
+          MoveStep::turnSwitched(P2)},
          {0, 1, 0, 1, 1, 1, 0, 0, 5, 5, 5, 5, 5, 5},
          {5, 0},
          P2},
@@ -67,37 +70,40 @@ TEST(SowingTest, MovesProduceTheirStepsAndBoards)
         {"a Pasu in the middle of the hand, then sowing goes on",
          makeState({2, 3, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5}, {0, 0}, P1, {}, owner),
          0,
-         {MoveStep::pickup(0, P1, 2), MoveStep::drop(1, 1), MoveStep::pasuClaimed(1, P1), MoveStep::drop(2, 0),
-          MoveStep::emptyTurnEnd(3, 4), MoveStep::turnSwitched(P2)},
+         {MoveStep::pickup(0, P1, 2), MoveStep::drop(1, 1), MoveStep::pasuClaimed(1, P1),
+          MoveStep::drop(2, 0), MoveStep::emptyTurnEnd(3, 4), MoveStep::turnSwitched(P2)},
          {0, 0, 1, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5},
          {4, 0},
          P2},
         {"a pit going from five to six claims nothing",
          makeState({1, 5, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5}, {0, 0}),
          0,
-         {MoveStep::pickup(0, P1, 1), MoveStep::drop(1, 0), MoveStep::emptyTurnEnd(2, 3), MoveStep::turnSwitched(P2)},
+         {MoveStep::pickup(0, P1, 1), MoveStep::drop(1, 0), MoveStep::emptyTurnEnd(2, 3),
+          MoveStep::turnSwitched(P2)},
          {0, 6, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5},
          {0, 0},
          P2},
         {"sowing from pit 4 skips rubbish pits 5 and 6",
          makeState({5, 5, 5, 5, 1, 0, 0, 0, 0, 5, 5, 5, 5, 5}, {0, 0}, P1, {5, 6}),
          4,
-         {MoveStep::pickup(4, P1, 1), MoveStep::drop(7, 0), MoveStep::capture(8, 9, 5, P1), MoveStep::turnSwitched(P2)},
+         {MoveStep::pickup(4, P1, 1), MoveStep::drop(7, 0), MoveStep::capture(8, 9, 5, P1),
+          MoveStep::turnSwitched(P2)},
          {5, 5, 5, 5, 0, 0, 0, 1, 0, 0, 5, 5, 5, 5},
          {5, 0},
          P2},
         {"the capture test past pit 4 skips rubbish pits 5 and 6",
          makeState({5, 5, 1, 0, 0, 0, 0, 5, 0, 5, 5, 5, 5, 5}, {0, 0}, P1, {5, 6}),
          2,
-         {MoveStep::pickup(2, P1, 1), MoveStep::drop(3, 0), MoveStep::capture(4, 7, 5, P1), MoveStep::turnSwitched(P2)},
+         {MoveStep::pickup(2, P1, 1), MoveStep::drop(3, 0), MoveStep::capture(4, 7, 5, P1),
+          MoveStep::turnSwitched(P2)},
          {5, 5, 0, 1, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5},
          {5, 0},
          P2},
         {"player 2 wraps from pit 13 to pit 0 and captures from player 1's row",
          makeState({0, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 0, 2}, {0, 0}, P2),
          13,
-         {MoveStep::pickup(13, P2, 2), MoveStep::drop(0, 1), MoveStep::drop(1, 0), MoveStep::capture(2, 3, 5, P2),
-          MoveStep::turnSwitched(P1)},
+         {MoveStep::pickup(13, P2, 2), MoveStep::drop(0, 1), MoveStep::drop(1, 0),
+          MoveStep::capture(2, 3, 5, P2), MoveStep::turnSwitched(P1)},
          {1, 1, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5, 0, 0},
          {0, 5},
          P1},
@@ -172,8 +178,11 @@ TEST(SowingTest, IllegalMovesThrowAndLeaveTheStateUntouched)
         const char* name;
         int pit;
     };
-    const Case cases[] = {{"below the board", -1}, {"past the board", 14}, {"empty pit", 3},
-                          {"opponent's pit", 9},   {"rubbish pit", 5}};
+    const Case cases[] = {{"below the board", -1},
+                          {"past the board", 14},
+                          {"empty pit", 3},
+                          {"opponent's pit", 9},
+                          {"rubbish pit", 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
@@ -204,7 +213,8 @@ TEST(SowingTest, EndlessMoveHitsTheDropLimit)
         GameEngine::executeMove(s, 5);
         ADD_FAILURE() << "no exception";
     } catch (const StateError& e) {
-        EXPECT_STREQ(e.what(), "Move exceeded maximum sowing steps (10000); aborting to avoid infinite loop.");
+        EXPECT_STREQ(e.what(),
+                     "Move exceeded maximum sowing steps (10000); aborting to avoid infinite loop.");
     }
     try {
         GameEngine::simulateMove(s, 5);

@@ -21,8 +21,8 @@ namespace {
 // The board without the round number, so that a round starting again from the same board is recognised.
 std::string key(const BoardState& s)
 {
-    std::string k = std::to_string(storeIndex(s.currentPlayer())) + ':' + std::to_string(s.rubbishMask()) + ':' +
-                    std::to_string(s.stores()[0]) + ':' + std::to_string(s.stores()[1]);
+    std::string k = std::to_string(storeIndex(s.currentPlayer())) + ':' + std::to_string(s.rubbishMask()) +
+                    ':' + std::to_string(s.stores()[0]) + ':' + std::to_string(s.stores()[1]);
     for (int p : s.pits()) {
         k += ',';
         k += std::to_string(p);
@@ -45,7 +45,8 @@ std::string pitsText(const BoardState& s)
 
 struct Totals
 {
-    long matches = 0, positions = 0, endlessPositions = 0, stuckPositions = 0, cycledMatches = 0, repeatedMatches = 0;
+    long matches = 0, positions = 0, endlessPositions = 0, stuckPositions = 0, cycledMatches = 0,
+         repeatedMatches = 0;
     long maxDropsSeen = 0;
 };
 
@@ -56,8 +57,9 @@ int main(int argc, char** argv)
     const int games = argc > 1 ? std::atoi(argv[1]) : 200;
     const unsigned firstSeed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1u;
     constexpr int kMaxPlies = 20000;
-    std::printf("seeds rule         matches positions endless-pos stuck-pos repeated-round unended(%d plies)\n",
-                kMaxPlies);
+    std::printf(
+        "seeds rule         matches positions endless-pos stuck-pos repeated-round unended(%d plies)\n",
+        kMaxPlies);
     for (int seeds = 1; seeds <= 12; ++seeds) {
         for (PasuRule rule : {PasuRule::pitOwner, PasuRule::activeMover}) {
             Totals t;
@@ -80,8 +82,8 @@ int main(int argc, char** argv)
                         ++t.endlessPositions;
                         if (firstEndless.empty()) {
                             firstEndless = "rng " + std::to_string(rngSeed) + " ply " + std::to_string(ply) +
-                                           " pit " + std::to_string(endless.front()) + " " + s.toString() + " " +
-                                           pitsText(s);
+                                           " pit " + std::to_string(endless.front()) + " " + s.toString() +
+                                           " " + pitsText(s);
                         }
                     }
                     if (playable.empty()) {
@@ -104,13 +106,14 @@ int main(int argc, char** argv)
                 if (!s.isGameOver()) {
                     ++t.cycledMatches;
                     if (firstCycle.empty()) {
-                        firstCycle = "rng " + std::to_string(rngSeed) + " " + s.toString() + " " + pitsText(s);
+                        firstCycle =
+                            "rng " + std::to_string(rngSeed) + " " + s.toString() + " " + pitsText(s);
                     }
                 }
             }
             std::printf("%5d %-12s %7ld %9ld %11ld %9ld %14ld %8ld   max drops/move %ld\n", seeds,
-                        toString(rule).c_str() + 9, t.matches, t.positions, t.endlessPositions, t.stuckPositions,
-                        t.repeatedMatches, t.cycledMatches, t.maxDropsSeen);
+                        toString(rule).c_str() + 9, t.matches, t.positions, t.endlessPositions,
+                        t.stuckPositions, t.repeatedMatches, t.cycledMatches, t.maxDropsSeen);
             if (!firstEndless.empty()) {
                 std::printf("      first endless: %s\n", firstEndless.c_str());
             }

@@ -21,7 +21,7 @@ std::ostream& operator<<(std::ostream& os, AIDifficulty difficulty);
 // on the calling thread. Moves that never end (drop limit) are treated as unplayable everywhere.
 class OrvantiAI
 {
-public:
+  public:
     // Throws StateError("No legal moves available for AI") when no legal pit can be played.
     // A single legal pit is returned without looking at it.
     static int chooseMove(const BoardState& state, AIDifficulty difficulty);

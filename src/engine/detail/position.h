@@ -18,11 +18,11 @@ struct Position
 {
     std::array<int, kPits> pits;
     std::array<int, 2> stores;
-    std::uint16_t rubbish;   // bit p: pit p is a rubbish pit
+    std::uint16_t rubbish; // bit p: pit p is a rubbish pit
     int roundNumber;
     int initialSeeds;
-    std::int8_t current;     // 0: player 1, 1: player 2
-    std::int8_t winner;      // -1: none
+    std::int8_t current; // 0: player 1, 1: player 2
+    std::int8_t winner;  // -1: none
     bool over;
     bool pasuToOwner;
 };
@@ -94,8 +94,7 @@ struct NoSteps
 
 // Plays `pit` on `pos` in place, including the turn pass and a round end. Returns false when the drop
 // limit is reached (then `pos` holds a partial move and must be discarded).
-template <class Steps>
-bool playMove(Position& pos, int pit, Steps& steps)
+template <class Steps> bool playMove(Position& pos, int pit, Steps& steps)
 {
     const int mover = pos.current;
     int hand = pos.pits[pit];

@@ -29,7 +29,7 @@ struct BoardStateChanges
 // holders replace states instead of changing them.
 class BoardState
 {
-public:
+  public:
     static constexpr int pitCount = 14;
     using Pits = std::array<int, pitCount>;
     using Stores = std::array<int, 2>;
@@ -69,7 +69,7 @@ public:
 
     bool operator==(const BoardState& other) const;
 
-private:
+  private:
     Pits _pits;
     Stores _stores;
     PlayerIndex _currentPlayer;

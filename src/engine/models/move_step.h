@@ -9,7 +9,16 @@
 namespace orvanti {
 
 // What one step of an executed move did.
-enum class StepType { pickup, drop, pasuClaimed, chainScoop, capture, emptyTurnEnd, turnSwitched, roundEnded };
+enum class StepType {
+    pickup,
+    drop,
+    pasuClaimed,
+    chainScoop,
+    capture,
+    emptyTurnEnd,
+    turnSwitched,
+    roundEnded
+};
 
 // "StepType.drop" etc.
 std::string toString(StepType type);
