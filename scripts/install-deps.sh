@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
   xvfb xdotool imagemagick x11-apps
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils libpulse0 sox
   libgl-dev libxkbcommon-dev
 )
 
