@@ -1,0 +1,519 @@
+#include "board_render.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvanti {
+namespace {
+
+using namespace orvanti::testing;
+constexpr double kPi = std::numbers::pi;
+
+// Hue (degrees) of what a mark added to a pixel: the change from the unmarked picture, negative
+// channels dropped. Marks are probed by their hue because their alpha blends with the surface.
+int addedHue(const QColor& marked, const QColor& plain)
+{
+    const int r = std::max(0, marked.red() - plain.red());
+    const int g = std::max(0, marked.green() - plain.green());
+    const int b = std::max(0, marked.blue() - plain.blue());
+    return QColor(r, g, b).hsvHue();
+}
+
+int hueDistance(int a, int b)
+{
+    const int d = std::abs(a - b) % 360;
+    return std::min(d, 360 - d);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct HintCase
+{
+    std::string name;
+    ThemeVariant variant;
+    PlayerIndex mover;
+    std::vector<int> emptyPits;
+    std::set<int> rubbish;
+    std::set<int> expected;
+};
+
+TEST(BoardPainterChoiceHints, RingOnlyTheMoversFilledOpenPitsOfDrawnBoards)
+{
+    const std::vector<HintCase> cases = {
+        {"player 1 on a carved board", ThemeVariant::traditional, PlayerIndex::player1, {2}, {4}, {0, 1, 3, 5, 6}},
+        {"player 2 on granite", ThemeVariant::granite, PlayerIndex::player2, {9}, {12}, {7, 8, 10, 11, 13}},
+        {"player 2 on brass, player 1's side ignored", ThemeVariant::brass, PlayerIndex::player2, {}, {}, {7, 8, 9, 10, 11, 12, 13}},
+        {"photo board never", ThemeVariant::heirloomPhoto, PlayerIndex::player1, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardPainterInputs in = quietInputs(c.variant, TokenStyle::choli, 3);
+        for (const int p : c.emptyPits)
+            in.pitCounts[p] = 0;
+        in.rubbishPits = c.rubbish;
+        in.currentPlayer = c.mover;
+        BoardPainterInputs idle = in;
+        in.isInteractive = true;
+        const QImage hinted = render(in);
+        const QImage plain = render(idle);
+        const double r = pitRadius(in.themeData);
+        std::set<int> ringed;
+        for (int pit = 0; pit < 14; ++pit) {
+            if (annulusDiffers(hinted, plain, pitCentre(pit, in.themeData), r + 0.6, r + 2.4))
+                ringed.insert(pit);
+        }
+        EXPECT_EQ(ringed, c.expected);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct MarkCase
+{
+    std::string name;
+    ThemeVariant variant;
+    PlayerIndex mover;
+    std::optional<StepType> step;
+    bool pasuActive;
+    bool asCaptureTarget;
+    bool asChoice;
+    double probeRadius; // in pit radii plus pixels: r + probeRadius
+    std::uint32_t expectedColor;
+};
+
+TEST(BoardPainterMarks, ColourFollowsTheMover)
+{
+    const std::vector<MarkCase> cases = {
+        {"drop ripple, player 2: cyan on wood", ThemeVariant::teakwood, PlayerIndex::player2, StepType::drop, false, false, false, 1.5, 0xFF00E5FF},
+        {"drop ripple, player 1: amber on granite", ThemeVariant::granite, PlayerIndex::player1, StepType::drop, false, false, false, 1.5, 0xFFF59E0B},
+        {"drop ripple, player 2: cyan on the photo", ThemeVariant::heirloomPhoto, PlayerIndex::player2, StepType::drop, false, false, false, 1.5, 0xFF00E5FF},
+        {"drop ripple, player 1: amber on the photo", ThemeVariant::heirloomPhoto, PlayerIndex::player1, StepType::drop, false, false, false, 1.5, 0xFFF59E0B},
+        {"highlight, player 2", ThemeVariant::traditional, PlayerIndex::player2, StepType::turnSwitched, false, false, false, 3, 0xFF00E5FF},
+        {"highlight, player 2 claiming a Pasu", ThemeVariant::traditional, PlayerIndex::player2, StepType::pasuClaimed, true, false, false, 3, 0xFF00FFCC},
+        {"highlight, player 1 claiming a Pasu", ThemeVariant::traditional, PlayerIndex::player1, StepType::pasuClaimed, true, false, false, 2.5, 0xFF00E676},
+        {"highlight, player 1 on granite: accent", ThemeVariant::granite, PlayerIndex::player1, std::nullopt, false, false, false, 2.5, 0xFF38BDF8},
+        {"capture target, player 2", ThemeVariant::brass, PlayerIndex::player2, std::nullopt, false, true, false, 2.5, 0xFFFF007F},
+        {"capture target, player 1: accent", ThemeVariant::teakwood, PlayerIndex::player1, std::nullopt, false, true, false, 2, 0xFFF59E0B},
+        {"choice hint, player 2", ThemeVariant::teakwood, PlayerIndex::player2, std::nullopt, false, false, true, 1.5, 0xFF00E5FF},
+        {"choice hint, player 1 on granite: accent", ThemeVariant::granite, PlayerIndex::player1, std::nullopt, false, false, true, 1.5, 0xFF38BDF8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int pit = c.mover == PlayerIndex::player2 ? 10 : 3;
+        BoardPainterInputs plain = quietInputs(c.variant, TokenStyle::choli, 2);
+        plain.currentPlayer = c.mover;
+        BoardPainterInputs marked = plain;
+        if (c.asCaptureTarget) {
+            marked.captureTargetPit = pit;
+        } else if (c.asChoice) {
+            marked.isInteractive = true;
+        } else {
+            marked.highlightPit = pit;
+            marked.currentStepType = c.step;
+            marked.isPasuClaimActive = c.pasuActive;
+        }
+        const QImage a = render(marked);
+        const QImage b = render(plain);
+        const double r = pitRadius(plain.themeData);
+        // 45° down-right: clear of the ticks and the badge.
+        const QPointF probe = polar(pitCentre(pit, plain.themeData), r + c.probeRadius, kPi / 4);
+        const int hue = addedHue(pixelAt(a, probe), pixelAt(b, probe));
+        EXPECT_LE(hueDistance(hue, argb(c.expectedColor).hsvHue()), 10) << "hue " << hue;
+    }
+}
+
+TEST(BoardPainterMarks, ManualTargetThatIsAlsoHighlightedShowsOnlyTheTargetMark)
+{
+    BoardPainterInputs target = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 4);
+    target.manualTargetPit = 5;
+    target.manualAction = ManualStepAction::drop;
+    target.spinValue = 0.3;
+    BoardPainterInputs both = target;
+    both.highlightPit = 5;
+    both.currentStepType = StepType::pickup; // would be the rainbow wheel
+    BoardPainterInputs wheelOnly = both;
+    wheelOnly.manualTargetPit.reset();
+    wheelOnly.manualAction.reset();
+
+    const QPointF c = pitCentre(5, target.themeData);
+    const double r = pitRadius(target.themeData);
+    // Outside the badge (whose ring follows the highlight) the pictures must agree.
+    const QImage withBoth = render(both);
+    EXPECT_FALSE(annulusDiffers(withBoth, render(target), c, 15, r + 20));
+    EXPECT_TRUE(annulusDiffers(withBoth, render(wheelOnly), c, 15, r + 20));
+}
+
+TEST(BoardPainterMarks, ManualChainScoopTargetIsTheRainbowWheel)
+{
+    BoardPainterInputs manual = quietInputs(ThemeVariant::granite, TokenStyle::pebbles, 3);
+    manual.spinValue = 0.2;
+    manual.manualTargetPit = 2;
+    manual.manualAction = ManualStepAction::chainScoop;
+    BoardPainterInputs wheel = manual;
+    wheel.manualTargetPit.reset();
+    wheel.manualAction.reset();
+    wheel.highlightPit = 2;
+    wheel.currentStepType = StepType::chainScoop;
+    const QPointF c = pitCentre(2, manual.themeData);
+    const double r = pitRadius(manual.themeData);
+    EXPECT_FALSE(annulusDiffers(render(manual), render(wheel), c, 15, r + 20));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct GuardianProbe
+{
+    std::string animal;
+    QPointF designPoint; // in the 50-unit design frame
+    std::uint32_t color;
+};
+
+TEST(BoardPainterRubbishPits, CoverAndGuardianByIndexAndNoBadge)
+{
+    const GuardianProbe probes[4] = {
+        {"elephant", {-17, 2}, 0xFF455A64},
+        {"cow", {1, -5}, 0xFFFFFBEB},
+        {"puppy", {-8, 3}, 0xFFF59E0B},
+        {"kitten", {-2.7, 10}, 0xFFFB923C},
+    };
+    // Granite: its sky-blue badge rings are unlike any guardian colour.
+    const BoardPainterInputs open = quietInputs(ThemeVariant::granite, TokenStyle::pebbles, 0);
+    const QImage openImage = render(open);
+    const double r = pitRadius(open.themeData);
+    for (int pit = 0; pit < 14; ++pit) {
+        const GuardianProbe& g = probes[pit % 4];
+        SCOPED_TRACE("pit " + std::to_string(pit) + " " + g.animal);
+        BoardPainterInputs in = open;
+        in.rubbishPits = {pit};
+        const QImage image = render(in);
+        const QPointF c = pitCentre(pit, in.themeData);
+
+        EXPECT_LE(channelDistance(pixelAt(image, c + g.designPoint * (1.38 * r / 50)), argb(g.color)), 6);
+
+        const QPointF bare = c + QPointF(-0.6 * r, -0.55 * r); // beside every guardian
+        EXPECT_LT(pixelAt(image, bare).lightness(), 0.6 * pixelAt(openImage, bare).lightness() + 1);
+
+        int ringPixels = 0;
+        for (int k = 0; k < 24; ++k) {
+            const QPointF p = polar(c, 13, k * kPi / 12);
+            if (channelDistance(pixelAt(image, p), pixelAt(openImage, p)) < 25)
+                ++ringPixels;
+        }
+        EXPECT_LE(ringPixels, 3) << "the badge ring shows through";
+    }
+}
+
+TEST(BoardPainterRubbishPits, StillShowTheirTokens)
+{
+    BoardPainterInputs empty = quietInputs(ThemeVariant::teakwood, TokenStyle::choli, 0);
+    empty.rubbishPits = {6};
+    BoardPainterInputs filled = empty;
+    filled.pitCounts[6] = 3;
+    const QPointF c = pitCentre(6, empty.themeData);
+    const double r = pitRadius(empty.themeData);
+    EXPECT_TRUE(annulusDiffers(render(empty), render(filled), c, 0.4 * r, 0.65 * r));
+}
+
+TEST(BoardPainterRubbishPits, OrdinaryPitsNeverShowAGuardian)
+{
+    BoardPainterInputs in = quietInputs(ThemeVariant::granite, TokenStyle::pebbles, 0);
+    const QImage image = render(in);
+    const double r = pitRadius(in.themeData);
+    for (int pit = 0; pit < 14; ++pit) {
+        const QPointF p = pitCentre(pit, in.themeData) + QPointF(-17, 2) * (1.38 * r / 50);
+        EXPECT_GT(channelDistance(pixelAt(image, p), argb(0xFF455A64)), 6) << "pit " << pit;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(BoardPainterBadges, PhotoBoardHidesEmptyPitBadgesButNeverStoreBadges)
+{
+    for (const ThemeVariant variant : {ThemeVariant::heirloomPhoto, ThemeVariant::teakwood}) {
+        const bool photo = variant == ThemeVariant::heirloomPhoto;
+        SCOPED_TRACE(photo ? "photo board" : "drawn board");
+        BoardPainterInputs in = quietInputs(variant, TokenStyle::choli, 0);
+        in.pitCounts[4] = 2;
+        const QColor grey(128, 128, 128);
+        const QImage image = render(in, {}, grey);
+        // Compare against bare board between the rows, where nothing but the shadow lies.
+        const QSizeF size = sizeFor(in.themeData);
+        const QColor bare = pixelAt(image, {0.5 * size.width(), 0.5 * size.height()});
+        const QPointF emptyPit = pitCentre(3, in.themeData);
+        const QColor emptyCentre = pixelAt(image, emptyPit + QPointF(0, 6));
+        if (photo)
+            EXPECT_LE(channelDistance(emptyCentre, bare), 2) << "an empty pit shows a badge";
+        else
+            EXPECT_GT(channelDistance(emptyCentre, bare), 10) << "a drawn board shows every badge";
+        const QPointF filledPit = pitCentre(4, in.themeData);
+        EXPECT_GT(channelDistance(pixelAt(image, filledPit + QPointF(0, 6)), bare), 8);
+
+        const QRectF store = BoardLayoutHelper::getRightStoreRect(size, in.themeData);
+        const QPointF storeBadge(store.center().x(), store.bottom() - (photo ? 20 : 24) + 6);
+        EXPECT_GT(channelDistance(pixelAt(image, storeBadge), bare), 8) << "an empty store shows its badge";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Counts what the painter hands to the paint engine, without rasterising anything.
+class CountingEngine : public QPaintEngine
+{
+public:
+    CountingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++calls; }
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++calls; }
+    void drawPath(const QPainterPath&) override { ++calls; }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++calls; }
+    void drawEllipse(const QRectF&) override { ++calls; }
+    void drawRects(const QRectF*, int n) override { calls += n; }
+    void drawLines(const QLineF*, int n) override { calls += n; }
+    void drawTextItem(const QPointF&, const QTextItem&) override { ++calls; }
+    Type type() const override { return QPaintEngine::User; }
+    int calls = 0;
+};
+
+class CountingDevice : public QPaintDevice
+{
+public:
+    explicit CountingDevice(QSize size) : _size(size) {}
+    QPaintEngine* paintEngine() const override { return &_engine; }
+    int calls() const { return _engine.calls; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return _size.width();
+        case PdmHeight:
+            return _size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    QSize _size;
+    mutable CountingEngine _engine;
+};
+
+int drawCalls(const BoardPainterInputs& in)
+{
+    const QSizeF size = sizeFor(in.themeData);
+    CountingDevice device(size.toSize());
+    QPainter p(&device);
+    BoardPainter(in).paint(p, size);
+    p.end();
+    return device.calls();
+}
+
+TEST(BoardPainterTokens, AtMostEightInAPitAndSixteenInAStore)
+{
+    for (const TokenStyle style : kTokenStyles) {
+        SCOPED_TRACE(toString(style).toStdString());
+        auto pit = [&](int n) {
+            BoardPainterInputs in = quietInputs(ThemeVariant::granite, style, 0);
+            in.pitCounts[5] = n;
+            return drawCalls(in);
+        };
+        auto store = [&](int n) {
+            BoardPainterInputs in = quietInputs(ThemeVariant::heirloomPhoto, style, 0);
+            in.storeCounts[1] = n;
+            return drawCalls(in);
+        };
+        EXPECT_LT(pit(7), pit(8));
+        EXPECT_EQ(pit(8), pit(20));
+        EXPECT_LT(store(15), store(16));
+        EXPECT_EQ(store(16), store(40));
+    }
+}
+
+int maxLightness(const QImage& image, QPointF centre, int radius)
+{
+    int best = 0;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            best = std::max(best, pixelAt(image, centre + QPointF(dx, dy)).lightness());
+    return best;
+}
+
+QColor meanColor(const QImage& image, QPointF centre, double radius)
+{
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int dy = -int(radius); dy <= int(radius); ++dy)
+        for (int dx = -int(radius); dx <= int(radius); ++dx) {
+            if (dx * dx + dy * dy > radius * radius)
+                continue;
+            const QColor c = pixelAt(image, centre + QPointF(dx, dy));
+            r += c.red();
+            g += c.green();
+            b += c.blue();
+            ++n;
+        }
+    return QColor(int(r / n), int(g / n), int(b / n));
+}
+
+TEST(BoardPainterTokens, TwentySeedsShowEightShellsOnTheRing)
+{
+    BoardPainterInputs in = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 0);
+    in.pitCounts[9] = 20;
+    const QImage image = render(in);
+    const QPointF c = pitCentre(9, in.themeData);
+    const double r = pitRadius(in.themeData);
+    for (int i = 0; i < 8; ++i) {
+        const double theta = i * kPi / 4 + 0.22 * 20;
+        EXPECT_GT(maxLightness(image, polar(c, 0.52 * r, theta), 3), 150) << "no shell " << i;
+        EXPECT_LT(maxLightness(image, polar(c, 0.52 * r, theta + kPi / 8), 1), 100) << "extra shell " << i;
+    }
+}
+
+TEST(BoardPainterTokens, OneSeedSitsAtTheCentreUnderTheBadge)
+{
+    BoardPainterInputs none = quietInputs(ThemeVariant::brass, TokenStyle::choli, 0);
+    BoardPainterInputs one = none;
+    one.pitCounts[0] = 1;
+    const QImage a = render(one), b = render(none);
+    const QPointF c = pitCentre(0, one.themeData);
+    const double r = pitRadius(one.themeData);
+    EXPECT_TRUE(annulusDiffers(a, b, c, 7, 12)) << "no shell around the badge's digit";
+    EXPECT_FALSE(annulusDiffers(a, b, c, 0.35 * r, 0.9 * r)) << "a shell off the centre";
+}
+
+TEST(BoardPainterTokens, SeedColoursComeFromTheSkinExceptShells)
+{
+    struct Case
+    {
+        TokenStyle style;
+        ThemeVariant variant;
+        std::function<bool(const QColor&)> looksRight;
+    };
+    const std::vector<Case> cases = {
+        {TokenStyle::tamarind, ThemeVariant::granite, [](const QColor& c) { return c.blue() > c.red() + 10; }},
+        {TokenStyle::pebbles, ThemeVariant::granite, [](const QColor& c) { return c.blue() > c.red() + 10; }},
+        {TokenStyle::tamarind, ThemeVariant::teakwood,
+         [](const QColor& c) { return c.red() > c.blue() + 30 && c.lightness() < 110; }},
+        {TokenStyle::choli, ThemeVariant::granite,
+         [](const QColor& c) { return c.lightness() > 140 && c.red() >= c.blue(); }},
+        {TokenStyle::choli, ThemeVariant::teakwood,
+         [](const QColor& c) { return c.lightness() > 140 && c.red() >= c.blue(); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(toString(k.style).toStdString() + " on " + toString(k.variant).toStdString());
+        BoardPainterInputs in = quietInputs(k.variant, k.style, 0);
+        in.pitCounts[2] = 2;
+        const QImage image = render(in);
+        const double r = pitRadius(in.themeData);
+        const double s = k.style == TokenStyle::choli ? std::max(0.22 * r, 8.5) : std::max(0.19 * r, 7.2);
+        const QColor mean = meanColor(image, polar(pitCentre(2, in.themeData), 0.52 * r, 0.44), 0.5 * s);
+        EXPECT_TRUE(k.looksRight(mean)) << mean.name().toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct RepaintCase
+{
+    std::string name;
+    std::function<void(BoardPainterInputs&)> change;
+    bool expected;
+};
+
+TEST(BoardPainterRepaint, ComparesEveryInput)
+{
+    BoardPainterInputs base = quietInputs(ThemeVariant::teakwood, TokenStyle::choli, 5);
+    base.rubbishPits = {3, 11};
+    base.highlightPit = 4;
+    base.currentStepType = StepType::drop;
+    base.spinValue = 0.25;
+    const std::vector<RepaintCase> cases = {
+        {"nothing", [](auto&) {}, false},
+        {"same rubbish set built differently", [](auto& in) { in.rubbishPits = std::set<int>{11, 3, 3}; }, false},
+        {"same theme made afresh", [](auto& in) { in.themeData = BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::choli); }, false},
+        {"one pit count", [](auto& in) { in.pitCounts[13] = 6; }, true},
+        {"a store count", [](auto& in) { in.storeCounts[1] = 1; }, true},
+        {"rubbish pits", [](auto& in) { in.rubbishPits.insert(0); }, true},
+        {"current player", [](auto& in) { in.currentPlayer = PlayerIndex::player2; }, true},
+        {"highlight pit", [](auto& in) { in.highlightPit = 5; }, true},
+        {"highlight cleared", [](auto& in) { in.highlightPit.reset(); }, true},
+        {"capture target", [](auto& in) { in.captureTargetPit = 9; }, true},
+        {"Pasu claim", [](auto& in) { in.isPasuClaimActive = true; }, true},
+        {"step type", [](auto& in) { in.currentStepType = StepType::pickup; }, true},
+        {"spin value", [](auto& in) { in.spinValue = 0.26; }, true},
+        {"variant", [](auto& in) { in.themeData = BoardThemeData::of(ThemeVariant::traditional, TokenStyle::choli); }, true},
+        {"token style", [](auto& in) { in.themeData = BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::pebbles); }, true},
+        {"interactivity", [](auto& in) { in.isInteractive = true; }, true},
+        {"manual target", [](auto& in) { in.manualTargetPit = 2; }, true},
+        {"manual action", [](auto& in) { in.manualAction = ManualStepAction::capture; }, true},
+    };
+    const BoardPainter previous(base);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardPainterInputs in = base;
+        c.change(in);
+        EXPECT_EQ(BoardPainter(in).shouldRepaint(previous), c.expected);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(BoardPainterRobustness, NonsenseInputsDrawQuietly)
+{
+    BoardPainterInputs in = quietInputs(ThemeVariant::traditional, TokenStyle::tamarind, 0);
+    in.pitCounts = {-5, 1000000, 0, 3, -1, 7, 8, 9, 2, 1, 0, 4, 5, 6};
+    in.storeCounts = {-2, 1000000};
+    in.rubbishPits = {-1, 14, 99, 2};
+    in.highlightPit = 20;
+    in.captureTargetPit = -3;
+    in.manualTargetPit = 14;
+    in.manualAction = ManualStepAction::pasuClaim;
+    in.currentStepType = StepType::pickup;
+    in.spinValue = std::numeric_limits<double>::quiet_NaN();
+    for (const QSizeF size : {QSizeF(1280, 595), QSizeF(0, 0), QSizeF(1, 1), QSizeF(-10, 40), QSizeF(30, 12)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        QImage image(QSize(std::max(1, int(size.width())), std::max(1, int(size.height()))),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        BoardPainter(in).paint(p, size);
+        p.end();
+        SUCCEED();
+    }
+    // A NaN spin value draws like 0 rather than not at all.
+    BoardPainterInputs nan = quietInputs(ThemeVariant::granite, TokenStyle::pebbles, 2);
+    nan.highlightPit = 3;
+    nan.currentStepType = StepType::pickup;
+    nan.spinValue = std::numeric_limits<double>::quiet_NaN();
+    BoardPainterInputs zero = nan;
+    zero.spinValue = 0;
+    EXPECT_EQ(render(nan), render(zero));
+}
+
+} // namespace
+} // namespace orvanti
