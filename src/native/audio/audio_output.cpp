@@ -20,7 +20,7 @@ constexpr qint64 kBufferMicroseconds = 80'000;
 constexpr int kIdleSecondsBeforeClose = 3;
 // While no sound server answers, ask again at most this often (sounds in between are
 // dropped), and never wait longer than this for an answer.
-constexpr qint64 kProbeIntervalMs = 2000;
+constexpr qint64 kProbeIntervalMs = 300;
 constexpr int kProbeTimeoutMs = 500;
 } // namespace
 

@@ -4,6 +4,8 @@
 //     running for SECONDS. With READY_FILE, first sends one "play" while no server may be
 //     up, waits (at most 20 s) until READY_FILE exists, then sends the real "play": the
 //     receiver must survive the missing server and pick up the one that appeared.
+//   native_audio_probe repeat NAME INTERVAL_MS SECONDS
+//     sends "play" NAME every INTERVAL_MS for SECONDS (for trying server restarts by hand).
 //   native_audio_probe measure CAPTURE.raw
 //     reads an s16le stereo 44.1 kHz capture holding the sound and some seconds of the
 //     setup's silence, and checks the sound stands well above that floor (its quietest
@@ -33,6 +35,21 @@ void sendPlay(const QString& name)
     orvanti::MethodChannel channel(QString::fromLatin1(orvanti::native_audio::kAudioChannelName));
     channel.invokeMethod(QStringLiteral("play"),
                          {{QStringLiteral("name"), name}, {QStringLiteral("volScale"), 1.0}, {QStringLiteral("rate"), 1.0}});
+}
+
+// Sends "play" NAME every intervalMs until SECONDS have passed (server restarts by hand).
+int repeat(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString name = QString::fromLocal8Bit(argv[2]);
+    const int interval = std::atoi(argv[3]);
+    const double seconds = std::atof(argv[4]);
+    orvanti::native_audio::startNativeAudio(&app);
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &app, [&name] { sendPlay(name); });
+    timer.start(std::max(10, interval));
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
+    return app.exec();
 }
 
 int play(int argc, char** argv)
@@ -128,8 +145,10 @@ int main(int argc, char** argv)
 {
     if (argc >= 4 && std::strcmp(argv[1], "play") == 0)
         return play(argc, argv);
+    if (argc >= 5 && std::strcmp(argv[1], "repeat") == 0)
+        return repeat(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "measure") == 0)
         return measure(argv);
-    std::fprintf(stderr, "usage: native_audio_probe play NAME SECONDS [READY_FILE] | measure CAPTURE\n");
+    std::fprintf(stderr, "usage: native_audio_probe play NAME SECONDS [READY_FILE] | repeat NAME INTERVAL_MS SECONDS | measure CAPTURE\n");
     return 2;
 }
