@@ -405,4 +405,36 @@ TEST(DancerPainter, BadgePillCarriesTheCharacterColour)
     EXPECT_LT(fill.red() + fill.green() + fill.blue(), 60);
 }
 
+TEST(DancerPainter, EverythingPaintedLiesInsideThePaintedBounds)
+{
+    const struct
+    {
+        AvatarCharacter character;
+        DanceMove move;
+        double progress;
+        double scale;
+    } cases[] = {
+        {AvatarCharacter::meena, DanceMove::pitRimInvertedOrbit, 0.3, 2.0},
+        {AvatarCharacter::elephant, DanceMove::elephantTrumpet, 0.5, 1.5},
+        {AvatarCharacter::roboChitti, DanceMove::robotBreakdance, 0.6, 0.6},
+        {AvatarCharacter::puppy, DanceMove::puppyTailChase, 0.05, 0.6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toString(c.character).toStdString());
+        const auto event = CelebrationEvent(c.character, c.move, 9, "A BANNER 🐘 +9", 1);
+        auto badges = std::make_shared<const std::vector<DancerBadgeText>>(makeDancerBadgeTexts(event, 1.0));
+        const MiniatureDancerPainter painter(c.progress, 1, event, kBoard, drawnTheme(), c.scale, badges);
+        const QImage img = render(painter);
+        const QRect bounds = painter.paintedBounds().toAlignedRect();
+        int inside = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y).alpha() > 0) {
+                    ASSERT_TRUE(bounds.contains(x, y)) << x << "," << y;
+                    ++inside;
+                }
+        EXPECT_GT(inside, 0);
+    }
+}
+
 } // namespace

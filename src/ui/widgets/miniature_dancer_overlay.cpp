@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +136,14 @@ void MiniatureDancerOverlay::_initController()
     }
 }
 
-void MiniatureDancerOverlay::_onTick(double) { update(); }
+void MiniatureDancerOverlay::_onTick(double)
+{
+    // Repaint only where the last and the new frame draw, so the board below is not
+    // repainted in full on every frame.
+    const QRect bounds = currentPainter().paintedBounds().toAlignedRect();
+    update(QRegion(bounds) | QRegion(_lastBounds));
+    _lastBounds = bounds;
+}
 
 void MiniatureDancerOverlay::_onCompleted()
 {

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QRect>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -77,6 +79,8 @@ public:
     // The badge entry shown in this frame (clamped to the list; the first if out of range).
     const DancerBadgeText* currentBadge() const;
     QColor rimTrailColor() const;
+    // A rectangle (board pixels) holding everything this frame paints, for partial repaints.
+    QRectF paintedBounds() const;
 
     double progress() const { return _progress; }
     int totalLoops() const { return _totalLoops; }
@@ -177,6 +181,7 @@ private:
     std::unique_ptr<AnimationDriver> _controller;
     std::shared_ptr<const std::vector<DancerBadgeText>> _badgePainters;
     bool _reported = false;
+    QRect _lastBounds;
 };
 
 } // namespace orvanti

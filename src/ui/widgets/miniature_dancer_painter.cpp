@@ -242,6 +242,28 @@ QColor MiniatureDancerPainter::rimTrailColor() const
     return withOpacity(argb(cyan ? 0xFF00E5FF : 0xFFFFD700), 0.9);
 }
 
+QRectF MiniatureDancerPainter::paintedBounds() const
+{
+    const double r = pitRadius();
+    const DancerPlacement place = placement();
+    // Figures reach at most about 95 design units from their origin (the hanging orbit pose,
+    // the raised trunk's rays); particles at most 0.68R + 0.95R sideways and 0.35R lower.
+    const double reach = std::max(95 * figureScale(), 2.0 * r + 4);
+    QRectF bounds(place.point - QPointF(reach, reach), place.point + QPointF(reach, reach));
+    if (place.rimTrail) {
+        const QPointF c = pitCentre();
+        bounds |= QRectF(c - QPointF(r + 3, r + 3), c + QPointF(r + 3, r + 3));
+    }
+    if (const DancerBadgeText* badge = currentBadge()) {
+        const QPointF centre = badgeCentre();
+        // Pill plus the text shadow's blur around it.
+        const double hw = badge->size.width() / 2 + 11 + 20;
+        const double hh = badge->size.height() / 2 + 5 + 22;
+        bounds |= QRectF(centre - QPointF(hw, hh), centre + QPointF(hw, hh));
+    }
+    return bounds;
+}
+
 bool MiniatureDancerPainter::shouldRepaint(const MiniatureDancerPainter& previous) const
 {
     return _progress != previous._progress || _event.timestamp() != previous._event.timestamp()
