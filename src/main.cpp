@@ -1,8 +1,10 @@
-#include <cstdio>
+#include "app/orvanti_app.h"
 
-// Program start. The game screen is wired in here once it exists.
-int main()
+#include <QApplication>
+
+// Program start: the platform, then the application root.
+int main(int argc, char** argv)
 {
-    std::puts("Orvanti: built. The game screen is not part of this build yet.");
-    return 0;
+    QApplication app(argc, argv);
+    return orvanti::OrvantiApp::run(app);
 }

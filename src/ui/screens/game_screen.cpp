@@ -1,0 +1,291 @@
+#include "ui/screens/game_screen.h"
+
+#include "platform/animation.h"
+#include "platform/canvas.h"
+#include "platform/modal_overlay.h"
+#include "platform/scheduler.h"
+#include "ui/controllers/game_controller.h"
+#include "ui/screens/game_screen_regions.h"
+#include "ui/services/audio_service.h"
+#include "ui/widgets/board_painter_geometry.h"
+#include "ui/widgets/miniature_dancer_overlay.h"
+#include "ui/widgets/robot_arm_overlay.h"
+
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QShortcut>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvanti {
+
+namespace {
+
+// Overlays report their end from inside their own callbacks, and the controller's notification
+// then removes them: so they are hidden at once and deleted once control has left them.
+template <typename T>
+void retire(QPointer<T>& overlay)
+{
+    if (!overlay)
+        return;
+    overlay->hide();
+    overlay->deleteLater();
+    overlay = nullptr;
+}
+
+} // namespace
+
+QSizeF ScreenLayout::boardSize(double w, double h, bool compact, double aspectRatio)
+{
+    const double heightLimit = std::max(80.0, h - (compact ? 58.0 : 76.0));
+    double bw = std::max(0.0, w);
+    double bh = bw / aspectRatio;
+    if (bh > heightLimit) {
+        bh = heightLimit;
+        bw = heightLimit * aspectRatio;
+    }
+    return {bw, bh};
+}
+
+ScreenLayout ScreenLayout::compute(QSize window, const BoardThemeData& theme, bool manualPrompt,
+                                   int player2RegionHeight, int sideBarHeight)
+{
+    ScreenLayout l;
+    l.compact = window.height() < kCompactBelowHeight;
+    const int W = window.width();
+    const int H = window.height();
+    const int top = topBarHeight(l.compact);
+    const int bottom = bottomBarHeight(l.compact, manualPrompt);
+    l.topBar = QRect(0, 0, W, top);
+    l.bottomBar = QRect(0, H - bottom, W, bottom);
+    l.middle = QRect(0, top, W, std::max(0, H - top - bottom));
+
+    const int mx = l.compact ? 4 : 8;
+    const int my = l.compact ? 1 : 2;
+    const QRect inner = l.middle.adjusted(mx, my, -mx, -my);
+    const int gap = l.compact ? 3 : 6;
+    l.heightLimit = std::max(80.0, inner.height() - (l.compact ? 58.0 : 76.0));
+    const QSizeF bs = boardSize(inner.width(), inner.height(), l.compact, theme.boardAspectRatio());
+    const int bw = static_cast<int>(std::floor(bs.width()));
+    const int bh = static_cast<int>(std::floor(bs.height()));
+
+    // The column is as tall as its content and centred in the middle area.
+    const int columnH = player2RegionHeight + gap + bh + gap + sideBarHeight;
+    int y = inner.top() + (inner.height() - columnH) / 2;
+    const int bx = inner.left() + (inner.width() - bw) / 2;
+    l.player2Region = QRect(inner.left(), y, inner.width(), player2RegionHeight);
+    y += player2RegionHeight + gap;
+    l.board = QRect(bx, y, bw, bh);
+    y += bh + gap;
+    l.sideBar = QRect(inner.left(), y, inner.width(), sideBarHeight);
+    return l;
+}
+
+GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, QWidget* parent)
+    : QWidget(parent), _clock(clock ? clock : FrameClock::defaultClock())
+{
+    setObjectName("gameScreen");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Screen start, in order: audio, controller, spin animation, listener.
+    AudioService::instance().init();
+    _controller = std::make_unique<GameController>(scheduler ? scheduler : Scheduler::defaultScheduler());
+    _spinAnimationController = std::make_unique<AnimationDriver>(1200, _clock);
+
+    _boardView = new BoardView(*_controller, this);
+    _topBar = new TopBar(*_controller, this);
+    _player2Region = new Player2Region(*_controller, _clock, this);
+    _sideBar = new PlayerSideBar(*_controller, _clock, this);
+    _bottomBar = new BottomBar(*_controller, _clock, this);
+
+    connect(_spinAnimationController.get(), &AnimationDriver::valueChanged, this,
+            [this](double v) { _boardView->setSpinValue(v); });
+    connect(_controller.get(), &GameController::changed, this, &GameScreen::_onControllerUpdate);
+
+    // A desktop window closes with the usual quit shortcut too.
+    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    auto* quitCtrlQ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quitCtrlQ, &QShortcut::activated, this, &QWidget::close);
+
+    _rebuildWholeScreen();
+}
+
+GameScreen::~GameScreen()
+{
+    _teardown();
+}
+
+void GameScreen::_teardown()
+{
+    if (_tornDown)
+        return;
+    _tornDown = true;
+    // At the end: stop listening, dispose the spin animation, then the controller.
+    disconnect(_controller.get(), nullptr, this, nullptr);
+    delete _dancerOverlay.data();
+    delete _robotArmOverlay.data();
+    if (_spinAnimationController) {
+        _spinAnimationController->stop();
+        _spinAnimationController.reset();
+    }
+    _controller->dispose();
+}
+
+void GameScreen::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+}
+
+void GameScreen::_onControllerUpdate()
+{
+    if (_tornDown)
+        return;
+    GameController& c = *_controller;
+    if (c.themeVariant() != _lastThemeVariant || c.tokenStyle() != _lastTokenStyle) {
+        _rebuildWholeScreen();
+    } else {
+        _refreshRegions();
+    }
+    if (c.isAnimating() && !_spinAnimationController->isAnimating()) {
+        _spinAnimationController->repeat();
+    } else if (!c.isAnimating() && _spinAnimationController->isAnimating()) {
+        _spinAnimationController->stop();
+        _spinAnimationController->reset();
+        _boardView->setSpinValue(0);
+    }
+}
+
+void GameScreen::_rebuildWholeScreen()
+{
+    _lastThemeVariant = _controller->themeVariant();
+    _lastTokenStyle = _controller->tokenStyle();
+    _theme = _controller->theme();
+    _boardView->setTheme(_theme);
+    _background = QPixmap();
+    _refreshRegions();
+    update();
+}
+
+void GameScreen::_refreshRegions()
+{
+    const bool compact = height() < ScreenLayout::kCompactBelowHeight;
+    _topBar->refresh(compact);
+    _player2Region->refresh(compact);
+    _sideBar->refresh(compact);
+    _bottomBar->refresh(compact);
+    _relayout();
+    _boardView->refresh();
+    _syncOverlays();
+}
+
+void GameScreen::_relayout()
+{
+    const bool compact = height() < ScreenLayout::kCompactBelowHeight;
+    const ScreenLayout l =
+        ScreenLayout::compute(size(), _theme, BottomBar::wantsManualPrompt(*_controller),
+                              _player2Region->preferredHeight(compact), _sideBar->preferredHeight(compact));
+    const bool boardMoved = l.board != _layout.board || l.compact != _layout.compact;
+    _layout = l;
+    _topBar->setGeometry(l.topBar);
+    _bottomBar->setGeometry(l.bottomBar);
+    _player2Region->setGeometry(l.player2Region);
+    _sideBar->setGeometry(l.sideBar);
+    if (boardMoved) {
+        _boardView->setBoardRect(l.board, l.compact);
+        if (_dancerOverlay)
+            _dancerOverlay->setGeometry(l.board);
+        if (_robotArmOverlay)
+            _robotArmOverlay->placeOver(l.board);
+    }
+    // Regions above the board view, so its shadow margin never takes their taps.
+    _boardView->lower();
+}
+
+void GameScreen::_syncOverlays()
+{
+    GameController& c = *_controller;
+    const QRect board = _layout.board;
+
+    // Layer 4: the dancer, keyed by the event's time stamp.
+    const auto& celebration = c.activeCelebration();
+    if (!celebration) {
+        retire(_dancerOverlay);
+    } else {
+        const bool same = _dancerOverlay && _dancerOverlay->event().timestamp() == celebration->timestamp();
+        auto onComplete = [this] {
+            GameController& ctl = *_controller;
+            ctl.clearCelebration();
+            if (ctl.isManualMode())
+                ctl.proceedManualStep();
+        };
+        if (!same) {
+            retire(_dancerOverlay);
+            _dancerOverlay = new MiniatureDancerOverlay(*celebration, QSizeF(board.size()), _theme,
+                                                        c.celebrationSpeed(), c.figurineScaleFactor(),
+                                                        onComplete, this, _clock);
+            _dancerOverlay->setGeometry(board);
+            _dancerOverlay->show();
+        } else {
+            _dancerOverlay->setInputs(*celebration, QSizeF(board.size()), _theme, c.celebrationSpeed(),
+                                      c.figurineScaleFactor(), onComplete);
+        }
+        _dancerOverlay->raise();
+    }
+
+    // Layer 5: the robot arm, keyed by the event's time stamp; it lets taps through.
+    const auto& arm = c.activeRobotArmEvent();
+    if (!arm) {
+        retire(_robotArmOverlay);
+    } else if (!_robotArmOverlay || _robotArmOverlay->event().timestamp() != arm->timestamp()) {
+        retire(_robotArmOverlay);
+        _robotArmOverlay = new RobotArmOverlay(
+            *arm, QSizeF(board.size()), _theme, [this] { _controller->onRobotArmSnatchMoment(); },
+            [this] { _controller->completeRobotArmSnatch(); }, this, _clock);
+        _robotArmOverlay->placeOver(board);
+        _robotArmOverlay->show();
+        _robotArmOverlay->raise();
+    }
+
+    // Open dialogs stay above everything.
+    if (auto* overlay = ModalOverlay::topmostIn(this))
+        overlay->raise();
+}
+
+void GameScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _background = QPixmap();
+    _refreshRegions();
+}
+
+void GameScreen::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    if (_background.isNull() || _background.size() != size() * dpr) {
+        // Centred radial gradient: the board colour at 35 % in the middle to the background
+        // colour at the rim, over 1.2 times the shorter side.
+        _background = QPixmap(size() * dpr);
+        _background.setDevicePixelRatio(dpr);
+        QPainter bp(&_background);
+        bp.fillRect(rect(), _theme.backgroundColor());
+        const double radius = 1.2 * std::min(width(), height());
+        QRadialGradient g(QPointF(width() / 2.0, height() / 2.0), radius);
+        g.setColorAt(0, withOpacity(_theme.boardColor(), 0.35));
+        g.setColorAt(1, _theme.backgroundColor());
+        bp.fillRect(rect(), g);
+    }
+    p.drawPixmap(event->rect(), _background,
+                 QRectF(QPointF(event->rect().topLeft()) * dpr, QSizeF(event->rect().size()) * dpr));
+}
+
+QPoint GameScreen::pitCentreInWindow(int pit) const
+{
+    const QPointF c = BoardLayoutHelper::getPitCenterOffset(pit, QSizeF(_layout.board.size()), _theme);
+    return mapTo(window(), _layout.board.topLeft() + c.toPoint());
+}
+
+} // namespace orvanti

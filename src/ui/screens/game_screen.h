@@ -1,0 +1,115 @@
+#pragma once
+
+#include "ui/theme/game_theme.h"
+#include "ui/widgets/miniature_dancer_overlay.h"
+#include "ui/widgets/robot_arm_overlay.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace orvanti {
+
+class AnimationDriver;
+class BoardView;
+class BottomBar;
+class FrameClock;
+class GameController;
+class Player2Region;
+class PlayerSideBar;
+class Scheduler;
+class TopBar;
+
+// Where the regions of the screen lie for a window size (logical pixels). Derived at every
+// layout pass from the window size and the board theme; nothing of it is stored.
+struct ScreenLayout
+{
+    bool compact = false;
+    QRect topBar;
+    QRect middle;        // the middle area (before its inner margin)
+    QRect player2Region; // above the board
+    QRect board;         // the board rectangle
+    QRect sideBar;       // below the board
+    QRect bottomBar;
+    double heightLimit = 0;
+
+    static constexpr int kCompactBelowHeight = 520;
+    static int topBarHeight(bool compact) { return compact ? 30 : 44; }
+    static int panelHeight(bool compact) { return compact ? 26 : 32; }
+    // The bottom bar's height depends on its form (manual prompt or status line).
+    static int bottomBarHeight(bool compact, bool manualPrompt)
+    {
+        return manualPrompt ? (compact ? 26 : 42) : (compact ? 22 : 38);
+    }
+    static ScreenLayout compute(QSize window, const BoardThemeData& theme, bool manualPrompt,
+                                int player2RegionHeight, int sideBarHeight);
+    // The board's size in a middle area offering width w and height h to its content.
+    static QSizeF boardSize(double w, double h, bool compact, double aspectRatio);
+};
+
+// The one screen of the game. Owns the game controller and the spin animation; lays out the
+// top bar, player 2's region, the board stack, the player side bar and the bottom bar; shows
+// the dancer and robot-arm overlays while the controller announces them. Regions follow the
+// controller's change notifications; the whole screen is rebuilt only when the board skin or
+// seed look changes.
+class GameScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // scheduler/clock: injected time for tests and the gallery (nullptr: the real ones).
+    explicit GameScreen(std::shared_ptr<Scheduler> scheduler = nullptr, FrameClock* clock = nullptr,
+                        QWidget* parent = nullptr);
+    ~GameScreen() override;
+
+    GameController& controller() { return *_controller; }
+    const ScreenLayout& currentLayout() const { return _layout; }
+    AnimationDriver& spinAnimation() { return *_spinAnimationController; }
+    BoardView* boardView() const { return _boardView; }
+    TopBar* topBar() const { return _topBar; }
+    Player2Region* player2Region() const { return _player2Region; }
+    PlayerSideBar* sideBar() const { return _sideBar; }
+    BottomBar* bottomBar() const { return _bottomBar; }
+    MiniatureDancerOverlay* dancerOverlay() const { return _dancerOverlay; }
+    RobotArmOverlay* robotArmOverlay() const { return _robotArmOverlay; }
+    FrameClock* frameClock() const { return _clock; }
+
+    // Window-relative centre of a pit on the current layout (for tests and tools).
+    QPoint pitCentreInWindow(int pit) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void _onControllerUpdate();
+    void _rebuildWholeScreen();
+    void _relayout();
+    void _refreshRegions();
+    void _syncOverlays();
+    void _teardown();
+
+    std::unique_ptr<GameController> _controller;
+    std::unique_ptr<AnimationDriver> _spinAnimationController;
+    FrameClock* _clock = nullptr;
+    std::optional<ThemeVariant> _lastThemeVariant;
+    std::optional<TokenStyle> _lastTokenStyle;
+    BoardThemeData _theme;
+    ScreenLayout _layout;
+    bool _tornDown = false;
+
+    TopBar* _topBar = nullptr;
+    Player2Region* _player2Region = nullptr;
+    BoardView* _boardView = nullptr;
+    PlayerSideBar* _sideBar = nullptr;
+    BottomBar* _bottomBar = nullptr;
+    QPointer<MiniatureDancerOverlay> _dancerOverlay;
+    QPointer<RobotArmOverlay> _robotArmOverlay;
+    QPixmap _background; // the radial gradient, redrawn on resize and skin change
+};
+
+} // namespace orvanti

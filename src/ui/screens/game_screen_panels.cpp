@@ -1,0 +1,464 @@
+#include "engine/ai/orvanti_ai.h"
+#include "platform/animation.h"
+#include "platform/canvas.h"
+#include "platform/modal_overlay.h"
+#include "ui/controllers/game_controller.h"
+#include "ui/screens/game_screen_regions.h"
+#include "ui/widgets/ai_attitude_mascot.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace orvanti {
+
+using screen_colors::amber;
+using screen_colors::paleGold;
+
+namespace {
+constexpr int kGlowRoom = 7; // room around a pill for its glow
+
+double panelFont(bool compact) { return compact ? 10.5 : 13.5; }
+double stashFont(bool compact) { return compact ? 9.5 : 12; }
+
+QString stashText(int n) { return QStringLiteral("Stash: %1").arg(n); }
+} // namespace
+
+// ---- Player panels ------------------------------------------------------------------------------
+
+PlayerPanel::Look PlayerPanel::lookFor(Kind kind, bool active, int stash, const QString& aiDifficultyCaps,
+                                       const BoardThemeData& theme)
+{
+    Look l;
+    l.active = active;
+    l.stash = stash;
+    switch (kind) {
+    case Kind::player1:
+        l.color = amber;
+        l.glyph = icon::person;
+        l.name = QStringLiteral("Player 1");
+        l.nameColor = active ? theme.textColor() : paleGold;
+        l.fill = withOpacity(theme.boardColor(), 0.92);
+        l.stashTextColor = paleGold;
+        break;
+    case Kind::player2Ai:
+        l.color = argb(0xFF00E5FF);
+        l.glyph = icon::smartToy;
+        l.name = QStringLiteral("AI (%1)").arg(aiDifficultyCaps);
+        l.nameColor = active ? argb(0xFFE0F7FA) : argb(0xFFB2EBF2);
+        l.fill = withOpacity(argb(0xFF003847), 0.92);
+        l.stashTextColor = argb(0xFF80D8FF);
+        break;
+    case Kind::player2Human:
+        l.color = argb(0xFF10B981);
+        l.glyph = icon::personOutline;
+        l.name = QStringLiteral("Player 2");
+        l.nameColor = active ? QColor(Qt::white) : argb(0xFFB2EBF2);
+        l.fill = withOpacity(theme.boardColor(), 0.92);
+        l.stashTextColor = argb(0xFF6EE7B7);
+        break;
+    }
+    if (!active)
+        l.fill = withOpacity(Qt::black, 0.5);
+    return l;
+}
+
+PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void PlayerPanel::setLook(const Look& look, bool compact)
+{
+    const bool same = look.color == _look.color && look.name == _look.name && look.nameColor == _look.nameColor &&
+                      look.fill == _look.fill && look.active == _look.active && look.stash == _look.stash &&
+                      look.glyph == _look.glyph && compact == _compact;
+    _look = look;
+    _compact = compact;
+    if (!same) {
+        setFixedSize(sizeHint());
+        update();
+    }
+}
+
+QSize PlayerPanel::sizeHint() const
+{
+    const double h = _compact ? 24 : 32;
+    const double pad = _compact ? 8 : 12;
+    const double iconSize = _compact ? 13 : 17;
+    const TextStyle nameStyle = textStyle(Qt::white, panelFont(_compact), _look.active ? QFont::Bold : QFont::DemiBold);
+    const TextStyle stashStyle = textStyle(Qt::white, stashFont(_compact), QFont::Bold);
+    const double dot = _compact ? 6 : 8;
+    const double w = pad + iconSize + 6 + measureText(_look.name, nameStyle).width() + (_look.active ? 6 + dot : 0) +
+                     8 + measureText(stashText(_look.stash), stashStyle).width() + (_compact ? 12 : 18) + pad;
+    return QSize(static_cast<int>(std::ceil(w)) + 2 * kGlowRoom, static_cast<int>(h) + 2 * kGlowRoom);
+}
+
+void PlayerPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill = QRectF(rect()).adjusted(kGlowRoom, kGlowRoom, -kGlowRoom, -kGlowRoom);
+    const double radius = pill.height() / 2;
+    if (_look.active)
+        drawGlow(p, pill, radius, withOpacity(_look.color, 0.45), _compact ? 4 : 6);
+    drawPill(p, pill, radius, _look.fill, _look.active ? _look.color : withOpacity(_look.color, 0.35),
+             _look.active ? 1.6 : 1.0);
+
+    const double pad = _compact ? 8 : 12;
+    const double iconSize = _compact ? 13 : 17;
+    double x = pill.left() + pad;
+    drawIcon(p, QRectF(x, pill.center().y() - iconSize / 2, iconSize, iconSize), _look.glyph,
+             _look.active ? _look.color : withOpacity(_look.color, 0.7), iconSize);
+    x += iconSize + 6;
+    Canvas canvas(p);
+    const TextStyle nameStyle = textStyle(_look.nameColor, panelFont(_compact), _look.active ? QFont::Bold : QFont::DemiBold);
+    const QSizeF ns = measureText(_look.name, nameStyle);
+    canvas.drawText(_look.name, QPointF(x, pill.center().y() - ns.height() / 2), nameStyle);
+    x += ns.width();
+    if (_look.active) {
+        const double dot = _compact ? 6 : 8;
+        x += 6;
+        canvas.drawCircle(QPointF(x + dot / 2, pill.center().y()), dot / 2, Paint::fill(_look.color).glow(3));
+        x += dot;
+    }
+    x += 8;
+    const TextStyle stashStyle = textStyle(_look.stashTextColor, stashFont(_compact), QFont::Bold);
+    const QSizeF ss = measureText(stashText(_look.stash), stashStyle);
+    const double bh = pill.height() - (_compact ? 6 : 10);
+    const QRectF badge(x, pill.center().y() - bh / 2, ss.width() + (_compact ? 12 : 18), bh);
+    drawPill(p, badge, bh / 2, withOpacity(Qt::black, 0.35), withOpacity(_look.color, 0.8), 1);
+    canvas.drawText(stashText(_look.stash), QPointF(badge.left() + (badge.width() - ss.width()) / 2,
+                                                    badge.center().y() - ss.height() / 2),
+                    stashStyle);
+}
+
+// ---- Player 2's region ----------------------------------------------------------------------
+
+Player2Region::Player2Region(GameController& controller, FrameClock* clock, QWidget* parent)
+    : QWidget(parent), _controller(controller), _clock(clock)
+{
+    setObjectName("player2Region");
+    _panel = new PlayerPanel(this);
+    _panel->setObjectName("player2Panel");
+}
+
+int Player2Region::preferredHeight(bool compact) const
+{
+    const int panel = (compact ? 24 : 32) + 2 * kGlowRoom;
+    if (_controller.gameMode() != GameMode::vsAI)
+        return panel - 2 * kGlowRoom + 2;
+    const QSize mascot = AiAttitudeMascot::frameSize(compact);
+    return std::max(panel - 2 * kGlowRoom + 2, mascot.height() + 4);
+}
+
+void Player2Region::refresh(bool compact)
+{
+    _compact = compact;
+    const GameController& c = _controller;
+    const bool vsAI = c.gameMode() == GameMode::vsAI;
+    const BoardState& s = c.boardState();
+    const bool active = s.currentPlayer() == PlayerIndex::player2 && !s.isGameOver();
+    const QString caps = QString::fromStdString(toString(c.aiDifficulty())).section('.', 1).toUpper();
+    _panel->setLook(PlayerPanel::lookFor(vsAI ? PlayerPanel::Kind::player2Ai : PlayerPanel::Kind::player2Human,
+                                         active, c.visualStores()[1], caps, c.theme()),
+                    compact);
+    if (vsAI) {
+        AiMascotInputs in;
+        in.attitude = c.aiAttitudeState();
+        in.phase = c.aiAttitudePhase();
+        in.isAiThinking = c.isAiThinking();
+        in.compact = compact;
+        in.expanded = !compact;
+        if (!_mascot) {
+            _mascot = new AiAttitudeMascot(in, this, _clock);
+            _mascot->setObjectName("aiMascot");
+            _mascot->show();
+        } else {
+            _mascot->setInputs(in);
+        }
+    } else if (_mascot) {
+        delete _mascot;
+        _mascot = nullptr;
+    }
+    _place();
+}
+
+void Player2Region::resizeEvent(QResizeEvent*)
+{
+    _place();
+}
+
+void Player2Region::_place()
+{
+    const QSize ps = _panel->sizeHint();
+    const int spacing = _compact ? 4 : 8;
+    const int mascotW = _mascot ? _mascot->sizeHint().width() : 0;
+    const int total = ps.width() + (_mascot ? spacing + mascotW - 2 * kGlowRoom : 0);
+    const int x = (width() - total) / 2;
+    _panel->setGeometry(x, (height() - ps.height()) / 2, ps.width(), ps.height());
+    if (_mascot) {
+        const QSize ms = _mascot->sizeHint();
+        _mascot->setGeometry(x + ps.width() - kGlowRoom + spacing - (ms.width() - AiAttitudeMascot::frameSize(_compact).width()) / 2,
+                             (height() - ms.height()) / 2, ms.width(), ms.height());
+    }
+}
+
+// ---- Player 1's side bar and the close-round button ---------------------------------------------
+
+PlayerSideBar::PlayerSideBar(GameController& controller, FrameClock* clock, QWidget* parent)
+    : QWidget(parent), _controller(controller)
+{
+    setObjectName("playerSideBar");
+    _panel = new PlayerPanel(this);
+    _panel->setObjectName("player1Panel");
+    _closeRound = new TapTarget(this);
+    _closeRound->setObjectName("closeRoundButton");
+    _lookAnimation = std::make_unique<AnimationDriver>(200, clock);
+    _lookAnimation->setValue(controller.canCloseRound() ? 1.0 : 0.0);
+    _enabled = controller.canCloseRound();
+    connect(_lookAnimation.get(), &AnimationDriver::valueChanged, _closeRound, [this] { _closeRound->update(); });
+    connect(_closeRound, &TapTarget::tapped, this, [this] {
+        if (_controller.canCloseRound())
+            _confirmCloseRound();
+    });
+}
+
+double PlayerSideBar::closeRoundLook() const
+{
+    const double v = _lookAnimation->value();
+    return _enabled ? v : v; // the driver runs towards the target look
+}
+
+int PlayerSideBar::preferredHeight(bool compact) const
+{
+    return (compact ? 24 : 32) + 2 * kGlowRoom - 2 * kGlowRoom + 2;
+}
+
+void PlayerSideBar::refresh(bool compact)
+{
+    _compact = compact;
+    const GameController& c = _controller;
+    const BoardState& s = c.boardState();
+    const bool active = s.currentPlayer() == PlayerIndex::player1 && !s.isGameOver();
+    _panel->setLook(PlayerPanel::lookFor(PlayerPanel::Kind::player1, active, c.visualStores()[0], {}, c.theme()),
+                    compact);
+
+    _closeRound->setVisible(!s.isGameOver());
+    const bool enabled = c.canCloseRound();
+    if (enabled != _enabled) {
+        _enabled = enabled;
+        // Animate between the two looks: forward to enabled, or back down to disabled.
+        if (enabled) {
+            _lookAnimation->forward();
+        } else {
+            _lookAnimation->stop();
+            _lookAnimation->setValue(0);
+        }
+    }
+    _closeRound->setTapEnabled(enabled);
+    _closeRound->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+
+    const int n = c.player1SideSeedCount();
+    _closeRound->setToolTip(QStringLiteral("Claim your side's cholis (%1) and close Round %2 early to replenish for the next round.")
+                                .arg(n)
+                                .arg(s.roundNumber()));
+    const double fs = compact ? 10.5 : 13;
+    const TextStyle labelStyle = textStyle(Qt::white, fs, QFont::Bold);
+    const QString badgeText = QStringLiteral("+%1 🐚").arg(n);
+    const TextStyle badgeStyle = textStyle(paleGold, compact ? 9.5 : 11.5, QFont::Bold);
+    const QSizeF ls = measureText(QStringLiteral("Close Round"), labelStyle);
+    const QSizeF bs = measureText(badgeText, badgeStyle);
+    const double iconSize = compact ? 13 : 17;
+    const double pad = compact ? 8 : 12;
+    const int h = compact ? 24 : 32;
+    _closeRound->setPreferredSize(
+        QSize(static_cast<int>(std::ceil(pad + iconSize + 6 + ls.width() + 8 + bs.width() + 12 + pad)) + 2 * kGlowRoom,
+              h + 2 * kGlowRoom));
+    AnimationDriver* look = _lookAnimation.get();
+    _closeRound->setPaint([=](QPainter& p, const QRectF& r, bool hovered, bool) {
+        const double t = look->value(); // 0 disabled look, 1 enabled look
+        const QRectF pill = r.adjusted(kGlowRoom, kGlowRoom, -kGlowRoom, -kGlowRoom);
+        const double radius = pill.height() / 2;
+        if (t > 0)
+            drawGlow(p, pill, radius, withOpacity(amber, 0.4 * t), compact ? 4 : 6);
+        QLinearGradient warm(pill.topLeft(), pill.bottomRight());
+        warm.setColorAt(0, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF78350F), t));
+        warm.setColorAt(1, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF92400E), t));
+        drawPill(p, pill, radius, warm, lerpColor(withOpacity(Qt::gray, 0.35), argb(0xFFFBBF24), t), 1.4);
+        if (hovered && t > 0.5)
+            drawPill(p, pill, radius, withOpacity(Qt::white, 0.06), Qt::transparent, 0);
+        const QColor grey = withOpacity(Qt::gray, 0.9);
+        double x = pill.left() + pad;
+        drawIcon(p, QRectF(x, pill.center().y() - iconSize / 2, iconSize, iconSize), icon::archive,
+                 lerpColor(grey, paleGold, t), iconSize);
+        x += iconSize + 6;
+        Canvas canvas(p);
+        TextStyle lsT = labelStyle;
+        lsT.color = lerpColor(grey, Qt::white, t);
+        canvas.drawText(QStringLiteral("Close Round"), QPointF(x, pill.center().y() - ls.height() / 2), lsT);
+        x += ls.width() + 8;
+        const double bh = pill.height() - (compact ? 6 : 10);
+        const QRectF badge(x, pill.center().y() - bh / 2, bs.width() + 12, bh);
+        drawPill(p, badge, bh / 2, withOpacity(Qt::black, 0.3), lerpColor(grey, paleGold, t), 1);
+        TextStyle bsT = badgeStyle;
+        bsT.color = lerpColor(grey, paleGold, t);
+        canvas.drawText(badgeText, QPointF(badge.left() + 6, badge.center().y() - bs.height() / 2), bsT);
+    });
+    _place();
+}
+
+void PlayerSideBar::resizeEvent(QResizeEvent*)
+{
+    _place();
+}
+
+void PlayerSideBar::_place()
+{
+    const QSize ps = _panel->sizeHint();
+    const QSize bs = _closeRound->sizeHint();
+    const bool showButton = !_controller.boardState().isGameOver();
+    const int spacing = _compact ? 2 : 4;
+    const int total = ps.width() + (showButton ? spacing + bs.width() : 0);
+    const int x = (width() - total) / 2;
+    _panel->setGeometry(x, (height() - ps.height()) / 2, ps.width(), ps.height());
+    _closeRound->setGeometry(x + ps.width() + spacing, (height() - bs.height()) / 2, bs.width(), bs.height());
+}
+
+ModalOverlay* PlayerSideBar::_confirmCloseRound()
+{
+    const GameController& c = _controller;
+    // The figures are taken once, now, and shown unchanged while the dialog is open.
+    const int p1 = c.player1SideSeedCount();
+    const int p2 = c.player2SideSeedCount();
+    const int t1 = p1 + c.visualStores()[0];
+    const int t2 = p2 + c.visualStores()[1];
+    const bool vsAI = c.gameMode() == GameMode::vsAI;
+    const QString opponent = vsAI ? QStringLiteral("Opponent AI") : QStringLiteral("Player 2");
+    const char16_t opponentGlyph = vsAI ? icon::smartToy : icon::personOutline;
+    const int seeds = c.boardState().config().initialSeeds;
+    const int r = c.boardState().roundNumber();
+
+    ModalOverlay::Style style;
+    style.maxCardWidth = 420;
+    auto* dialog = new ModalOverlay(this, style);
+    dialog->setObjectName("closeRoundDialog");
+
+    auto* titleRow = new QHBoxLayout;
+    auto* badge = new QLabel(QString(QChar(icon::archive)));
+    badge->setFont(iconFont(20));
+    badge->setFixedSize(36, 36);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("color: #F59E0B; background: rgba(245,158,11,0.18); border-radius: 18px;"));
+    auto* title = new QLabel(QStringLiteral("Close Round %1 Early?").arg(r));
+    title->setObjectName("closeRoundTitle");
+    title->setFont(orvantiFont(17, QFont::Bold));
+    title->setStyleSheet(QStringLiteral("color: #FDE68A;"));
+    title->setWordWrap(true);
+    titleRow->addWidget(badge);
+    titleRow->addSpacing(6);
+    titleRow->addWidget(title, 1);
+    dialog->headerLayout()->addLayout(titleRow);
+
+    auto* body = new QLabel(QStringLiteral("Closing the round now will sweep all remaining cholis from each side "
+                                           "directly into player stashes, then replenish pits for Round %1.")
+                                .arg(r + 1));
+    body->setObjectName("closeRoundBody");
+    body->setWordWrap(true);
+    body->setFont(orvantiFont(13));
+    body->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.82);"));
+    dialog->contentLayout()->addWidget(body);
+
+    auto* preview = new QWidget;
+    preview->setObjectName("closeRoundPreview");
+    preview->setAttribute(Qt::WA_StyledBackground);
+    preview->setStyleSheet(QStringLiteral(
+        "#closeRoundPreview { background: rgba(0,0,0,0.32); border: 1px solid rgba(245,158,11,0.35); border-radius: 12px; }"));
+    auto* pv = new QVBoxLayout(preview);
+    pv->setContentsMargins(12, 8, 12, 8);
+    auto addRow = [&](char16_t glyph, const QString& who, const QString& figures, const char* color, const char* name) {
+        auto* row = new QHBoxLayout;
+        auto* ic = new QLabel(QString(QChar(glyph)));
+        ic->setFont(iconFont(18));
+        ic->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
+        auto* label = new QLabel(who);
+        label->setFont(orvantiFont(13, QFont::DemiBold));
+        label->setStyleSheet(QStringLiteral("color: white;"));
+        auto* fig = new QLabel(figures);
+        fig->setObjectName(name);
+        fig->setFont(orvantiFont(14, QFont::Bold));
+        fig->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
+        row->addWidget(ic);
+        row->addWidget(label, 1);
+        row->addWidget(fig);
+        pv->addLayout(row);
+    };
+    addRow(icon::person, QStringLiteral("Player 1 (Your Side):"), QStringLiteral("+%1 🐚  →  %2").arg(p1).arg(t1),
+           "#FBBF24", "closeRoundP1");
+    auto* divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.15);"));
+    pv->addWidget(divider);
+    addRow(opponentGlyph, QStringLiteral("%1:").arg(opponent), QStringLiteral("+%1 🐚  →  %2").arg(p2).arg(t2),
+           "#38BDF8", "closeRoundP2");
+    dialog->contentLayout()->addWidget(preview);
+
+    auto* infoRow = new QHBoxLayout;
+    auto* infoIcon = new QLabel(QString(QChar(icon::infoOutline)));
+    infoIcon->setFont(iconFont(16));
+    infoIcon->setStyleSheet(QStringLiteral("color: #F59E0B;"));
+    infoIcon->setAlignment(Qt::AlignTop);
+    auto* info = new QLabel(QStringLiteral("Next round will refill each pit with %1 cholis. Any pit that cannot be "
+                                           "filled becomes a Kasavu Kuzhi (blocked pit).")
+                                .arg(seeds));
+    info->setObjectName("closeRoundInfo");
+    info->setWordWrap(true);
+    info->setFont(orvantiFont(12));
+    info->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
+    infoRow->addWidget(infoIcon);
+    infoRow->addWidget(info, 1);
+    dialog->contentLayout()->addLayout(infoRow);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto* cont = new TapTarget;
+    cont->setObjectName("continuePlaying");
+    const TextStyle contStyle = textStyle(amber, 13.5, QFont::DemiBold);
+    cont->setPreferredSize(QSize(static_cast<int>(measureText("Continue Playing", contStyle).width()) + 24, 36));
+    cont->setPaint([contStyle](QPainter& p, const QRectF& rr, bool h, bool) {
+        if (h)
+            drawPill(p, rr, 10, withOpacity(amber, 0.14), Qt::transparent, 0);
+        Canvas(p).drawTextCentered(QStringLiteral("Continue Playing"), rr.center(), contStyle);
+    });
+    auto* confirm = new TapTarget;
+    confirm->setObjectName("confirmCloseRound");
+    const TextStyle confStyle = textStyle(argb(0xFF1E130B), 13.5, QFont::Bold);
+    confirm->setPreferredSize(
+        QSize(static_cast<int>(measureText("Confirm & Close Round", confStyle).width()) + 24 + 22, 36));
+    confirm->setPaint([confStyle](QPainter& p, const QRectF& rr, bool h, bool) {
+        drawGlow(p, rr.adjusted(2, 2, -2, -2), 10, withOpacity(Qt::black, 0.5), 2);
+        drawPill(p, rr, 10, h ? lerpColor(amber, Qt::white, 0.12) : amber, Qt::transparent, 0);
+        const QSizeF s = measureText(QStringLiteral("Confirm & Close Round"), confStyle);
+        const double x = rr.center().x() - (s.width() + 22) / 2;
+        drawIcon(p, QRectF(x, rr.center().y() - 9, 18, 18), icon::check, confStyle.color, 18);
+        Canvas(p).drawText(QStringLiteral("Confirm & Close Round"), QPointF(x + 22, rr.center().y() - s.height() / 2),
+                           confStyle);
+    });
+    actions->addWidget(cont);
+    actions->addWidget(confirm);
+    dialog->footerLayout()->addLayout(actions);
+
+    connect(cont, &TapTarget::tapped, dialog, &ModalOverlay::dismiss);
+    connect(confirm, &TapTarget::tapped, dialog, [this, dialog] {
+        dialog->dismiss();
+        _controller.closeRoundEarly();
+    });
+    dialog->open();
+    return dialog;
+}
+
+} // namespace orvanti

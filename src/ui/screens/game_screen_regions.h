@@ -1,0 +1,218 @@
+#pragma once
+
+#include "ui/screens/screen_kit.h"
+#include "ui/widgets/board_painter.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace orvanti {
+
+class AiAttitudeMascot;
+class AnimationDriver;
+class FrameClock;
+class GameController;
+class ModalOverlay;
+
+// The first row: title, round badge, mode chip, pace chip and the four icon buttons.
+class TopBar : public QWidget
+{
+    Q_OBJECT
+public:
+    TopBar(GameController& controller, QWidget* parent);
+    void refresh(bool compact);
+
+    TapTarget* modeChip() const { return _modeChip; }
+    TapTarget* paceChip() const { return _paceChip; }
+    TapTarget* rulesButton() const { return _rulesButton; }
+    TapTarget* settingsButton() const { return _settingsButton; }
+    TapTarget* soundButton() const { return _soundButton; }
+    TapTarget* newMatchButton() const { return _newMatchButton; }
+
+    // The pace dialog: slider 150–1200 in steps of 50, read-out, pace name and preset chips.
+    ModalOverlay* _showSpeedSliderDialog();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    GameController& _controller;
+    bool _compact = false;
+    QHBoxLayout* _row = nullptr;
+    QWidget* _titleBlock = nullptr;
+    TapTarget* _modeChip = nullptr;
+    TapTarget* _paceChip = nullptr;
+    TapTarget* _rulesButton = nullptr;
+    TapTarget* _settingsButton = nullptr;
+    TapTarget* _soundButton = nullptr;
+    TapTarget* _newMatchButton = nullptr;
+};
+
+// Pace names of the speed dialog by delay.
+QString paceName(int delayMs);
+// Whether a preset chip shows as selected for a delay (within 30 ms).
+bool isPaceChipSelected(int chipMs, int delayMs);
+
+// One player's pill: icon, name, active dot and stash badge.
+class PlayerPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Kind { player1, player2Ai, player2Human };
+    struct Look
+    {
+        QColor color;        // C: outline, icon, dot, glow, stash outline
+        char16_t glyph = 0;
+        QString name;
+        QColor nameColor;
+        QColor fill;
+        QColor stashTextColor;
+        bool active = false;
+        int stash = 0;
+    };
+    static Look lookFor(Kind kind, bool active, int stash, const QString& aiDifficultyCaps,
+                        const BoardThemeData& theme);
+
+    explicit PlayerPanel(QWidget* parent);
+    void setLook(const Look& look, bool compact);
+    const Look& look() const { return _look; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Look _look;
+    bool _compact = false;
+};
+
+// Player 2's panel and, against the computer, the mascot to its right.
+class Player2Region : public QWidget
+{
+    Q_OBJECT
+public:
+    Player2Region(GameController& controller, FrameClock* clock, QWidget* parent);
+    void refresh(bool compact);
+    int preferredHeight(bool compact) const;
+    PlayerPanel* panel() const { return _panel; }
+    AiAttitudeMascot* mascot() const { return _mascot; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _place();
+    GameController& _controller;
+    FrameClock* _clock;
+    bool _compact = false;
+    PlayerPanel* _panel = nullptr;
+    AiAttitudeMascot* _mascot = nullptr;
+};
+
+// Player 1's panel and, while the match runs, the close-round button.
+class PlayerSideBar : public QWidget
+{
+    Q_OBJECT
+public:
+    PlayerSideBar(GameController& controller, FrameClock* clock, QWidget* parent);
+    void refresh(bool compact);
+    int preferredHeight(bool compact) const;
+    PlayerPanel* panel() const { return _panel; }
+    TapTarget* closeRoundButton() const { return _closeRound; }
+    // The confirmation with its figures taken now.
+    ModalOverlay* _confirmCloseRound();
+    // 0 = disabled look, 1 = enabled look (animated over 200 ms).
+    double closeRoundLook() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _place();
+    GameController& _controller;
+    bool _compact = false;
+    bool _enabled = false;
+    PlayerPanel* _panel = nullptr;
+    TapTarget* _closeRound = nullptr;
+    std::unique_ptr<AnimationDriver> _lookAnimation;
+};
+
+// The last row: the manual-mode prompt pill or the status line.
+class BottomBar : public QWidget
+{
+    Q_OBJECT
+public:
+    BottomBar(GameController& controller, FrameClock* clock, QWidget* parent);
+    void refresh(bool compact);
+    bool showsManualPrompt() const { return _manualPrompt; }
+    static bool wantsManualPrompt(const GameController& controller);
+    TapTarget* promptPill() const { return _pill; }
+    QString shownText() const { return _text; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _place();
+    GameController& _controller;
+    bool _compact = false;
+    bool _manualPrompt = false;
+    QString _text;
+    QString _emoji;
+    TapTarget* _pill = nullptr;
+};
+
+// The board rectangle's lower layers: the photo (photo boards), the board painter and the
+// in-hand badge; turns completed taps into pits. The widget extends beyond the board
+// rectangle by a margin so shadows and glows drawn outside it are not cut off.
+class BoardView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kMargin = 28;
+
+    BoardView(GameController& controller, QWidget* parent);
+    // The board rectangle in the parent's coordinates; the widget is placed around it.
+    void setBoardRect(const QRect& boardRect, bool compact);
+    void setTheme(const BoardThemeData& theme);
+    void setSpinValue(double value);
+    // Builds a painter from the controller; repaints only when it differs from the last one.
+    void refresh();
+    QRect boardRectInParent() const { return _boardRect; }
+    QSizeF boardSize() const { return QSizeF(_boardRect.size()); }
+    const BoardPainter& lastPainter() const { return *_painter; }
+    bool hasBoardImage() const { return !_image.isNull(); }
+    bool showsInHandBadge() const;
+    QRectF inHandBadgeRect() const; // in board coordinates
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    BoardPainterInputs _inputs() const;
+    void _paintPhotoFrame(QPainter& p, const QRectF& board);
+    void _paintInHandBadge(QPainter& p, const QRectF& board);
+
+    GameController& _controller;
+    BoardThemeData _theme;
+    QRect _boardRect;
+    bool _compact = false;
+    double _spin = 0;
+    std::optional<BoardPainter> _painter;
+    QImage _image;          // the photo as loaded
+    QPixmap _scaledImage;   // the photo at the board's device size
+    QPixmap _frameShadow;   // the photo board's shadow and halo
+    bool _pressed = false;
+};
+
+} // namespace orvanti

@@ -1,0 +1,129 @@
+#include "ui/screens/screen_kit.h"
+
+#include "platform/canvas.h"
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace orvanti {
+
+QFont iconFont(double pixelSize)
+{
+    QFont f(QStringLiteral("Material Icons"));
+    f.setPixelSize(std::max(1, qRound(pixelSize)));
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
+void drawIcon(QPainter& painter, const QRectF& box, char16_t glyph, const QColor& color, double pixelSize)
+{
+    painter.save();
+    painter.setFont(iconFont(pixelSize));
+    painter.setPen(color);
+    painter.drawText(box, Qt::AlignCenter, QString(QChar(glyph)));
+    painter.restore();
+}
+
+QString elided(const QString& text, const QFont& font, double width)
+{
+    return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+}
+
+void drawPill(QPainter& painter, const QRectF& rect, double radius, const QBrush& fill, const QColor& outline,
+              double outlineWidth)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const double inset = outlineWidth / 2;
+    path.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.fillPath(path, fill);
+    if (outlineWidth > 0 && outline.alpha() > 0) {
+        painter.setPen(QPen(outline, outlineWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+    painter.restore();
+}
+
+void drawGlow(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double sigma)
+{
+    const QRectF bounds = rect.adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+    drawBlurred(painter, bounds, sigma, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(rect, radius, radius);
+        p.fillPath(path, color);
+    });
+}
+
+TapTarget::TapTarget(QWidget* parent) : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+void TapTarget::setPaint(PaintFn paint)
+{
+    _paint = std::move(paint);
+    update();
+}
+
+void TapTarget::setPreferredSize(QSize size)
+{
+    if (size == _preferred)
+        return;
+    _preferred = size;
+    setFixedSize(size);
+    updateGeometry();
+}
+
+void TapTarget::paintEvent(QPaintEvent*)
+{
+    if (!_paint)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    _paint(p, QRectF(rect()), _hovered, _pressed);
+}
+
+void TapTarget::enterEvent(QEnterEvent* event)
+{
+    _hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void TapTarget::leaveEvent(QEvent* event)
+{
+    _hovered = false;
+    _pressed = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void TapTarget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        _pressed = true;
+        update();
+    }
+    event->accept();
+}
+
+void TapTarget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasPressed = _pressed;
+    _pressed = false;
+    update();
+    event->accept();
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        _tapEnabled)
+        emit tapped();
+}
+
+} // namespace orvanti
