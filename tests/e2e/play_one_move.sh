@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# Smoke test of the real game binary in a virtual X display: the window appears, a tap on one of
+# player 1's pits changes the board, the computer answers on its own, and Ctrl+Q closes the game
+# with exit code 0. Also prints the game's idle CPU use (no assertion).
+#
+# usage: play_one_move.sh ORVANTI_BINARY GALLERY_BINARY
+# env:   ORVANTI_E2E_IDLE_SECONDS  idle span measured before the first move (default 3)
+#        ORVANTI_E2E_KEEP          directory to copy the screenshots and logs into (optional)
+#
+# Exit codes: 0 passed, 1 failed, 77 skipped (a required tool is missing).
+set -u
+
+GAME=${1:-}
+GALLERY=${2:-}
+IDLE_SECONDS=${ORVANTI_E2E_IDLE_SECONDS:-3}
+TITLE="Orvanti - Digital Heritage Board Game"
+
+if [[ -z "$GAME" || -z "$GALLERY" || ! -x "$GAME" || ! -x "$GALLERY" ]]; then
+    echo "usage: $0 ORVANTI_BINARY GALLERY_BINARY (both executable)" >&2
+    exit 1
+fi
+for tool in Xvfb xdotool import compare timeout; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanti-e2e.XXXXXX")
+XVFB_PID=""
+GAME_PID=""
+
+cleanup() {
+    local rc=$?
+    trap - EXIT INT TERM
+    if [[ -n "$GAME_PID" ]] && kill -0 "$GAME_PID" 2>/dev/null; then
+        kill "$GAME_PID" 2>/dev/null
+        sleep 0.5
+        kill -9 "$GAME_PID" 2>/dev/null
+    fi
+    if [[ -n "$XVFB_PID" ]] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        kill "$XVFB_PID" 2>/dev/null
+        sleep 0.3
+        kill -9 "$XVFB_PID" 2>/dev/null
+    fi
+    wait 2>/dev/null
+    if [[ -n "${ORVANTI_E2E_KEEP:-}" ]]; then
+        mkdir -p "$ORVANTI_E2E_KEEP" && cp -r "$WORK"/. "$ORVANTI_E2E_KEEP"/
+    fi
+    if [[ $rc -ne 0 && -s "$WORK/game.log" ]]; then
+        echo "--- game output (last lines) ---"
+        tail -n 20 "$WORK/game.log"
+    fi
+    rm -rf "$WORK"
+    exit $rc
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+check() {
+    echo "ok: $*"
+}
+now_ms() {
+    date +%s%3N
+}
+
+# ---- 1. A virtual display on a free number -------------------------------------------------------
+start_xvfb() {
+    local n
+    for ((n = 90; n < 140; n++)); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp -nolisten unix-abstract >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        local deadline=$(($(now_ms) + 5000))
+        while (($(now_ms) < deadline)); do
+            if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+                break # lost the number to someone else: try the next one
+            fi
+            if DISPLAY=":$n" timeout 2 xdotool getdisplaygeometry >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=""
+    done
+    return 1
+}
+start_xvfb || fail "could not start Xvfb on any display from :90 to :139"
+check "Xvfb runs on $DISPLAY (1280x720x24)"
+
+# ---- 2. The real game -----------------------------------------------------------------------------
+mkdir -m 700 "$WORK/xdg"
+XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=xcb "$GAME" >"$WORK/game.log" 2>&1 &
+GAME_PID=$!
+
+WID=$(timeout 30 xdotool search --sync --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n 1)
+[[ -n "$WID" ]] || fail "no window named \"$TITLE\" within 30 s"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early"
+check "window \"$TITLE\" exists (id $WID)"
+
+eval "$(xdotool getwindowgeometry --shell "$WID")" # X Y WIDTH HEIGHT
+WIN_X=$X
+WIN_Y=$Y
+WIN_W=$WIDTH
+WIN_H=$HEIGHT
+((WIN_W >= 640 && WIN_H >= 360)) || fail "window is only ${WIN_W}x${WIN_H}"
+check "window geometry ${WIN_W}x${WIN_H} at ${WIN_X},${WIN_Y}"
+
+# Pit centres of the same layout, computed by the screen itself offscreen.
+declare -a PX PY
+while read -r pit x y; do
+    PX[$pit]=$x
+    PY[$pit]=$y
+done < <(QT_QPA_PLATFORM=offscreen timeout 60 "$GALLERY" --pit-centres "${WIN_W}x${WIN_H}")
+[[ ${#PX[@]} -eq 14 ]] || fail "gallery --pit-centres gave ${#PX[@]} pits instead of 14"
+
+# The two rows as screen rectangles: player 1's row (pits 0-6, below) and player 2's (7-13, above).
+PITCH=$(((PX[6] - PX[0]) / 6))
+((PITCH > 10)) || fail "implausible pit spacing $PITCH"
+HALF=$((PITCH * 45 / 100))
+row_geometry() { # first-pit last-pit -> WxH+X+Y on the root window
+    local a=$1 b=$2
+    local left=$((PX[a] < PX[b] ? PX[a] : PX[b]))
+    local right=$((PX[a] > PX[b] ? PX[a] : PX[b]))
+    local w=$((right - left + 2 * HALF))
+    local h=$((2 * HALF))
+    echo "${w}x${h}+$((WIN_X + left - HALF))+$((WIN_Y + PY[a] - HALF))"
+}
+LOWER_ROW=$(row_geometry 0 6)
+UPPER_ROW=$(row_geometry 7 13)
+BOARD="$(((PX[6] - PX[0]) + 2 * HALF))x$(((PY[0] - PY[7]) + 2 * HALF))+$((WIN_X + PX[0] - HALF))+$((WIN_Y + PY[7] - HALF))"
+
+# Screenshots are plain PPM (fast to write); intermediate ones are removed as the waits go on.
+shoot() { # -> path of a new screenshot of the whole display
+    local path
+    path=$(mktemp --suffix=.ppm "$WORK/shot-$(now_ms)-XXXX") || return 1
+    timeout 10 import -window root "$path" 2>>"$WORK/import.log" || return 1
+    echo "$path"
+}
+# Number of differing pixels of two screenshots within a region.
+diff_pixels() { # a b geometry
+    local n
+    n=$(timeout 10 compare -metric AE -fuzz 3% -extract "$3" "$1" "$2" null: 2>&1)
+    n=${n%% *}
+    printf '%.0f' "$n" 2>/dev/null || echo 999999
+}
+# Waits until the region stays unchanged over `settle_ms`; prints the last screenshot.
+wait_still() { # region settle_ms timeout_ms
+    local region=$1 settle=$2 deadline=$(($(now_ms) + $3))
+    local prev cur since
+    prev=$(shoot) || return 1
+    since=$(now_ms)
+    while (($(now_ms) < deadline)); do
+        sleep 0.25
+        cur=$(shoot) || return 1
+        if (($(diff_pixels "$prev" "$cur" "$region") == 0)); then
+            if (($(now_ms) - since >= settle)); then
+                rm -f "$prev"
+                echo "$cur"
+                return 0
+            fi
+        else
+            since=$(now_ms)
+        fi
+        rm -f "$prev"
+        prev=$cur
+    done
+    return 1
+}
+# Waits until the region differs from `reference` by more than `min` pixels; prints the screenshot.
+wait_changed() { # reference region min timeout_ms
+    local deadline=$(($(now_ms) + $4)) cur
+    while (($(now_ms) < deadline)); do
+        cur=$(shoot) || return 1
+        if (($(diff_pixels "$1" "$cur" "$2") > $3)); then
+            echo "$cur"
+            return 0
+        fi
+        rm -f "$cur"
+        sleep 0.2
+    done
+    return 1
+}
+
+# The first paint, settled.
+START=$(wait_still "$BOARD" 1000 20000) || fail "the board did not settle after the start"
+check "board drawn and still at the start"
+
+# ---- Idle cost: CPU time of the game over a span with nothing to play ------------------------------
+cpu_ticks() {
+    # utime + stime: fields 14 and 15, counted after the command name in brackets.
+    local stat
+    stat=$(<"/proc/$GAME_PID/stat") || return 1
+    stat=${stat##*) }
+    set -- $stat
+    echo $((${12} + ${13}))
+}
+if ((IDLE_SECONDS > 0)); then
+    T0=$(cpu_ticks)
+    W0=$(now_ms)
+    sleep "$IDLE_SECONDS"
+    T1=$(cpu_ticks)
+    W1=$(now_ms)
+    HZ=$(getconf CLK_TCK)
+    CPU_MS=$(((T1 - T0) * 1000 / HZ))
+    echo "idle: ${CPU_MS} ms CPU over $((W1 - W0)) ms wall ($(awk -v c="$CPU_MS" -v w="$((W1 - W0))" 'BEGIN { printf "%.1f", 100 * c / w }') % of one core)"
+fi
+
+# ---- 3. Player 1 taps a pit; the board changes; the computer answers ----------------------------
+PIT=2
+xdotool mousemove --sync $((WIN_X + PX[PIT])) $((WIN_Y + PY[PIT])) click 1 ||
+    fail "xdotool could not click"
+check "clicked pit $PIT at window position ${PX[PIT]},${PY[PIT]}"
+
+wait_changed "$START" "$LOWER_ROW" 50 8000 >/dev/null || fail "player 1's row did not change within 8 s of the tap"
+check "player 1's row changed after the tap"
+
+# The playback animates the board until the move is played; then the computer waits 2.5 s.
+AFTER_PLAYER=$(wait_still "$BOARD" 1200 20000) || fail "the board did not settle after player 1's move"
+(($(diff_pixels "$START" "$AFTER_PLAYER" "$BOARD") > 50)) || fail "the settled board equals the start"
+check "player 1's move settled"
+
+wait_changed "$AFTER_PLAYER" "$UPPER_ROW" 50 15000 >/dev/null ||
+    fail "the computer did not answer within 15 s (upper row unchanged)"
+AFTER_COMPUTER=$(wait_still "$BOARD" 1200 20000) || fail "the board did not settle after the computer's move"
+N=$(diff_pixels "$AFTER_PLAYER" "$AFTER_COMPUTER" "$UPPER_ROW")
+((N > 50)) || fail "the computer's move left its row as it was"
+check "the computer answered ($N pixels of its row changed) and the board settled"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited during play"
+
+# ---- 4. Ctrl+Q closes the window; the process exits with 0 -----------------------------------------
+timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null
+timeout 5 xdotool key --clearmodifiers ctrl+q
+deadline=$(($(now_ms) + 10000))
+while kill -0 "$GAME_PID" 2>/dev/null && (($(now_ms) < deadline)); do
+    sleep 0.1
+done
+if kill -0 "$GAME_PID" 2>/dev/null; then
+    fail "the game still runs 10 s after Ctrl+Q"
+fi
+wait "$GAME_PID"
+GAME_RC=$?
+GAME_PID=""
+((GAME_RC == 0)) || fail "the game exited with code $GAME_RC"
+check "Ctrl+Q closed the game with exit code 0"
+echo "PASS"
