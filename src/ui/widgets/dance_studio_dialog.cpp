@@ -189,21 +189,6 @@ QString loopText(int loops)
     return loops == 1 ? QStringLiteral("1 loop") : QStringLiteral("%1 loops").arg(loops);
 }
 
-class CappedBody : public QWidget
-{
-public:
-    explicit CappedBody(int cap) : _cap(cap) {}
-    QSize sizeHint() const override
-    {
-        QSize hint = QWidget::sizeHint();
-        hint.setHeight(std::min(hint.height(), _cap));
-        return hint;
-    }
-
-private:
-    int _cap;
-};
-
 } // namespace
 
 ModalOverlay* DanceStudioDialog::show(QWidget* anchor, GameController& controller)
@@ -228,7 +213,7 @@ ModalOverlay* DanceStudioDialog::show(QWidget* anchor, GameController& controlle
     headerRow->addWidget(title, 1);
     overlay->headerLayout()->addLayout(headerRow);
 
-    auto* body = new CappedBody(560);
+    auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 4, 0);
     layout->setSpacing(8);

@@ -117,6 +117,7 @@ public:
     void setText(const QString& text)
     {
         _text = text;
+        setProperty("text", text); // readable like a label's text
         update();
     }
     const QString& text() const { return _text; }
@@ -140,22 +141,6 @@ private:
     QColor _color;
     QFont _font;
     QString _text;
-};
-
-// Keeps the whole card within 680 pixels on tall windows; the scroll area takes the rest.
-class CappedBody : public QWidget
-{
-public:
-    explicit CappedBody(int cap) : _cap(cap) {}
-    QSize sizeHint() const override
-    {
-        QSize hint = QWidget::sizeHint();
-        hint.setHeight(std::min(hint.height(), _cap));
-        return hint;
-    }
-
-private:
-    int _cap;
 };
 
 QString sliderStyle(const QColor& c)
@@ -273,7 +258,7 @@ private:
 
     void _buildBody()
     {
-        auto* body = new CappedBody(680 - 150);
+        auto* body = new QWidget;
         body->setObjectName("settingsSections");
         auto* list = new QVBoxLayout(body);
         list->setContentsMargins(2, 6, 6, 10);
@@ -714,7 +699,7 @@ ModalOverlay* SettingsDialog::show(QWidget* anchor, GameController& controller)
     auto* overlay = new ModalOverlay(anchor, style);
     overlay->setObjectName("settingsDialog");
     new SettingsPanel(overlay, controller);
-    overlay->open();
+    openCapped(overlay, 680);
     return overlay;
 }
 

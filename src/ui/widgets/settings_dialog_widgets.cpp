@@ -1,12 +1,15 @@
 #include "ui/widgets/settings_dialog_widgets.h"
 
 #include "platform/canvas.h"
+#include "platform/modal_overlay.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QEvent>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QtMath>
@@ -451,6 +454,65 @@ void OutlinedCard::paintEvent(QPaintEvent*)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+
+void clampCard(ModalOverlay* overlay, int maxHeight)
+{
+    QWidget* card = overlay->card();
+    if (card->height() <= maxHeight)
+        return;
+    card->setFixedHeight(maxHeight);
+    card->move(card->x(), (overlay->height() - maxHeight) / 2);
+}
+
+// The overlay lays its card out on every resize of the window or of itself; the cap is applied
+// right after that, from the event loop.
+class CardHeightCap : public QObject
+{
+public:
+    CardHeightCap(ModalOverlay* overlay, int maxHeight) : QObject(overlay), _overlay(overlay), _maxHeight(maxHeight)
+    {
+        overlay->installEventFilter(this);
+        if (QWidget* window = overlay->parentWidget())
+            window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            QPointer<ModalOverlay> overlay = _overlay;
+            const int maxHeight = _maxHeight;
+            QMetaObject::invokeMethod(
+                this,
+                [overlay, maxHeight] {
+                    if (overlay)
+                        clampCard(overlay, maxHeight);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    ModalOverlay* _overlay;
+    int _maxHeight;
+};
+
+} // namespace
+
+void capCardHeight(ModalOverlay* overlay, int maxHeight)
+{
+    new CardHeightCap(overlay, maxHeight);
+}
+
+void openCapped(ModalOverlay* overlay, int maxHeight)
+{
+    capCardHeight(overlay, maxHeight);
+    overlay->open();
+    clampCard(overlay, maxHeight);
+}
 
 QWidget* divider(QColor color)
 {

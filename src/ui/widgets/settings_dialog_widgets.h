@@ -10,6 +10,10 @@
 class QLabel;
 class QVariantAnimation;
 
+namespace orvanti {
+class ModalOverlay;
+}
+
 // Small painted controls shared by the game's dialogs (settings, rules, dance studio): choice
 // chips, radio-option rows, switch rows, flat buttons, outlined cards, path-drawn icons and a
 // wrapping row layout. Every text goes through orvantiFont so emoji and Tamil render.
@@ -163,6 +167,12 @@ private:
     QColor _target;
     QVariantAnimation* _anim = nullptr;
 };
+
+// Keeps the overlay's card at most `maxHeight` high (centred) whatever the window's size; the
+// card's scroll area takes up the difference. Call before open(); it follows window resizes.
+void capCardHeight(ModalOverlay* overlay, int maxHeight);
+// Opens the overlay and applies the height cap at once.
+void openCapped(ModalOverlay* overlay, int maxHeight);
 
 // A thin horizontal line.
 QWidget* divider(QColor color = QColor(245, 158, 11, 70));

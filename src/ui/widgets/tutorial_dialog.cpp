@@ -49,22 +49,6 @@ const std::array<TutorialSection, 6> kTutorialSections = {{
      "(rubbish pits) and blocked from play. The match ends when a player cannot fill a single pit!"},
 }};
 
-// Upper bound of the scrolling part, so that the whole card stays within 640 pixels on tall windows.
-class CappedBody : public QWidget
-{
-public:
-    explicit CappedBody(int cap) : _cap(cap) {}
-    QSize sizeHint() const override
-    {
-        QSize hint = QWidget::sizeHint();
-        hint.setHeight(std::min(hint.height(), _cap));
-        return hint;
-    }
-
-private:
-    int _cap;
-};
-
 // The body as rich text: line breaks must survive as real breaks, and the line spacing is
 // set on every block.
 QString bodyHtml(const QString& body)
@@ -100,7 +84,7 @@ ModalOverlay* TutorialDialog::show(QWidget* anchor)
     overlay->headerLayout()->addLayout(headerRow);
     overlay->headerLayout()->addWidget(divider());
 
-    auto* body = new CappedBody(640 - 170);
+    auto* body = new QWidget;
     body->setObjectName("tutorialSections");
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(2, 4, 6, 4);
@@ -132,7 +116,7 @@ ModalOverlay* TutorialDialog::show(QWidget* anchor)
 
     QObject::connect(closeButton, &QAbstractButton::clicked, overlay, &ModalOverlay::dismiss);
     QObject::connect(understood, &QAbstractButton::clicked, overlay, &ModalOverlay::dismiss);
-    overlay->open();
+    openCapped(overlay, 640);
     return overlay;
 }
 
