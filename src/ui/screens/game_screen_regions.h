@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/animation.h"
 #include "ui/screens/screen_kit.h"
 #include "ui/widgets/board_painter.h"
 

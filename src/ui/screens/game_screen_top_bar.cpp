@@ -20,24 +20,6 @@ namespace orvanti {
 using screen_colors::amber;
 using screen_colors::paleGold;
 
-QString paceName(int d)
-{
-    if (d < 350)
-        return QStringLiteral("Fast");
-    if (d < 550)
-        return QStringLiteral("Moderate");
-    if (d < 750)
-        return QStringLiteral("Clear & Observable (Default)");
-    if (d < 1000)
-        return QStringLiteral("Slow & Relaxed");
-    return QStringLiteral("Detailed Study");
-}
-
-bool isPaceChipSelected(int chipMs, int delayMs)
-{
-    return std::abs(chipMs - delayMs) < 31;
-}
-
 namespace {
 
 // A chip: optional leading icon glyph or emoji, then a label, on a rounded box.

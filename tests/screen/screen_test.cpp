@@ -1,0 +1,333 @@
+#include "platform/animation.h"
+#include "platform/method_channel.h"
+#include "platform/modal_overlay.h"
+#include "platform/scheduler.h"
+#include "ui/controllers/game_controller.h"
+#include "ui/screens/game_screen.h"
+#include "ui/screens/game_screen_regions.h"
+#include "ui/services/audio_service.h"
+#include "ui/services/audio_service_native.h"
+#include "ui/widgets/ai_attitude_mascot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvanti {
+namespace {
+
+// A game screen on fake time and fake frames, listening to the sound channel.
+class ScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AudioService::instance().setMuted(false);
+        AudioService::instance().setVolume(0.85);
+        ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), &context, [this](const QByteArray& b) {
+            const auto call = channel_codec::decodeMethodCall(b);
+            if (call && call->method == QLatin1String("play"))
+                sounds.push_back(call->arguments.value("name").toString());
+        });
+        open(QSize(1280, 720));
+    }
+
+    void TearDown() override
+    {
+        screen.reset();
+        scheduler->runUntilIdle();
+        ChannelMessenger::removeHandler(QString::fromLatin1(kAudioChannelName));
+        AudioService::instance().setMuted(false);
+        AudioService::instance().setVolume(0.85);
+    }
+
+    void open(QSize size)
+    {
+        screen.reset();
+        screen = std::make_unique<GameScreen>(scheduler, &frames);
+        screen->resize(size);
+        screen->show();
+        QCoreApplication::processEvents();
+        takeSounds();
+    }
+
+    std::vector<QString> takeSounds()
+    {
+        QCoreApplication::processEvents();
+        return std::exchange(sounds, {});
+    }
+
+    static void click(QWidget* w)
+    {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    GameController& ctl() { return screen->controller(); }
+
+    std::shared_ptr<FakeScheduler> scheduler = std::make_shared<FakeScheduler>();
+    FakeFrameClock frames;
+    QObject context;
+    std::vector<QString> sounds;
+    std::unique_ptr<GameScreen> screen;
+};
+
+TEST(ScreenLayoutTest, BoardSizeFollowsWidthOrHeightLimit)
+{
+    struct Case
+    {
+        const char* name;
+        double w, h;
+        bool compact;
+        double aspect;
+        double expectW, expectH;
+    };
+    const Case cases[] = {
+        {"narrow drawn board takes full width", 600, 600, false, 2.15, 600, 600 / 2.15},
+        {"wide low window is height limited", 1600, 300, false, 2.15, 224 * 2.15, 224},
+        {"compact uses H - 58", 1600, 300, true, 2.15, 242 * 2.15, 242},
+        {"height limit never below 80", 1600, 100, false, 3.96855, 80 * 3.96855, 80},
+        {"photo board full width", 1000, 700, false, 3.96855, 1000, 1000 / 3.96855},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSizeF s = ScreenLayout::boardSize(c.w, c.h, c.compact, c.aspect);
+        EXPECT_NEAR(s.width(), c.expectW, 1e-6);
+        EXPECT_NEAR(s.height(), c.expectH, 1e-6);
+    }
+}
+
+TEST_F(ScreenTest, CompactLayoutBelow520PixelsHigh)
+{
+    struct Case
+    {
+        int height;
+        bool compact;
+        int topBar;
+    };
+    for (const Case c : {Case{500, true, 30}, Case{519, true, 30}, Case{520, false, 44}, Case{720, false, 44}}) {
+        SCOPED_TRACE(c.height);
+        screen->resize(1100, c.height);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(screen->currentLayout().compact, c.compact);
+        EXPECT_EQ(screen->topBar()->height(), c.topBar);
+        EXPECT_EQ(screen->bottomBar()->height(), c.compact ? 22 : 38);
+    }
+}
+
+TEST_F(ScreenTest, BoardRectangleUsesThemeAspectAndSwitchesWithSkin)
+{
+    const QRect photo = screen->currentLayout().board;
+    EXPECT_NEAR(double(photo.width()) / photo.height(), 3.96855, 0.03);
+    EXPECT_TRUE(screen->boardView()->hasBoardImage());
+    ctl().setTheme(ThemeVariant::teakwood, TokenStyle::tamarind);
+    QCoreApplication::processEvents();
+    const QRect drawn = screen->currentLayout().board;
+    EXPECT_NEAR(double(drawn.width()) / drawn.height(), 2.15, 0.02);
+    EXPECT_FALSE(screen->boardView()->hasBoardImage());
+    // The board stays inside the middle area and is centred in it.
+    const QRect middle = screen->currentLayout().middle;
+    EXPECT_TRUE(middle.contains(drawn)) << "board outside the middle area";
+}
+
+TEST_F(ScreenTest, TopBarModeChipAndSoundButton)
+{
+    TopBar* bar = screen->topBar();
+    EXPECT_EQ(bar->modeChip()->toolTip(), QStringLiteral("Auto Sowing: Active. Tap to switch to Full Manual Mode."));
+    click(bar->modeChip());
+    EXPECT_TRUE(ctl().isManualMode());
+    EXPECT_EQ(bar->modeChip()->toolTip(),
+              QStringLiteral("Full Manual Mode: Active (Tap every move). Tap to switch to Auto."));
+
+    // Muting plays nothing; unmuting plays exactly one wood tap.
+    click(bar->soundButton());
+    EXPECT_TRUE(ctl().isMuted());
+    EXPECT_EQ(bar->soundButton()->toolTip(), QStringLiteral("Sound Bites: Muted (Tap to Unmute)"));
+    EXPECT_TRUE(takeSounds().empty());
+    click(bar->soundButton());
+    EXPECT_FALSE(ctl().isMuted());
+    EXPECT_EQ(takeSounds(), std::vector<QString>{QStringLiteral("wood_tap")});
+    EXPECT_EQ(bar->soundButton()->toolTip(), QStringLiteral("Sound Bites: Active (Tap to Mute)"));
+}
+
+TEST_F(ScreenTest, TapOnBoardPlaysMoveAndNewMatchDuringPlaybackStartsAfresh)
+{
+    // A real tap on pit 2 (a completed press and release over its centre).
+    const QPoint centre = screen->pitCentreInWindow(2);
+    QWidget* target = screen->childAt(centre);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(screen.get(), centre));
+    EXPECT_TRUE(ctl().isAnimating());
+    EXPECT_EQ(ctl().highlightPit(), 2);
+    EXPECT_TRUE(screen->spinAnimation().isAnimating()) << "the spin runs exactly while a move plays";
+    EXPECT_EQ(takeSounds().front(), QStringLiteral("wood_tap"));
+
+    scheduler->step(); // past the pickup pause: one seed is in hand
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen->boardView()->showsInHandBadge());
+
+    click(screen->topBar()->newMatchButton());
+    EXPECT_EQ(takeSounds(), std::vector<QString>{QStringLiteral("wood_tap")});
+    EXPECT_FALSE(ctl().isAnimating());
+    EXPECT_EQ(ctl().boardState().roundNumber(), 1);
+    for (int pit = 0; pit < 14; ++pit)
+        EXPECT_EQ(ctl().visualPits()[pit], 5);
+    EXPECT_FALSE(screen->spinAnimation().isAnimating());
+    EXPECT_DOUBLE_EQ(screen->spinAnimation().value(), 0.0);
+    EXPECT_FALSE(screen->boardView()->showsInHandBadge());
+}
+
+TEST_F(ScreenTest, TapsOutsidePitsDoNothing)
+{
+    QWidget* board = screen->boardView();
+    QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_FALSE(ctl().isAnimating());
+    EXPECT_TRUE(takeSounds().empty());
+}
+
+TEST(PaceDialogRules, ChipSelectionAndPaceNames)
+{
+    EXPECT_TRUE(isPaceChipSelected(600, 600));
+    EXPECT_TRUE(isPaceChipSelected(600, 630));
+    EXPECT_FALSE(isPaceChipSelected(600, 631));
+    EXPECT_TRUE(isPaceChipSelected(400, 400));
+    EXPECT_FALSE(isPaceChipSelected(250, 400));
+    struct Case
+    {
+        int ms;
+        const char* name;
+    };
+    for (const Case c : {Case{349, "Fast"}, Case{350, "Moderate"}, Case{549, "Moderate"},
+                         Case{550, "Clear & Observable (Default)"}, Case{749, "Clear & Observable (Default)"},
+                         Case{750, "Slow & Relaxed"}, Case{999, "Slow & Relaxed"}, Case{1000, "Detailed Study"}}) {
+        SCOPED_TRACE(c.ms);
+        EXPECT_EQ(paceName(c.ms), QString::fromUtf8(c.name));
+    }
+}
+
+TEST_F(ScreenTest, SpeedDialogChipsAndSliderDriveThePace)
+{
+    click(screen->topBar()->paceChip());
+    auto* dialog = ModalOverlay::topmostIn(screen.get());
+    ASSERT_NE(dialog, nullptr);
+    auto* chip800 = dialog->findChild<TapTarget*>("paceChip800");
+    click(chip800);
+    EXPECT_EQ(ctl().seedDropDelayMs(), 800);
+    EXPECT_TRUE(chip800->property("selected").toBool());
+    EXPECT_FALSE(dialog->findChild<TapTarget*>("paceChip600")->property("selected").toBool());
+    EXPECT_EQ(dialog->findChild<QLabel*>("speedReadout")->text(), QStringLiteral("800ms per pit"));
+    EXPECT_EQ(screen->topBar()->paceChip()->toolTip(), QStringLiteral("Choli Sowing Pace: 800ms per pit"));
+
+    auto* slider = dialog->findChild<QSlider*>("speedSlider");
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(610); // snaps to the 50 ms divisions
+    EXPECT_EQ(ctl().seedDropDelayMs(), 600);
+    EXPECT_TRUE(dialog->findChild<TapTarget*>("paceChip600")->property("selected").toBool());
+    EXPECT_EQ(dialog->findChild<TapTarget*>("paceChip600")->property("label").toString(),
+              QStringLiteral("600 ms (Default)"));
+
+    // A tap outside the card closes it and keeps the pace.
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ModalOverlay::topmostIn(screen.get()), nullptr);
+    EXPECT_EQ(ctl().seedDropDelayMs(), 600);
+}
+
+TEST_F(ScreenTest, PlayerPanelsByModeAndTurn)
+{
+    PlayerPanel* p1 = screen->sideBar()->panel();
+    PlayerPanel* p2 = screen->player2Region()->panel();
+    EXPECT_TRUE(p1->look().active);
+    EXPECT_FALSE(p2->look().active);
+    EXPECT_EQ(p2->look().name, QStringLiteral("AI (MEDIUM)"));
+    EXPECT_EQ(p2->look().color, QColor::fromRgba(0xFF00E5FF));
+    EXPECT_NE(screen->player2Region()->mascot(), nullptr);
+
+    ctl().setGameMode(GameMode::passAndPlay);
+    EXPECT_EQ(p2->look().name, QStringLiteral("Player 2"));
+    EXPECT_EQ(p2->look().color, QColor::fromRgba(0xFF10B981));
+    EXPECT_EQ(screen->player2Region()->mascot(), nullptr);
+
+    // After the match end neither panel is active and the close-round button is gone.
+    BoardState over(BoardState::Pits{5, 5, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0}, BoardState::Stores{31, 4},
+                    PlayerIndex::player1, {7, 8, 9, 10, 11, 12, 13}, GameConfig{}, 3, true, PlayerIndex::player1);
+    ctl().loadStateForTesting(over);
+    ctl().notifyListeners();
+    EXPECT_FALSE(p1->look().active);
+    EXPECT_FALSE(p2->look().active);
+    EXPECT_FALSE(screen->sideBar()->closeRoundButton()->isVisible());
+}
+
+TEST_F(ScreenTest, CloseRoundButtonRefusesWhileDisabledAndDialogFreezesFigures)
+{
+    TapTarget* button = screen->sideBar()->closeRoundButton();
+    // 9 in pits 0-6, 12 in player 1's store, 4 in pits 7-13, 20 in player 2's store (70 seeds).
+    BoardState s(BoardState::Pits{4, 5, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0}, BoardState::Stores{12, 20},
+                 PlayerIndex::player1, {}, GameConfig{}, 3, false, std::nullopt);
+    // Seeds need not add up here: the dialog only reads the displayed counts.
+    ctl().loadStateForTesting(s);
+    ctl().notifyListeners();
+    EXPECT_EQ(button->toolTip(),
+              QStringLiteral("Claim your side's cholis (9) and close Round 3 early to replenish for the next round."));
+
+    click(button);
+    auto* dialog = ModalOverlay::topmostIn(screen.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel*>("closeRoundTitle")->text(), QStringLiteral("Close Round 3 Early?"));
+    EXPECT_TRUE(dialog->findChild<QLabel*>("closeRoundBody")->text().contains(QStringLiteral("Round 4.")));
+    EXPECT_EQ(dialog->findChild<QLabel*>("closeRoundP1")->text(), QStringLiteral("+9 🐚  →  21"));
+    EXPECT_EQ(dialog->findChild<QLabel*>("closeRoundP2")->text(), QStringLiteral("+4 🐚  →  24"));
+
+    // The figures stay as they were taken, even when the board changes behind the dialog.
+    ctl().loadStateForTesting(BoardState::initial(GameConfig{}));
+    ctl().notifyListeners();
+    EXPECT_EQ(dialog->findChild<QLabel*>("closeRoundP1")->text(), QStringLiteral("+9 🐚  →  21"));
+
+    click(dialog->findChild<TapTarget*>("continuePlaying"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ctl().isAnimating());
+
+    // During a playback the button is disabled and a tap opens nothing.
+    ctl().onPitTapped(1);
+    ASSERT_TRUE(ctl().isAnimating());
+    EXPECT_FALSE(ctl().canCloseRound());
+    EXPECT_FALSE(button->tapEnabled());
+    click(button);
+    EXPECT_EQ(ModalOverlay::topmostIn(screen.get()), nullptr);
+}
+
+TEST_F(ScreenTest, ConfirmingClosesTheRoundEarly)
+{
+    click(screen->sideBar()->closeRoundButton());
+    auto* dialog = ModalOverlay::topmostIn(screen.get());
+    ASSERT_NE(dialog, nullptr);
+    click(dialog->findChild<TapTarget*>("confirmCloseRound"));
+    EXPECT_TRUE(ctl().isAnimating());
+    EXPECT_EQ(ctl().statusMessage(), QStringLiteral("Closing round! P1 claims 35 cholis, AI claims 35 cholis."));
+    scheduler->runUntilIdle();
+    EXPECT_EQ(ctl().boardState().roundNumber(), 2);
+}
+
+TEST_F(ScreenTest, BottomBarShowsManualPromptOnlyWithPendingStep)
+{
+    ctl().setGameMode(GameMode::passAndPlay);
+    ctl().setManualMode(true);
+    EXPECT_FALSE(screen->bottomBar()->showsManualPrompt()) << "manual mode with no pending step: status line";
+    ctl().onPitTapped(3);
+    scheduler->step(); // pickup pause; the first drop waits for its tap
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ctl().manualTargetPit().has_value());
+    EXPECT_TRUE(screen->bottomBar()->showsManualPrompt());
+    EXPECT_EQ(screen->bottomBar()->height(), 42);
+    const int seedsBefore = ctl().visualPits()[4];
+    click(screen->bottomBar()->promptPill()); // performs the pending drop
+    EXPECT_EQ(ctl().visualPits()[4], seedsBefore + 1);
+}
+
+} // namespace
+} // namespace orvanti
