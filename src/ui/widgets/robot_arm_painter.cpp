@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <tuple>
 
 namespace orvanti {
 
@@ -100,6 +102,50 @@ QBrush metalSheen(double top, double bottom)
     g.setColorAt(0.65, QColor(0, 0, 0, 0));
     g.setColorAt(1.0, QColor(0, 0, 0, 80));
     return g;
+}
+
+// Colour emoji are bitmap glyphs that Qt decodes (and rescales) whenever one is measured or
+// drawn, which costs more than the rest of the frame. The tag's two emoji are therefore drawn
+// from sprites made once per text, size and device scale (a handful in practice), like a
+// glyph cache.
+struct EmojiSprite
+{
+    QImage image;
+    double advance = 0;
+    double ascent = 0;
+    double descent = 0;
+};
+
+const EmojiSprite& emojiSprite(const QString& text, const QFont& font, double deviceScale)
+{
+    using Key = std::tuple<QString, int, int, int>;
+    static std::map<Key, EmojiSprite> sprites;
+    const int scaleKey = std::clamp(int(std::ceil(deviceScale * 4)), 1, 64);
+    const Key key{text, font.pixelSize(), font.weight(), scaleKey};
+    if (const auto it = sprites.find(key); it != sprites.end())
+        return it->second;
+    if (sprites.size() > 64)
+        sprites.clear();
+    const double scale = scaleKey / 4.0;
+    const QFontMetricsF fm(font);
+    EmojiSprite sprite;
+    sprite.advance = fm.horizontalAdvance(text);
+    sprite.ascent = fm.ascent();
+    sprite.descent = fm.descent();
+    const QSize px(std::max(1, int(std::ceil(sprite.advance * scale))), std::max(1, int(std::ceil(fm.height() * scale))));
+    sprite.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    sprite.image.fill(Qt::transparent);
+    {
+        QPainter ip(&sprite.image);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.setRenderHint(QPainter::SmoothPixmapTransform);
+        ip.scale(scale, scale);
+        ip.setFont(font);
+        ip.setPen(Qt::white);
+        ip.drawText(QPointF(0, fm.ascent()), text);
+    }
+    sprite.image.setDevicePixelRatio(scale);
+    return sprites.emplace(key, std::move(sprite)).first->second;
 }
 
 } // namespace
@@ -393,6 +439,7 @@ void RobotArmPainter::_paintHolographicTag(QPainter& p, QPointF hd, double alpha
     {
         QString text;
         TextStyle style;
+        bool emoji = false;
     };
     TextStyle emojiStyle;
     emojiStyle.size = 11;
@@ -407,32 +454,48 @@ void RobotArmPainter::_paintHolographicTag(QPainter& p, QPointF hd, double alpha
     snatched.weight = 700;
     snatched.letterSpacing = 0.5;
     const std::array<Piece, 4> pieces = {
-        Piece{QStringLiteral("🤖 "), emojiStyle},
+        Piece{QStringLiteral("🤖 "), emojiStyle, true},
         Piece{QStringLiteral("YOINK! "), yoink},
-        Piece{QStringLiteral("🐄 "), emojiStyle},
+        Piece{QStringLiteral("🐄 "), emojiStyle, true},
         Piece{QStringLiteral("COW SNATCHED!"), snatched},
     };
 
     // One line: pieces share a baseline, the line is centred on the pill's centre.
+    const QTransform device = p.deviceTransform();
+    const double deviceScale = std::sqrt(std::abs(device.determinant()));
     std::array<QFont, 4> fonts;
+    std::array<const EmojiSprite*, 4> sprites{};
     std::array<double, 4> widths{};
     double total = 0, ascent = 0, descent = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         fonts[i] = pieces[i].style.font();
-        const QFontMetricsF fm(fonts[i]);
-        widths[i] = fm.horizontalAdvance(pieces[i].text);
+        if (pieces[i].emoji) {
+            sprites[i] = &emojiSprite(pieces[i].text, fonts[i], deviceScale);
+            widths[i] = sprites[i]->advance;
+            ascent = std::max(ascent, sprites[i]->ascent);
+            descent = std::max(descent, sprites[i]->descent);
+        } else {
+            const QFontMetricsF fm(fonts[i]);
+            widths[i] = fm.horizontalAdvance(pieces[i].text);
+            ascent = std::max(ascent, fm.ascent());
+            descent = std::max(descent, fm.descent());
+        }
         total += widths[i];
-        ascent = std::max(ascent, fm.ascent());
-        descent = std::max(descent, fm.descent());
     }
     const double baseline = centre.y() + (ascent - descent) / 2;
     double x = centre.x() - total / 2;
     p.save();
     p.setOpacity(p.opacity() * alpha);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        p.setFont(fonts[i]);
-        p.setPen(pieces[i].style.color);
-        p.drawText(QPointF(x, baseline), pieces[i].text);
+        if (sprites[i]) {
+            const QImage& image = sprites[i]->image;
+            p.drawImage(QRectF(QPointF(x, baseline - sprites[i]->ascent), image.deviceIndependentSize()), image);
+        } else {
+            p.setFont(fonts[i]);
+            p.setPen(pieces[i].style.color);
+            p.drawText(QPointF(x, baseline), pieces[i].text);
+        }
         x += widths[i];
     }
     p.restore();
