@@ -18,6 +18,11 @@
 
 #include <memory>
 
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace orvanti {
 namespace {
 
@@ -167,9 +172,10 @@ TEST_F(ScreenTest, TapOnBoardPlaysMoveAndNewMatchDuringPlaybackStartsAfresh)
     EXPECT_TRUE(screen->spinAnimation().isAnimating()) << "the spin runs exactly while a move plays";
     EXPECT_EQ(takeSounds().front(), QStringLiteral("wood_tap"));
 
-    scheduler->step(); // past the pickup pause: one seed is in hand
+    scheduler->step(); // past the pickup pause: the first drop is shown, seeds still in hand
     QCoreApplication::processEvents();
     EXPECT_TRUE(screen->boardView()->showsInHandBadge());
+    takeSounds();
 
     click(screen->topBar()->newMatchButton());
     EXPECT_EQ(takeSounds(), std::vector<QString>{QStringLiteral("wood_tap")});
