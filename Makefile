@@ -35,6 +35,26 @@ bench: deps
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@for b in $(RELEASE_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# Developer pictures and sounds (see README).
+board-photo: deps
+	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target board_photo
+	@$(RELEASE_DIR)/tools/board_photo/board_photo assets/images/antique_wood_board_main.jpg
+
+gallery: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target gallery gallery_characters gallery_robot
+	@mkdir -p gallery/screen gallery/characters gallery/robot
+	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/gallery/gallery gallery/screen
+	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/gallery_characters/gallery_characters gallery/characters
+	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/gallery_robot/gallery_robot gallery/robot
+	@echo "Pictures written to gallery/"
+
+sounds: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target sound_render
+	@mkdir -p build/sounds
+	@$(BUILD_DIR)/tools/sound_render/sound_render build/sounds
+	@echo "Effects written to build/sounds/"
+
 # Engine and controller tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps
 	@cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTI_SANITIZE=ON \
