@@ -1,0 +1,84 @@
+// Full paints of the board painter: idle and with the heaviest playback marks, on a drawn board
+// at 1280 x 595 and a photo board at 1600 x 403. CPU is process time: the raster engine hands
+// large fills to helper threads, whose work counts too.
+#include "ui/widgets/board_painter.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace orvanti;
+
+// Text needs a GUI application; the benchmark's own main does not make one.
+void ensureApplication()
+{
+    static std::unique_ptr<QGuiApplication> app;
+    if (!app && !QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "bench_board";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+}
+
+BoardPainterInputs inputs(ThemeVariant variant, bool heavy)
+{
+    BoardPainterInputs in;
+    in.themeData = BoardThemeData::of(variant, TokenStyle::choli);
+    in.pitCounts = {1, 4, 0, 7, 12, 3, 2, 5, 0, 9, 6, 1, 3, 20};
+    in.storeCounts = {23, 17};
+    in.rubbishPits = {2, 8};
+    in.isInteractive = !heavy;
+    if (heavy) {
+        // Every pit and store full, a ripple, a rainbow wheel, glows and two guardians at once.
+        in.pitCounts = {9, 12, 8, 10, 15, 8, 9, 11, 8, 14, 9, 8, 10, 20};
+        in.storeCounts = {30, 28};
+        in.currentPlayer = PlayerIndex::player2;
+        in.highlightPit = 10;
+        in.currentStepType = StepType::drop;
+        in.manualTargetPit = 4;
+        in.manualAction = ManualStepAction::chainScoop;
+        in.captureTargetPit = 12;
+        in.isPasuClaimActive = true;
+        in.spinValue = 0.37;
+    }
+    return in;
+}
+
+void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool heavy)
+{
+    ensureApplication();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    BoardPainterInputs in = inputs(variant, heavy);
+    int frame = 0;
+    for (auto _ : state) {
+        // A new painter per frame, as the screen makes one on every animation tick.
+        in.spinValue = heavy ? (frame++ % 72) / 72.0 : 0.0;
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        BoardPainter(in).paint(p, QSizeF(size));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_DrawnBoardIdle(benchmark::State& s) { paintBoard(s, ThemeVariant::traditional, {1280, 595}, false); }
+void BM_DrawnBoardHeavy(benchmark::State& s) { paintBoard(s, ThemeVariant::traditional, {1280, 595}, true); }
+void BM_GraniteBoardHeavy(benchmark::State& s) { paintBoard(s, ThemeVariant::granite, {1280, 595}, true); }
+void BM_PhotoBoardIdle(benchmark::State& s) { paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, false); }
+void BM_PhotoBoardHeavy(benchmark::State& s) { paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, true); }
+
+BENCHMARK(BM_DrawnBoardIdle)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawnBoardHeavy)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GraniteBoardHeavy)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhotoBoardIdle)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhotoBoardHeavy)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
