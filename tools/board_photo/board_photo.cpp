@@ -271,6 +271,31 @@ QImage paintGrooveMask(int w, int h) {
   return m;
 }
 
+// Fine scratches and nicks of a century of play: short thin strokes, mostly along the grain,
+// denser in the middle of the board where hands reach most.
+QImage paintScratchMask(int w, int h)
+{
+  QImage m = blankMask(w, h);
+  QPainter p(&m);
+  p.setRenderHint(QPainter::Antialiasing);
+  const int count = w / 2;
+  for (int i = 0; i < count; ++i) {
+    const double x = hash2(i, 11) * w, y = hash2(i, 23) * h;
+    const double centreBias = 1 - std::abs(x / w - 0.5) * 1.2;
+    if (hash2(i, 31) > centreBias) continue;
+    const double len = 6 + hash2(i, 37) * 0.05 * h;
+    const double angle = (hash2(i, 41) - 0.5) * (hash2(i, 43) < 0.8 ? 0.35 : 2.8);
+    const int alpha = 40 + int(hash2(i, 47) * 110);
+    p.setPen(QPen(QColor(255, 255, 255, alpha), 0.6 + hash2(i, 53) * 0.9, Qt::SolidLine, Qt::RoundCap));
+    QPainterPath path;
+    path.moveTo(x, y);
+    path.quadTo(x + std::cos(angle) * len * 0.5, y + std::sin(angle) * len * 0.5 + (hash2(i, 59) - 0.5) * 3,
+                x + std::cos(angle) * len, y + std::sin(angle) * len);
+    p.drawPath(path);
+  }
+  return m;
+}
+
 struct Rgb {
   double r, g, b;
 };
@@ -344,6 +369,7 @@ int main(int argc, char** argv) {
   Field brass = fieldFromMask(paintBrassMask(W, H));
   Field brassBevel = brass;
   boxBlur(brassBevel, 2);
+  const Field scratches = fieldFromMask(paintScratchMask(W, H));
   Field rivets = fieldFromMask(paintRivetMask(W, H));
   boxBlur(rivets, 2);
   for (size_t i = 0; i < height.v.size(); ++i) {
@@ -419,6 +445,10 @@ int main(int argc, char** argv) {
       const double wear = fbm(x * 0.003 + 40, y * 0.012, 3);
       wood = mixRgb(wood, Rgb{110, 56, 24}, 0.28 * bowl);
       wood = mixRgb(wood, Rgb{60, 28, 12}, 0.35 * bowl * clamp01(-z / pitDepth));
+
+      // Scratches cut through the darkened polish to paler wood.
+      const double scratch = scratches.get(x, y) * (1 - 0.5 * bowl);
+      wood = mixRgb(wood, Rgb{206, 150, 96}, 0.45 * scratch);
 
       const double metal = brass.get(x, y);
       const double tarnish = fbm(x * 0.02, y * 0.02, 3);
