@@ -1,0 +1,131 @@
+// The rules and lore: its closing paths, its layout on a low window and its line breaks.
+#include "dialog_test_support.h"
+
+#include "ui/widgets/tutorial_dialog.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <functional>
+
+namespace orvanti {
+namespace {
+
+using namespace orvanti::testing;
+
+class TutorialDialogTest : public DialogTest
+{
+protected:
+    ModalOverlay* open()
+    {
+        overlay = TutorialDialog::show(window.get());
+        pump();
+        return overlay;
+    }
+    QPointer<ModalOverlay> overlay;
+};
+
+TEST_F(TutorialDialogTest, EveryWayOfClosingClosesAndChangesNothing)
+{
+    const std::vector<std::pair<const char*, std::function<void(ModalOverlay*)>>> ways = {
+        {"cross", [](ModalOverlay* o) { click(named<QAbstractButton>(o, "closeButton")); }},
+        {"understood", [](ModalOverlay* o) { click(button(o, "Understood, Let's Play!")); }},
+        {"tap outside", [](ModalOverlay* o) { tapOutside(o); }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        const BoardState before = controller->boardState();
+        open();
+        EXPECT_EQ(ModalOverlay::topmostIn(window.get()), overlay.data());
+        close(overlay.data());
+        pump();
+        EXPECT_TRUE(overlay.isNull());
+        EXPECT_EQ(controller->boardState(), before);
+    }
+}
+
+TEST_F(TutorialDialogTest, SectionsKeepTheirTitlesAndOrder)
+{
+    open();
+    const char* titles[] = {"1. Heritage & Cultural Significance", "2. Continuous-Lap Sowing",
+                            "3. Chaining & Scooping", "4. Capturing & Turn End", "5. Pasu (\"The Cow\") Rule",
+                            "6. Round Reset & Kasavu Kuzhi (Rubbish Pits)"};
+    int lastY = -1;
+    for (int i = 0; i < 6; ++i) {
+        auto* title = named<QLabel>(overlay, QStringLiteral("sectionTitle%1").arg(i + 1).toLatin1().constData());
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QString::fromUtf8(titles[i]));
+        EXPECT_GT(title->y(), lastY);
+        lastY = title->y();
+    }
+    QTextDocument doc;
+    doc.setHtml(named<QLabel>(overlay, "sectionBody2")->text());
+    EXPECT_TRUE(doc.toPlainText().contains(QString::fromUtf8("(Pits 0–6 for Player 1, Pits 7–13 for Player 2)")));
+}
+
+// The two bullet lines of the capture rules start lines of their own, also when the text wraps.
+TEST_F(TutorialDialogTest, BulletsStartTheirOwnLines)
+{
+    open();
+    auto* body = named<QLabel>(overlay, "sectionBody4");
+    ASSERT_NE(body, nullptr);
+    QTextDocument doc;
+    doc.setDefaultFont(body->font());
+    doc.setHtml(body->text());
+    doc.setTextWidth(body->width());
+    doc.size(); // lays the text out
+    const QString plain = doc.toPlainText();
+    EXPECT_EQ(plain.count(QChar(0x2022)), 2);
+    int bulletsAtLineStart = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QString lineText = block.text().mid(line.textStart(), line.textLength());
+            if (lineText.startsWith(QChar(0x2022)))
+                ++bulletsAtLineStart;
+            // A bullet never sits inside a line.
+            EXPECT_FALSE(lineText.mid(1).contains(QChar(0x2022))) << lineText.toStdString();
+        }
+    }
+    EXPECT_EQ(bulletsAtLineStart, 2);
+    EXPECT_TRUE(plain.startsWith("If your last seed lands such that the immediate next pit is EMPTY:"));
+}
+
+TEST_F(TutorialDialogTest, LowWindowScrollsTheListBetweenFixedHeaderAndButton)
+{
+    window->resize(900, 480);
+    open();
+    QWidget* card = overlay->card();
+    EXPECT_LE(card->width(), 580);
+    EXPECT_TRUE(window->rect().contains(card->geometry()));
+    auto* title = named(overlay, "dialogTitle");
+    auto* understood = named(overlay, "understoodButton");
+    const QPoint titleAt = title->mapTo(window.get(), QPoint());
+    const QPoint buttonAt = understood->mapTo(window.get(), QPoint());
+    EXPECT_TRUE(card->geometry().contains(QRect(buttonAt, understood->size())));
+    QScrollBar* bar = overlay->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    pump();
+    EXPECT_EQ(title->mapTo(window.get(), QPoint()), titleAt);
+    EXPECT_EQ(understood->mapTo(window.get(), QPoint()), buttonAt);
+    // The last section is reachable: scrolled to the end, its body lies inside the visible list.
+    auto* last = named(overlay, "sectionBody6");
+    const QRect viewport(overlay->scrollArea()->viewport()->mapTo(window.get(), QPoint()),
+                         overlay->scrollArea()->viewport()->size());
+    EXPECT_TRUE(viewport.contains(QRect(last->mapTo(window.get(), QPoint()), last->size())));
+
+    // On a tall window the card stays within 640 pixels.
+    overlay->dismiss();
+    window->resize(1600, 1000);
+    open();
+    EXPECT_LE(overlay->card()->height(), 640);
+}
+
+} // namespace
+} // namespace orvanti
