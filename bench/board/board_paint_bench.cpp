@@ -69,16 +69,51 @@ void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool 
     }
 }
 
-void BM_DrawnBoardIdle(benchmark::State& s) { paintBoard(s, ThemeVariant::traditional, {1280, 595}, false); }
-void BM_DrawnBoardHeavy(benchmark::State& s) { paintBoard(s, ThemeVariant::traditional, {1280, 595}, true); }
-void BM_GraniteBoardHeavy(benchmark::State& s) { paintBoard(s, ThemeVariant::granite, {1280, 595}, true); }
-void BM_PhotoBoardIdle(benchmark::State& s) { paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, false); }
-void BM_PhotoBoardHeavy(benchmark::State& s) { paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, true); }
+void BM_DrawnBoardIdle(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::traditional, {1280, 595}, false);
+}
+void BM_DrawnBoardHeavy(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::traditional, {1280, 595}, true);
+}
+void BM_GraniteBoardHeavy(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::granite, {1280, 595}, true);
+}
+void BM_PhotoBoardIdle(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, false);
+}
+void BM_PhotoBoardHeavy(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, true);
+}
 
-BENCHMARK(BM_DrawnBoardIdle)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DrawnBoardHeavy)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_GraniteBoardHeavy)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PhotoBoardIdle)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PhotoBoardHeavy)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawnBoardIdle)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawnBoardHeavy)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GraniteBoardHeavy)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhotoBoardIdle)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhotoBoardHeavy)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -74,7 +74,8 @@ TEST(BoardGallery, EverySkinAndSeedLook)
 
 TEST(BoardGallery, Effects)
 {
-    for (const ThemeVariant v : {ThemeVariant::traditional, ThemeVariant::heirloomPhoto, ThemeVariant::granite}) {
+    for (const ThemeVariant v :
+         {ThemeVariant::traditional, ThemeVariant::heirloomPhoto, ThemeVariant::granite}) {
         const std::string skin = toString(v).toStdString();
         for (const double t : {0.0, 0.15, 0.4}) {
             BoardPainterInputs in = midGame(v, TokenStyle::choli);
@@ -120,7 +121,8 @@ TEST(BoardGallery, GuardiansUpClose)
     const BoardThemeData& theme = in.themeData;
     const double r = BoardLayoutHelper::getPitRadius({2560, 1190}, theme);
     const QPointF left = BoardLayoutHelper::getPitCenterOffset(13, {2560, 1190}, theme);
-    save(board.copy(QRectF(left.x() - 1.3 * r, left.y() - 1.3 * r, 8.3 * r, 6.2 * r).toRect()), "guardians-crop");
+    save(board.copy(QRectF(left.x() - 1.3 * r, left.y() - 1.3 * r, 8.3 * r, 6.2 * r).toRect()),
+         "guardians-crop");
 }
 
 } // namespace

@@ -49,9 +49,19 @@ struct HintCase
 TEST(BoardPainterChoiceHints, RingOnlyTheMoversFilledOpenPitsOfDrawnBoards)
 {
     const std::vector<HintCase> cases = {
-        {"player 1 on a carved board", ThemeVariant::traditional, PlayerIndex::player1, {2}, {4}, {0, 1, 3, 5, 6}},
+        {"player 1 on a carved board",
+         ThemeVariant::traditional,
+         PlayerIndex::player1,
+         {2},
+         {4},
+         {0, 1, 3, 5, 6}},
         {"player 2 on granite", ThemeVariant::granite, PlayerIndex::player2, {9}, {12}, {7, 8, 10, 11, 13}},
-        {"player 2 on brass, player 1's side ignored", ThemeVariant::brass, PlayerIndex::player2, {}, {}, {7, 8, 9, 10, 11, 12, 13}},
+        {"player 2 on brass, player 1's side ignored",
+         ThemeVariant::brass,
+         PlayerIndex::player2,
+         {},
+         {},
+         {7, 8, 9, 10, 11, 12, 13}},
         {"photo board never", ThemeVariant::heirloomPhoto, PlayerIndex::player1, {}, {}, {}},
     };
     for (const auto& c : cases) {
@@ -93,18 +103,30 @@ struct MarkCase
 TEST(BoardPainterMarks, ColourFollowsTheMover)
 {
     const std::vector<MarkCase> cases = {
-        {"drop ripple, player 2: cyan on wood", ThemeVariant::teakwood, PlayerIndex::player2, StepType::drop, false, false, false, 1.5, 0xFF00E5FF},
-        {"drop ripple, player 1: amber on granite", ThemeVariant::granite, PlayerIndex::player1, StepType::drop, false, false, false, 1.5, 0xFFF59E0B},
-        {"drop ripple, player 2: cyan on the photo", ThemeVariant::heirloomPhoto, PlayerIndex::player2, StepType::drop, false, false, false, 1.5, 0xFF00E5FF},
-        {"drop ripple, player 1: amber on the photo", ThemeVariant::heirloomPhoto, PlayerIndex::player1, StepType::drop, false, false, false, 1.5, 0xFFF59E0B},
-        {"highlight, player 2", ThemeVariant::traditional, PlayerIndex::player2, StepType::turnSwitched, false, false, false, 3, 0xFF00E5FF},
-        {"highlight, player 2 claiming a Pasu", ThemeVariant::traditional, PlayerIndex::player2, StepType::pasuClaimed, true, false, false, 3, 0xFF00FFCC},
-        {"highlight, player 1 claiming a Pasu", ThemeVariant::traditional, PlayerIndex::player1, StepType::pasuClaimed, true, false, false, 2.5, 0xFF00E676},
-        {"highlight, player 1 on granite: accent", ThemeVariant::granite, PlayerIndex::player1, std::nullopt, false, false, false, 2.5, 0xFF38BDF8},
-        {"capture target, player 2", ThemeVariant::brass, PlayerIndex::player2, std::nullopt, false, true, false, 2.5, 0xFFFF007F},
-        {"capture target, player 1: accent", ThemeVariant::teakwood, PlayerIndex::player1, std::nullopt, false, true, false, 2, 0xFFF59E0B},
-        {"choice hint, player 2", ThemeVariant::teakwood, PlayerIndex::player2, std::nullopt, false, false, true, 1.5, 0xFF00E5FF},
-        {"choice hint, player 1 on granite: accent", ThemeVariant::granite, PlayerIndex::player1, std::nullopt, false, false, true, 1.5, 0xFF38BDF8},
+        {"drop ripple, player 2: cyan on wood", ThemeVariant::teakwood, PlayerIndex::player2, StepType::drop,
+         false, false, false, 1.5, 0xFF00E5FF},
+        {"drop ripple, player 1: amber on granite", ThemeVariant::granite, PlayerIndex::player1,
+         StepType::drop, false, false, false, 1.5, 0xFFF59E0B},
+        {"drop ripple, player 2: cyan on the photo", ThemeVariant::heirloomPhoto, PlayerIndex::player2,
+         StepType::drop, false, false, false, 1.5, 0xFF00E5FF},
+        {"drop ripple, player 1: amber on the photo", ThemeVariant::heirloomPhoto, PlayerIndex::player1,
+         StepType::drop, false, false, false, 1.5, 0xFFF59E0B},
+        {"highlight, player 2", ThemeVariant::traditional, PlayerIndex::player2, StepType::turnSwitched,
+         false, false, false, 3, 0xFF00E5FF},
+        {"highlight, player 2 claiming a Pasu", ThemeVariant::traditional, PlayerIndex::player2,
+         StepType::pasuClaimed, true, false, false, 3, 0xFF00FFCC},
+        {"highlight, player 1 claiming a Pasu", ThemeVariant::traditional, PlayerIndex::player1,
+         StepType::pasuClaimed, true, false, false, 2.5, 0xFF00E676},
+        {"highlight, player 1 on granite: accent", ThemeVariant::granite, PlayerIndex::player1, std::nullopt,
+         false, false, false, 2.5, 0xFF38BDF8},
+        {"capture target, player 2", ThemeVariant::brass, PlayerIndex::player2, std::nullopt, false, true,
+         false, 2.5, 0xFFFF007F},
+        {"capture target, player 1: accent", ThemeVariant::teakwood, PlayerIndex::player1, std::nullopt,
+         false, true, false, 2, 0xFFF59E0B},
+        {"choice hint, player 2", ThemeVariant::teakwood, PlayerIndex::player2, std::nullopt, false, false,
+         true, 1.5, 0xFF00E5FF},
+        {"choice hint, player 1 on granite: accent", ThemeVariant::granite, PlayerIndex::player1,
+         std::nullopt, false, false, true, 1.5, 0xFF38BDF8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,13 +290,16 @@ TEST(BoardPainterBadges, PhotoBoardHidesEmptyPitBadgesButNeverStoreBadges)
 // Counts what the painter hands to the paint engine, without rasterising anything.
 class CountingEngine : public QPaintEngine
 {
-public:
+  public:
     CountingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     void updateState(const QPaintEngineState&) override {}
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++calls; }
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++calls; }
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
+    {
+        ++calls;
+    }
     void drawPath(const QPainterPath&) override { ++calls; }
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++calls; }
     void drawEllipse(const QRectF&) override { ++calls; }
@@ -287,12 +312,12 @@ public:
 
 class CountingDevice : public QPaintDevice
 {
-public:
+  public:
     explicit CountingDevice(QSize size) : _size(size) {}
     QPaintEngine* paintEngine() const override { return &_engine; }
     int calls() const { return _engine.calls; }
 
-protected:
+  protected:
     int metric(PaintDeviceMetric m) const override
     {
         switch (m) {
@@ -318,7 +343,7 @@ protected:
         }
     }
 
-private:
+  private:
     QSize _size;
     mutable CountingEngine _engine;
 };
@@ -415,7 +440,8 @@ TEST(BoardPainterTokens, SeedColoursComeFromTheSkinExceptShells)
         std::function<bool(const QColor&)> looksRight;
     };
     const std::vector<Case> cases = {
-        {TokenStyle::tamarind, ThemeVariant::granite, [](const QColor& c) { return c.blue() > c.red() + 10; }},
+        {TokenStyle::tamarind, ThemeVariant::granite,
+         [](const QColor& c) { return c.blue() > c.red() + 10; }},
         {TokenStyle::pebbles, ThemeVariant::granite, [](const QColor& c) { return c.blue() > c.red() + 10; }},
         {TokenStyle::tamarind, ThemeVariant::teakwood,
          [](const QColor& c) { return c.red() > c.blue() + 30 && c.lightness() < 110; }},
@@ -454,8 +480,14 @@ TEST(BoardPainterRepaint, ComparesEveryInput)
     base.spinValue = 0.25;
     const std::vector<RepaintCase> cases = {
         {"nothing", [](auto&) {}, false},
-        {"same rubbish set built differently", [](auto& in) { in.rubbishPits = std::set<int>{11, 3, 3}; }, false},
-        {"same theme made afresh", [](auto& in) { in.themeData = BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::choli); }, false},
+        {"same rubbish set built differently",
+         [](auto& in) {
+             in.rubbishPits = std::set<int>{11, 3, 3};
+         },
+         false},
+        {"same theme made afresh",
+         [](auto& in) { in.themeData = BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::choli); },
+         false},
         {"one pit count", [](auto& in) { in.pitCounts[13] = 6; }, true},
         {"a store count", [](auto& in) { in.storeCounts[1] = 1; }, true},
         {"rubbish pits", [](auto& in) { in.rubbishPits.insert(0); }, true},
@@ -466,8 +498,12 @@ TEST(BoardPainterRepaint, ComparesEveryInput)
         {"Pasu claim", [](auto& in) { in.isPasuClaimActive = true; }, true},
         {"step type", [](auto& in) { in.currentStepType = StepType::pickup; }, true},
         {"spin value", [](auto& in) { in.spinValue = 0.26; }, true},
-        {"variant", [](auto& in) { in.themeData = BoardThemeData::of(ThemeVariant::traditional, TokenStyle::choli); }, true},
-        {"token style", [](auto& in) { in.themeData = BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::pebbles); }, true},
+        {"variant",
+         [](auto& in) { in.themeData = BoardThemeData::of(ThemeVariant::traditional, TokenStyle::choli); },
+         true},
+        {"token style",
+         [](auto& in) { in.themeData = BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::pebbles); },
+         true},
         {"interactivity", [](auto& in) { in.isInteractive = true; }, true},
         {"manual target", [](auto& in) { in.manualTargetPit = 2; }, true},
         {"manual action", [](auto& in) { in.manualAction = ManualStepAction::capture; }, true},
@@ -495,7 +531,8 @@ TEST(BoardPainterRobustness, NonsenseInputsDrawQuietly)
     in.manualAction = ManualStepAction::pasuClaim;
     in.currentStepType = StepType::pickup;
     in.spinValue = std::numeric_limits<double>::quiet_NaN();
-    for (const QSizeF size : {QSizeF(1280, 595), QSizeF(0, 0), QSizeF(1, 1), QSizeF(-10, 40), QSizeF(30, 12)}) {
+    for (const QSizeF size :
+         {QSizeF(1280, 595), QSizeF(0, 0), QSizeF(1, 1), QSizeF(-10, 40), QSizeF(30, 12)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         QImage image(QSize(std::max(1, int(size.width())), std::max(1, int(size.height()))),
                      QImage::Format_ARGB32_Premultiplied);

@@ -20,7 +20,8 @@ inline QSizeF sizeFor(const BoardThemeData& theme)
 }
 
 // A quiet board: every pit holds `seeds`, nothing marked, player 1 to move.
-inline BoardPainterInputs quietInputs(ThemeVariant variant, TokenStyle style = TokenStyle::choli, int seeds = 0)
+inline BoardPainterInputs quietInputs(ThemeVariant variant, TokenStyle style = TokenStyle::choli,
+                                      int seeds = 0)
 {
     BoardPainterInputs in;
     in.pitCounts.fill(seeds);
@@ -65,7 +66,8 @@ inline QPointF polar(QPointF centre, double radius, double angle)
 
 inline int channelDistance(const QColor& a, const QColor& b)
 {
-    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    return std::max(
+        {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
 // True when any pixel of the annulus between the two radii differs between the images.

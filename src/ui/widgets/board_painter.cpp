@@ -61,21 +61,25 @@ void BoardPainter::paint(QPainter& painter, QSizeF size) const
         } else {
             const QColor board = theme.boardColor();
             const QColor trim = theme.boardTrimColor();
-            canvas.drawRRect(boardRRect, Paint::fillShader(radialGradient(boardRect, {0, 0}, 1.1,
-                                                                          {board, withOpacity(board, 0.92), trim})));
+            canvas.drawRRect(boardRRect,
+                             Paint::fillShader(radialGradient(boardRect, {0, 0}, 1.1,
+                                                              {board, withOpacity(board, 0.92), trim})));
             canvas.drawRRect(boardRRect, Paint::stroke(withOpacity(trim, 0.85), 4));
-            canvas.drawLine({0.16 * W, 0.5 * H}, {0.84 * W, 0.5 * H}, Paint::stroke(withOpacity(trim, 0.35), 2));
+            canvas.drawLine({0.16 * W, 0.5 * H}, {0.84 * W, 0.5 * H},
+                            Paint::stroke(withOpacity(trim, 0.35), 2));
         }
     }
 
-    _drawStoreBasin(canvas, _in.storeCounts[1], isPhoto, true, BoardLayoutHelper::getLeftStoreRect(size, theme));
-    _drawStoreBasin(canvas, _in.storeCounts[0], isPhoto, false, BoardLayoutHelper::getRightStoreRect(size, theme));
+    _drawStoreBasin(canvas, _in.storeCounts[1], isPhoto, true,
+                    BoardLayoutHelper::getLeftStoreRect(size, theme));
+    _drawStoreBasin(canvas, _in.storeCounts[0], isPhoto, false,
+                    BoardLayoutHelper::getRightStoreRect(size, theme));
 
     const double r = BoardLayoutHelper::getPitRadius(size, theme);
     for (int c = 0; c < 7; ++c) {
         for (const int pit : {13 - c, c}) {
-            _drawSinglePit(canvas, BoardLayoutHelper::getPitCenterOffset(pit, size, theme), _in.pitCounts[pit], isPhoto,
-                           pit, r);
+            _drawSinglePit(canvas, BoardLayoutHelper::getPitCenterOffset(pit, size, theme),
+                           _in.pitCounts[pit], isPhoto, pit, r);
         }
     }
 }
@@ -83,16 +87,17 @@ void BoardPainter::paint(QPainter& painter, QSizeF size) const
 // ---------------------------------------------------------------------------------------------
 // Surface of the drawn wood-family boards
 
-void BoardPainter::_drawWoodenPlankTexture(Canvas& canvas, const RRect& boardRRect, const QRectF& boardRect) const
+void BoardPainter::_drawWoodenPlankTexture(Canvas& canvas, const RRect& boardRRect,
+                                           const QRectF& boardRect) const
 {
     const double W = boardRect.width(), H = boardRect.height();
     canvas.save();
     canvas.clipRRect(boardRRect);
-    canvas.drawRect(boardRect, Paint::fillShader(linearGradient(
-                                   boardRect, {0, -1}, {0, 1},
-                                   {argb(0xFF381909), argb(0xFF542913), argb(0xFF6A371B), argb(0xFF4C2410),
-                                    argb(0xFF301507)},
-                                   {0, 0.22, 0.5, 0.78, 1})));
+    canvas.drawRect(boardRect,
+                    Paint::fillShader(linearGradient(boardRect, {0, -1}, {0, 1},
+                                                     {argb(0xFF381909), argb(0xFF542913), argb(0xFF6A371B),
+                                                      argb(0xFF4C2410), argb(0xFF301507)},
+                                                     {0, 0.22, 0.5, 0.78, 1})));
 
     // All light grain lines share one paint, so they go to the canvas as one path; the darker
     // grain belongs to lines on whole multiples of 14, which this spacing never reaches.
@@ -118,11 +123,11 @@ void BoardPainter::_drawWoodenPlankTexture(Canvas& canvas, const RRect& boardRRe
     }
 
     const QColor white = argb(0xFFFFFFFF);
-    canvas.drawRect(boardRect, Paint::fillShader(linearGradient(boardRect, {-0.8, -1}, {0.8, 1},
-                                                                {withOpacity(white, 0), withOpacity(white, 0.05),
-                                                                 withOpacity(white, 0.10), withOpacity(white, 0.02),
-                                                                 argb(0x00000000)},
-                                                                {0, 0.28, 0.35, 0.5, 1})));
+    canvas.drawRect(boardRect, Paint::fillShader(linearGradient(
+                                   boardRect, {-0.8, -1}, {0.8, 1},
+                                   {withOpacity(white, 0), withOpacity(white, 0.05), withOpacity(white, 0.10),
+                                    withOpacity(white, 0.02), argb(0x00000000)},
+                                   {0, 0.28, 0.35, 0.5, 1})));
     canvas.restore();
 }
 
@@ -138,7 +143,8 @@ void BoardPainter::_drawCarvedBoardFrame(Canvas& canvas, const RRect& boardRRect
 void BoardPainter::_drawCenterCarvedMotifs(Canvas& canvas, QSizeF size) const
 {
     const double W = size.width(), H = size.height();
-    canvas.drawLine({0.16 * W, 0.5 * H}, {0.84 * W, 0.5 * H}, Paint::stroke(withOpacity(argb(0xFF1E0B04), 0.75), 3));
+    canvas.drawLine({0.16 * W, 0.5 * H}, {0.84 * W, 0.5 * H},
+                    Paint::stroke(withOpacity(argb(0xFF1E0B04), 0.75), 3));
     canvas.drawLine({0.16 * W, 0.5 * H + 1.8}, {0.84 * W, 0.5 * H + 1.8},
                     Paint::stroke(withOpacity(argb(0xFF8B4D26), 0.60), 1.2));
     _drawCarvedLotus(canvas, {0.5 * W, 0.5 * H});
@@ -200,10 +206,10 @@ void BoardPainter::_drawStoreBasin(Canvas& canvas, int count, bool isPhoto, bool
         const QColor deep = wood ? argb(0xFF140702) : theme.pitDeepColor();
         const QColor middle = wood ? argb(0xFF2C1306) : withOpacity(theme.pitDeepColor(), 0.85);
         const QColor rim = wood ? argb(0xFF5A2A10) : theme.pitRimColor();
-        canvas.drawRRect(basin, Paint::fillShader(radialGradient(
-                                    rect, {-0.25, -0.35}, 0.95,
-                                    {deep, withOpacity(deep, 0.95), middle, withOpacity(rim, 0.65)},
-                                    {0, 0.45, 0.8, 1})));
+        canvas.drawRRect(
+            basin, Paint::fillShader(radialGradient(
+                       rect, {-0.25, -0.35}, 0.95,
+                       {deep, withOpacity(deep, 0.95), middle, withOpacity(rim, 0.65)}, {0, 0.45, 0.8, 1})));
         const Paint contour = Paint::stroke(withOpacity(kBlack, 0.25), 1);
         canvas.drawRRect(basin.deflate(0.15 * w), contour);
         canvas.drawRRect(basin.deflate(0.28 * w), contour);
@@ -234,20 +240,23 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
         const QColor rim = wood ? argb(0xFF52250E) : theme.pitRimColor();
         const QRectF box = squareAround(centre, r);
         const QColor lip = argb(0xFFC88A4C);
-        canvas.drawCircle(centre, r + 1.2,
-                          Paint::fillShader(sweepGradient(box, {0, 0},
-                                                          {withOpacity(lip, 0.10), withOpacity(lip, 0.60),
-                                                           withOpacity(argb(0xFF200B03), 0.80), withOpacity(lip, 0.10)},
-                                                          {0, 0.4, 0.75, 1})));
-        canvas.drawCircle(centre, r, Paint::fillShader(radialGradient(
-                                         box, {-0.35, -0.45}, 0.92,
-                                         {deep, withOpacity(deep, 0.95), middle, withOpacity(rim, 0.75)},
-                                         {0, 0.45, 0.8, 1})));
+        canvas.drawCircle(
+            centre, r + 1.2,
+            Paint::fillShader(sweepGradient(box, {0, 0},
+                                            {withOpacity(lip, 0.10), withOpacity(lip, 0.60),
+                                             withOpacity(argb(0xFF200B03), 0.80), withOpacity(lip, 0.10)},
+                                            {0, 0.4, 0.75, 1})));
+        canvas.drawCircle(
+            centre, r,
+            Paint::fillShader(radialGradient(box, {-0.35, -0.45}, 0.92,
+                                             {deep, withOpacity(deep, 0.95), middle, withOpacity(rim, 0.75)},
+                                             {0, 0.45, 0.8, 1})));
         QPainterPath grooves;
         for (const double f : {0.72, 0.48, 0.26})
             grooves.addEllipse(centre, f * r, f * r);
         canvas.drawPath(grooves, Paint::stroke(withOpacity(kBlack, 0.28), 1));
-        canvas.drawCircle(centre, r, Paint::stroke(withOpacity(wood ? kGold : theme.pitRimColor(), 0.55), 1.5));
+        canvas.drawCircle(centre, r,
+                          Paint::stroke(withOpacity(wood ? kGold : theme.pitRimColor(), 0.55), 1.5));
     }
 
     // 2. Rubbish pit cover and its guardian

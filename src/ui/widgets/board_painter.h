@@ -43,7 +43,7 @@ struct BoardPainterInputs
 // between paints. Out-of-range pit indices in the inputs simply match no pit.
 class BoardPainter
 {
-public:
+  public:
     explicit BoardPainter(BoardPainterInputs inputs);
 
     const BoardPainterInputs& inputs() const { return _in; }
@@ -55,7 +55,7 @@ public:
     // pits as sets, the theme by variant, token style and board image, all else by value.
     bool shouldRepaint(const BoardPainter& previous) const;
 
-private:
+  private:
     bool _isPlayer2Moving() const { return _in.currentPlayer == PlayerIndex::player2; }
 
     // Board surface
@@ -67,8 +67,10 @@ private:
     void _drawCornerPlate(Canvas& canvas, QPointF corner, double plateSize, double rotation) const;
 
     // Stores, pits, badges
-    void _drawStoreBasin(Canvas& canvas, int count, bool isPhoto, bool isPlayer2Store, const QRectF& rect) const;
-    void _drawSinglePit(Canvas& canvas, QPointF centre, int count, bool isPhoto, int pitIndex, double radius) const;
+    void _drawStoreBasin(Canvas& canvas, int count, bool isPhoto, bool isPlayer2Store,
+                         const QRectF& rect) const;
+    void _drawSinglePit(Canvas& canvas, QPointF centre, int count, bool isPhoto, int pitIndex,
+                        double radius) const;
     void _drawBadge(Canvas& canvas, QPointF centre, int count, bool isPhoto, bool isHighlighted = false,
                     bool isStore = false, bool isStoreP2 = false) const;
 

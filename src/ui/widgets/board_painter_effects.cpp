@@ -13,7 +13,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-double fract(double v) { return v - std::floor(v); }
+double fract(double v)
+{
+    return v - std::floor(v);
+}
 
 QColor withAlpha(QColor c, int alpha)
 {
@@ -22,8 +25,8 @@ QColor withAlpha(QColor c, int alpha)
 }
 
 const std::array<std::uint32_t, 12> kRainbow = {0xFFFF1744, 0xFFFF5722, 0xFFFF9100, 0xFFFFEA00,
-                                                 0xFF76FF03, 0xFF00E676, 0xFF00E5FF, 0xFF2979FF,
-                                                 0xFF651FFF, 0xFFD500F9, 0xFFF50057, 0xFFFF1744};
+                                                0xFF76FF03, 0xFF00E676, 0xFF00E5FF, 0xFF2979FF,
+                                                0xFF651FFF, 0xFFD500F9, 0xFFF50057, 0xFFFF1744};
 
 std::vector<QColor> rainbowColors()
 {
@@ -55,7 +58,8 @@ QPainterPath rimTicks(QPointF c, double r, double outside, double inside)
 
 } // namespace
 
-void BoardPainter::_drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isPlayer2, double t, double r) const
+void BoardPainter::_drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isPlayer2, double t,
+                                        double r) const
 {
     const QColor main = isPlayer2 ? argb(0xFF00E5FF) : argb(0xFFF59E0B);
     const QColor light = isPlayer2 ? argb(0xFFE0F7FA) : argb(0xFFFDE68A);
@@ -68,11 +72,11 @@ void BoardPainter::_drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isP
                       Paint::stroke(withOpacity(light, (1 - b) * 0.6), std::clamp(2.5 * (1 - b), 0.8, 2.5)));
 
     const double rho = 0.28 * r * (0.8 + 0.25 * std::sin(4 * kPi * t));
-    canvas.drawCircle(centre, rho,
-                      Paint::fillShader(radialGradient(squareAround(centre, rho), {0, 0}, 0.5,
-                                                       {argb(0xFFFFFFFF), light, withOpacity(main, 0.7),
-                                                        argb(0x00000000)},
-                                                       {0, 0.35, 0.7, 1})));
+    canvas.drawCircle(
+        centre, rho,
+        Paint::fillShader(radialGradient(squareAround(centre, rho), {0, 0}, 0.5,
+                                         {argb(0xFFFFFFFF), light, withOpacity(main, 0.7), argb(0x00000000)},
+                                         {0, 0.35, 0.7, 1})));
 
     canvas.drawCircle(centre, r + 1.5, Paint::stroke(withOpacity(main, 0.9), 2.8));
     canvas.drawPath(rimTicks(centre, r, 5, 1), Paint::stroke(light, 2));
@@ -102,11 +106,12 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
 
     // 1–3: glow, cast shadow and spoke shadows on the ground below the wheel.
     const QPointF G(cx, cy + 0.28 * r);
-    canvas.drawCircle(G, 0.82 * r,
-                      Paint::fillShader(radialGradient(squareAround(G, 0.85 * r), {0, 0}, 0.5,
-                                                       {withOpacity(argb(0xFFFDE68A), 0.55),
-                                                        withOpacity(argb(0xFFF59E0B), 0.25), argb(0x00000000)},
-                                                       {0, 0.5, 1})));
+    canvas.drawCircle(
+        G, 0.82 * r,
+        Paint::fillShader(radialGradient(
+            squareAround(G, 0.85 * r), {0, 0}, 0.5,
+            {withOpacity(argb(0xFFFDE68A), 0.55), withOpacity(argb(0xFFF59E0B), 0.25), argb(0x00000000)},
+            {0, 0.5, 1})));
     const double s = (1.65 + 0.4 * (1 - k)) * R;
     canvas.drawOval(QRectF(G.x() - s / 2, G.y() - s * k / 2, s, s * k),
                     Paint::fill(withOpacity(black, std::clamp(0.32 + 0.28 * (1 - k), 0.2, 0.65))).blur(4.5));
@@ -143,9 +148,9 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
             i == 0 ? lowerEdge.moveTo(p) : lowerEdge.lineTo(p);
         }
         const QRectF bandBox(Wc.x() - R, Wc.y(), 2 * R, R * k + d);
-        canvas.drawPath(band, Paint::fillShader(linearGradient(
-                                  bandBox, {0, -1}, {0, 1},
-                                  {argb(0xFF261C14), argb(0xFF3E2723), argb(0xFF140A04)})));
+        canvas.drawPath(
+            band, Paint::fillShader(linearGradient(bandBox, {0, -1}, {0, 1},
+                                                   {argb(0xFF261C14), argb(0xFF3E2723), argb(0xFF140A04)})));
         canvas.drawPath(lowerEdge, Paint::stroke(withOpacity(argb(0xFFC89A3E), 0.65 * edge), 1.3));
     }
 
@@ -182,10 +187,11 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
         canvas.drawCircle(to[i] + QPointF(-0.6, -0.6), 1, Paint::fill(white));
     }
 
-    canvas.drawCircle({0, 0}, h,
-                      Paint::fillShader(radialGradient(QRectF(-h, -h, 2 * h, 2 * h), {0, 0}, 0.5,
-                                                       {white, argb(0xFFFFF8DC), argb(0xFFFBBF24), argb(0xFFB45309)},
-                                                       {0, 0.35, 0.75, 1})));
+    canvas.drawCircle(
+        {0, 0}, h,
+        Paint::fillShader(radialGradient(QRectF(-h, -h, 2 * h, 2 * h), {0, 0}, 0.5,
+                                         {white, argb(0xFFFFF8DC), argb(0xFFFBBF24), argb(0xFFB45309)},
+                                         {0, 0.35, 0.75, 1})));
     canvas.drawCircle({0, 0}, h, Paint::stroke(argb(0xFFD97706), 1.2));
     canvas.drawCircle({0, 0}, 0.45 * h, Paint::fill(argb(0xFFDC2626)));
     canvas.drawCircle({0, 0}, 0.22 * h, Paint::fill(argb(0xFFFFD700)));
@@ -195,21 +201,23 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     for (int j = 0; j < 3; ++j) {
         const double phi = 2.1 * j + sigma;
         const double q = (0.45 + 0.18 * j) * R;
-        const QPointF p(Wc.x() + q * std::cos(phi), Wc.y() + q * k * std::sin(phi) - (8 + 4 * j) * std::sin(kPi * t));
+        const QPointF p(Wc.x() + q * std::cos(phi),
+                        Wc.y() + q * k * std::sin(phi) - (8 + 4 * j) * std::sin(kPi * t));
         const double sr = 3.2 - 0.4 * j;
         canvas.drawCircle(p, sr, Paint::fill(argb(0xFFFFFBEB)));
         canvas.drawCircle(p, sr, Paint::stroke(argb(0xFFFBBF24), 0.8));
     }
 }
 
-void BoardPainter::_drawManualTargetIndicator(Canvas& canvas, ManualStepAction action, QPointF centre, double t,
-                                              double r) const
+void BoardPainter::_drawManualTargetIndicator(Canvas& canvas, ManualStepAction action, QPointF centre,
+                                              double t, double r) const
 {
     const double p = std::abs(std::sin(2 * kPi * t));
     const double c = 0.85 + 0.15 * p;
     switch (action) {
     case ManualStepAction::drop: {
-        canvas.drawCircle(centre, r + 3 + 2.5 * p, Paint::stroke(withOpacity(argb(0xFFF59E0B), c), 3.5 + 2 * p).glow(5));
+        canvas.drawCircle(centre, r + 3 + 2.5 * p,
+                          Paint::stroke(withOpacity(argb(0xFFF59E0B), c), 3.5 + 2 * p).glow(5));
         canvas.drawCircle(centre, 0.75 * r, Paint::stroke(withOpacity(argb(0xFFFFFFFF), 0.9), 1.8));
         const double y0 = centre.y() - 0.45 * r + 3.5 * std::sin(4 * kPi * t);
         QPainterPath arrow;
@@ -224,13 +232,15 @@ void BoardPainter::_drawManualTargetIndicator(Canvas& canvas, ManualStepAction a
         _drawSpinningRainbowWheel(canvas, centre, t, r);
         break;
     case ManualStepAction::pasuClaim:
-        canvas.drawCircle(centre, r + 3.5 + 3 * p, Paint::stroke(withOpacity(argb(0xFF00E676), c), 4 + 2.5 * p).glow(6));
+        canvas.drawCircle(centre, r + 3.5 + 3 * p,
+                          Paint::stroke(withOpacity(argb(0xFF00E676), c), 4 + 2.5 * p).glow(6));
         canvas.drawCircle(centre, r + 1, Paint::stroke(argb(0xFFFFD54F), 2));
         canvas.drawCircle(centre, 0.5 * r + 0.45 * r * p,
                           Paint::stroke(withOpacity(argb(0xFFFFF59D), 0.8 * (1 - p)), 2));
         break;
     case ManualStepAction::capture:
-        canvas.drawCircle(centre, r + 3 + 3 * p, Paint::stroke(withOpacity(argb(0xFFFFD700), 0.9), 4 + 2 * p).glow(6));
+        canvas.drawCircle(centre, r + 3 + 3 * p,
+                          Paint::stroke(withOpacity(argb(0xFFFFD700), 0.9), 4 + 2 * p).glow(6));
         canvas.drawCircle(centre, 0.85 * r, Paint::stroke(argb(0xFFFF8F00), 2));
         break;
     }

@@ -110,7 +110,8 @@ void BoardPainter::_drawGuardianKitten(Canvas& canvas) const
     }
 
     // 7. Nose, a small smile and whiskers
-    canvas.drawPath(triangle({4.6, -4.6}, {7.4, -4.6}, {6, -3}), Paint::fill(pink).withJoin(StrokeJoin::round));
+    canvas.drawPath(triangle({4.6, -4.6}, {7.4, -4.6}, {6, -3}),
+                    Paint::fill(pink).withJoin(StrokeJoin::round));
     QPainterPath mouth;
     mouth.moveTo(4.3, -1.9);
     mouth.quadTo(5.2, -0.9, 6, -2.4);
@@ -195,7 +196,8 @@ void BoardPainter::_drawGuardianCow(Canvas& canvas) const
     // 1. Legs with dark hooves
     for (const double x : {-14.0, 4.0}) {
         canvas.drawRRect(bar(x, 10, x + 8, 17, 3), Paint::fill(legs));
-        canvas.drawRRect(RRect::fromRectAndCorners(QRectF(x, 14.8, 8, 2.2), 0.6, 0.6, 3, 3), Paint::fill(hoof));
+        canvas.drawRRect(RRect::fromRectAndCorners(QRectF(x, 14.8, 8, 2.2), 0.6, 0.6, 3, 3),
+                         Paint::fill(hoof));
     }
 
     // 2. Tail with its tuft

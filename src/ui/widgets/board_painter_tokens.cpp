@@ -7,7 +7,8 @@
 
 namespace orvanti {
 
-void BoardPainter::_drawTokenCluster(Canvas& canvas, QPointF centre, bool isStore, int count, double unit) const
+void BoardPainter::_drawTokenCluster(Canvas& canvas, QPointF centre, bool isStore, int count,
+                                     double unit) const
 {
     if (count <= 0)
         return;
@@ -65,11 +66,13 @@ void BoardPainter::_drawTamarindSeed(Canvas& canvas, QPointF position, double an
     canvas.drawRRect(body, Paint::fillShader(radialGradient(
                                body.rect, {-0.25, -0.25}, 0.85,
                                {theme.tokenBaseColor(), theme.tokenShadeColor(), argb(0xFF1E0A03)})));
-    canvas.drawCircle({-0.35 * s, -0.35 * s}, 0.35 * s, Paint::fill(withOpacity(theme.tokenHighlightColor(), 0.65)));
+    canvas.drawCircle({-0.35 * s, -0.35 * s}, 0.35 * s,
+                      Paint::fill(withOpacity(theme.tokenHighlightColor(), 0.65)));
     canvas.restore();
 }
 
-void BoardPainter::_drawCowrieShell(Canvas& canvas, QPointF position, bool isFaceUp, double angle, double s) const
+void BoardPainter::_drawCowrieShell(Canvas& canvas, QPointF position, bool isFaceUp, double angle,
+                                    double s) const
 {
     canvas.save();
     canvas.translate(position);
@@ -97,15 +100,16 @@ void BoardPainter::_drawCowrieShell(Canvas& canvas, QPointF position, bool isFac
         canvas.drawOval(QRectF(-0.22 * s - 0.14 * s, -0.36 * s - 0.27 * s, 0.28 * s, 0.54 * s),
                         Paint::fill(withOpacity(white, 0.70)));
     } else {
-        canvas.drawOval(body, Paint::fillShader(radialGradient(
-                                  body, {-0.2, -0.25}, 0.9,
-                                  {white, argb(0xFFF9F3E5), argb(0xFFE2C99A), argb(0xFF9E7745)},
-                                  {0, 0.35, 0.75, 1})));
-        canvas.drawOval(QRectF(-0.31 * s, -0.495 * s, 0.62 * s, 0.99 * s),
-                        Paint::fillShader(radialGradient(body, {0, 0}, 0.7,
-                                                         {withOpacity(argb(0xFFB57D32), 0.65),
-                                                          withOpacity(argb(0xFFD9A658), 0.40), argb(0x00000000)},
-                                                         {0, 0.6, 1})));
+        canvas.drawOval(
+            body, Paint::fillShader(radialGradient(
+                      body, {-0.2, -0.25}, 0.9, {white, argb(0xFFF9F3E5), argb(0xFFE2C99A), argb(0xFF9E7745)},
+                      {0, 0.35, 0.75, 1})));
+        canvas.drawOval(
+            QRectF(-0.31 * s, -0.495 * s, 0.62 * s, 0.99 * s),
+            Paint::fillShader(radialGradient(
+                body, {0, 0}, 0.7,
+                {withOpacity(argb(0xFFB57D32), 0.65), withOpacity(argb(0xFFD9A658), 0.40), argb(0x00000000)},
+                {0, 0.6, 1})));
         canvas.drawOval(QRectF(-0.18 * s - 0.175 * s, -0.3 * s - 0.3375 * s, 0.35 * s, 0.675 * s),
                         Paint::fill(withOpacity(white, 0.85)));
     }
