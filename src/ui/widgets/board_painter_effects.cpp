@@ -170,17 +170,24 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
         from[i] = QPointF(h * std::cos(th), h * std::sin(th));
         to[i] = QPointF(e * std::cos(th), e * std::sin(th));
     }
-    // The coloured halos of all spokes go through one offscreen blur; the spokes do not overlap
-    // outside the hub, so this looks the same as blurring them one by one, at a twelfth of the cost.
-    drawBlurred(canvas.painter(), QRectF(-R - 8, -R - 8, 2 * R + 16, 2 * R + 16), 1.8, [&](QPainter& p) {
-        Canvas halo(p);
-        for (int i = 0; i < 12; ++i)
-            halo.drawLine(from[i], to[i],
-                          Paint::stroke(withAlpha(rainbow[i], 140), 4.2).withCap(StrokeCap::round));
-    });
+    // The twelve glowing spokes go to the canvas as one path with one glow, coloured by a sweep
+    // shader that gives each spoke's 30° sector that spoke's colour: the same picture as twelve
+    // separate glows (the spokes meet only under the hub), at a twelfth of the offscreen work.
+    QPainterPath spokes;
+    std::vector<QColor> sectorColors;
+    std::vector<double> sectorStops;
     for (int i = 0; i < 12; ++i) {
-        const Paint base = Paint::stroke(withAlpha(rainbow[i], 140), 4.2).withCap(StrokeCap::round);
-        canvas.drawLine(from[i], to[i], base);
+        spokes.moveTo(from[i]);
+        spokes.lineTo(to[i]);
+        sectorColors.insert(sectorColors.end(), 2, withAlpha(rainbow[i], 140));
+        sectorStops.push_back(i / 12.0);
+        sectorStops.push_back((i + 1) / 12.0);
+    }
+    const QBrush sectors =
+        sweepGradient(faceBox, {0, 0}, sectorColors, sectorStops, 0, 2 * kPi, sigma - kPi / 12);
+    canvas.drawPath(spokes,
+                    Paint::stroke(black, 4.2).withCap(StrokeCap::round).withShader(sectors).glow(1.8));
+    for (int i = 0; i < 12; ++i) {
         canvas.drawLine(from[i], to[i], Paint::stroke(rainbow[i], 2.6).withCap(StrokeCap::round));
         canvas.drawLine(from[i], to[i], Paint::stroke(withAlpha(white, 217), 1).withCap(StrokeCap::round));
         canvas.drawCircle(to[i], 2.8, Paint::fill(rainbow[i]));
