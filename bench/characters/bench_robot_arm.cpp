@@ -28,8 +28,8 @@ void BM_RobotArmFrame(benchmark::State& state)
 {
     ensureGuiApp();
     const double t = state.range(0) / 100.0;
-    const orvanti::BoardThemeData theme = orvanti::BoardThemeData::of(orvanti::ThemeVariant::teakwood,
-                                                                      orvanti::TokenStyle::choli);
+    const orvanti::BoardThemeData theme =
+        orvanti::BoardThemeData::of(orvanti::ThemeVariant::teakwood, orvanti::TokenStyle::choli);
     const QSizeF board(1280, 595);
     QImage image(board.toSize(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -40,7 +40,14 @@ void BM_RobotArmFrame(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_RobotArmFrame)->Arg(15)->Arg(30)->Arg(37)->Arg(40)->Arg(55)->Arg(85)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RobotArmFrame)
+    ->Arg(15)
+    ->Arg(30)
+    ->Arg(37)
+    ->Arg(40)
+    ->Arg(55)
+    ->Arg(85)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MascotFrame(benchmark::State& state)
 {

@@ -16,7 +16,8 @@ namespace {
 using Phase = AiAttitudePhase;
 using Attitude = AiAttitudeState;
 
-AiMascotInputs inputs(Phase phase, bool thinking, Attitude attitude = Attitude::casualBalanced, bool compact = false)
+AiMascotInputs inputs(Phase phase, bool thinking, Attitude attitude = Attitude::casualBalanced,
+                      bool compact = false)
 {
     AiMascotInputs in;
     in.attitude = attitude;
@@ -29,7 +30,7 @@ AiMascotInputs inputs(Phase phase, bool thinking, Attitude attitude = Attitude::
 
 class MascotDriverTest : public ::testing::Test
 {
-protected:
+  protected:
     FakeFrameClock clock;
 };
 
@@ -97,7 +98,9 @@ TEST_F(MascotDriverTest, ControllerChangesDuringTheTurnDoNotRestartTheCycle)
     AiAttitudeMascot mascot(inputs(Phase::transitioningToMove, true), nullptr, &clock);
     for (int i = 0; i < 10; ++i) {
         clock.tick(24); // 1 % of the cycle per change
-        const Attitude attitude = (i % 3 == 0) ? Attitude::beachRelaxed : (i % 3 == 1) ? Attitude::nervousFocus : Attitude::casualBalanced;
+        const Attitude attitude = (i % 3 == 0)   ? Attitude::beachRelaxed
+                                  : (i % 3 == 1) ? Attitude::nervousFocus
+                                                 : Attitude::casualBalanced;
         mascot.setInputs(inputs(Phase::transitioningToMove, true, attitude));
         mascot.setInputs(inputs(Phase::transitioningToMove, true, attitude));
     }
@@ -168,7 +171,8 @@ TEST(Mascot, FrameBorderShowsAttitudeAndThinking)
     for (bool compact : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << int(c.attitude) << (compact ? " compact" : ""));
-            AiAttitudeMascot mascot(inputs(Phase::transitioningToMove, true, c.attitude, compact), nullptr, &clock);
+            AiAttitudeMascot mascot(inputs(Phase::transitioningToMove, true, c.attitude, compact), nullptr,
+                                    &clock);
             const QRectF frame = mascot.frameRect();
             // The middle of the top border lies under the (opaque, while thinking) stroke; the
             // compact border is 1 wide and half covers its pixel row.
@@ -263,11 +267,16 @@ TEST(MascotScenes, CompactBoxShowsTheSameSceneScaled)
 TEST(MascotScenes, ShouldRepaintComparesTheFourFields)
 {
     const AiMascotPainter base(Attitude::casualBalanced, Phase::idleWatching, false, 0.25);
-    EXPECT_FALSE(AiMascotPainter(Attitude::casualBalanced, Phase::idleWatching, false, 0.25).shouldRepaint(base));
-    EXPECT_TRUE(AiMascotPainter(Attitude::beachRelaxed, Phase::idleWatching, false, 0.25).shouldRepaint(base));
-    EXPECT_TRUE(AiMascotPainter(Attitude::casualBalanced, Phase::executingMove, false, 0.25).shouldRepaint(base));
-    EXPECT_TRUE(AiMascotPainter(Attitude::casualBalanced, Phase::idleWatching, true, 0.25).shouldRepaint(base));
-    EXPECT_TRUE(AiMascotPainter(Attitude::casualBalanced, Phase::idleWatching, false, 0.26).shouldRepaint(base));
+    EXPECT_FALSE(
+        AiMascotPainter(Attitude::casualBalanced, Phase::idleWatching, false, 0.25).shouldRepaint(base));
+    EXPECT_TRUE(
+        AiMascotPainter(Attitude::beachRelaxed, Phase::idleWatching, false, 0.25).shouldRepaint(base));
+    EXPECT_TRUE(
+        AiMascotPainter(Attitude::casualBalanced, Phase::executingMove, false, 0.25).shouldRepaint(base));
+    EXPECT_TRUE(
+        AiMascotPainter(Attitude::casualBalanced, Phase::idleWatching, true, 0.25).shouldRepaint(base));
+    EXPECT_TRUE(
+        AiMascotPainter(Attitude::casualBalanced, Phase::idleWatching, false, 0.26).shouldRepaint(base));
 }
 
 } // namespace

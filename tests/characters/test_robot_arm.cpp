@@ -28,21 +28,21 @@ using Log = std::vector<std::string>;
 // Haptics that write into the shared log, so their order against sounds and callbacks shows.
 class LoggingHaptics : public Haptics
 {
-public:
+  public:
     explicit LoggingHaptics(Log* log) : _log(log) {}
     void perform(HapticKind kind) override
     {
         _log->push_back(kind == HapticKind::heavyImpact ? "haptic:heavy" : "haptic:other");
     }
 
-private:
+  private:
     Log* _log;
 };
 
 // A haptics backend that fails: the snatch must go on without it.
 class ThrowingHaptics : public Haptics
 {
-public:
+  public:
     void perform(HapticKind) override { throw std::runtime_error("no actuator"); }
 };
 
@@ -56,18 +56,19 @@ void pump()
 // Listens on the audio channel and records every effect played, in order.
 class RobotArmOverlayTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         AudioService::instance().setMuted(false);
         AudioService::instance().setVolume(0.85);
         pump(); // drop what was sent before we listened
         Haptics::setInstance(std::make_shared<LoggingHaptics>(&log));
-        ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), &receiver, [this](const QByteArray& bytes) {
-            const auto call = channel_codec::decodeMethodCall(bytes);
-            if (call && call->method == QLatin1String("play"))
-                log.push_back(call->arguments.value(QStringLiteral("name")).toString().toStdString());
-        });
+        ChannelMessenger::setHandler(
+            QString::fromLatin1(kAudioChannelName), &receiver, [this](const QByteArray& bytes) {
+                const auto call = channel_codec::decodeMethodCall(bytes);
+                if (call && call->method == QLatin1String("play"))
+                    log.push_back(call->arguments.value(QStringLiteral("name")).toString().toStdString());
+            });
     }
 
     void TearDown() override
@@ -123,7 +124,8 @@ TEST_F(RobotArmOverlayTest, SnatchMomentFiresOnceOnTheFirstTickAtOrAfterTheGrip)
         auto overlay = makeOverlay();
         for (std::size_t i = 0; i < c.ticks.size(); ++i) {
             clock.tick(c.ticks[i]);
-            EXPECT_EQ(snatches, i >= c.firesAfterTick ? 1 : 0) << "after tick " << i << " at t=" << overlay->progress();
+            EXPECT_EQ(snatches, i >= c.firesAfterTick ? 1 : 0)
+                << "after tick " << i << " at t=" << overlay->progress();
         }
         clock.advance(1000);
         EXPECT_EQ(snatches, 1);
@@ -146,7 +148,8 @@ TEST_F(RobotArmOverlayTest, SoundsHapticAndCallbacksComeInOrder)
     EXPECT_EQ(log, (Log{"robot_stretch"}));
     clock.advance(2000, 16);
     pump();
-    EXPECT_EQ(log, (Log{"robot_stretch", "haptic:heavy", "wood_tap", "robot_beep", "cow_moo", "snatch", "complete"}));
+    EXPECT_EQ(log, (Log{"robot_stretch", "haptic:heavy", "wood_tap", "robot_beep", "cow_moo", "snatch",
+                        "complete"}));
 }
 
 TEST_F(RobotArmOverlayTest, FailingHapticsStillPlaysSoundsAndCallsBack)
@@ -195,8 +198,9 @@ TEST_F(RobotArmOverlayTest, ACallbackMayRemoveTheOverlayAtOnce)
             delete raw;
             raw = nullptr;
         };
-        raw = new RobotArmOverlay(RobotArmEvent(9, 1), kBoard, kDrawn, inSnatch ? std::function<void()>(remove) : [] {},
-                                  inSnatch ? [] {} : std::function<void()>(remove), nullptr, &clock);
+        raw = new RobotArmOverlay(
+            RobotArmEvent(9, 1), kBoard, kDrawn, inSnatch ? std::function<void()>(remove) : [] {},
+            inSnatch ? [] {} : std::function<void()>(remove), nullptr, &clock);
         clock.tick(5000); // grip and end in the same frame
         clock.advance(500);
         pump(); // the driver's deferred deletion
@@ -229,7 +233,10 @@ TEST_F(RobotArmOverlayTest, TapsPassThroughToTheBoard)
 // ---------------------------------------------------------------------------------------------
 // Geometry and drawing
 
-double cross(QPointF a, QPointF b) { return a.x() * b.y() - a.y() * b.x(); }
+double cross(QPointF a, QPointF b)
+{
+    return a.x() * b.y() - a.y() * b.x();
+}
 
 TEST(RobotArmPainter, ElbowBowsToOppositeSidesForLeftAndRightTargets)
 {
@@ -245,7 +252,8 @@ TEST(RobotArmPainter, ElbowBowsToOppositeSidesForLeftAndRightTargets)
     for (const BoardThemeData* theme : {&kDrawn, &kPhoto}) {
         const QSizeF size = theme->isPhotoBoard() ? QSizeF(1280, 1280 / kPhotoBoardAspectRatio) : kBoard;
         for (const Case& c : cases) {
-            SCOPED_TRACE(::testing::Message() << "pit " << c.pit << (theme->isPhotoBoard() ? " photo" : " drawn"));
+            SCOPED_TRACE(::testing::Message()
+                         << "pit " << c.pit << (theme->isPhotoBoard() ? " photo" : " drawn"));
             const auto swing = RobotArmPainter(0.12, RobotArmEvent(c.pit, 1), *theme).pose(size);
             const QPointF line = swing.hand - swing.mount;
             const double bow = cross(line, swing.elbow - swing.mount);
@@ -287,10 +295,9 @@ TEST(RobotArmPainter, TimelineCurves)
         double t, reach, openness, tag;
     };
     const Case cases[] = {
-        {0.0, 0.0, 0.0, 0.0},     {0.18, 0.875, 1.0, 0.0}, // easeOutBack overshoots, clamped
-        {0.36, 1.0, 1.0, 0.0},    {0.40, 1.0, 0.525, 0.5}, {0.44, 1.0, 0.05, 1.0},
-        {0.60, 1.0, 0.05, 1.0},   {0.68, 1.0, 0.05, 1.0},  {0.84, 0.5, 0.05, 1.0},
-        {0.96, 0.0078125, 0.05, 0.5}, {1.0, 0.0, 0.05, 0.0},
+        {0.0, 0.0, 0.0, 0.0},   {0.18, 0.875, 1.0, 0.0}, // easeOutBack overshoots, clamped
+        {0.36, 1.0, 1.0, 0.0},  {0.40, 1.0, 0.525, 0.5}, {0.44, 1.0, 0.05, 1.0},       {0.60, 1.0, 0.05, 1.0},
+        {0.68, 1.0, 0.05, 1.0}, {0.84, 0.5, 0.05, 1.0},  {0.96, 0.0078125, 0.05, 0.5}, {1.0, 0.0, 0.05, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);

@@ -30,7 +30,8 @@ void paintPlainBoard(QPainter& p, QSizeF size, const BoardThemeData& theme)
     }
 }
 
-bool writeArm(const QString& dir, const QString& name, double t, int pit, const BoardThemeData& theme, QSizeF board)
+bool writeArm(const QString& dir, const QString& name, double t, int pit, const BoardThemeData& theme,
+              QSizeF board)
 {
     const QMargins m = RobotArmOverlay::overflowMargins();
     QImage image(QSize(int(board.width()) + m.left() + m.right(), int(board.height()) + m.top() + m.bottom()),
@@ -72,12 +73,13 @@ bool writeMascots(const QString& dir)
                 p.setRenderHint(QPainter::Antialiasing);
                 p.scale(scale, scale);
                 for (int k = 0; k < 4; ++k)
-                    AiAttitudeMascot::paintFramed(p, QRectF(QPointF(k * cellW + margin, margin), QSizeF(frame)), in,
-                                                  moments[k]);
+                    AiAttitudeMascot::paintFramed(
+                        p, QRectF(QPointF(k * cellW + margin, margin), QSizeF(frame)), in, moments[k]);
                 p.end();
-                ok = image.save(QStringLiteral("%1/mascot_%2_%3%4.png")
-                                    .arg(dir, names[a], active ? "active" : "resting", compact ? "_compact" : ""))
-                    && ok;
+                ok = image.save(
+                         QStringLiteral("%1/mascot_%2_%3%4.png")
+                             .arg(dir, names[a], active ? "active" : "resting", compact ? "_compact" : "")) &&
+                     ok;
             }
         }
     }
@@ -97,10 +99,16 @@ int main(int argc, char** argv)
     const QSizeF board(1280, 595);
     const double moments[] = {0.15, 0.36, 0.40, 0.55, 0.85};
     for (double t : moments) {
-        ok = writeArm(dir, QStringLiteral("arm_pit9_t%1.png").arg(int(t * 100), 3, 10, QChar('0')), t, 9, drawn, board) && ok;
-        ok = writeArm(dir, QStringLiteral("arm_pit2_t%1.png").arg(int(t * 100), 3, 10, QChar('0')), t, 2, drawn, board) && ok;
+        ok = writeArm(dir, QStringLiteral("arm_pit9_t%1.png").arg(int(t * 100), 3, 10, QChar('0')), t, 9,
+                      drawn, board) &&
+             ok;
+        ok = writeArm(dir, QStringLiteral("arm_pit2_t%1.png").arg(int(t * 100), 3, 10, QChar('0')), t, 2,
+                      drawn, board) &&
+             ok;
     }
-    ok = writeArm(dir, "arm_photo_pit4_t050.png", 0.5, 4, photo, QSizeF(1280, 1280 / kPhotoBoardAspectRatio)) && ok;
+    ok = writeArm(dir, "arm_photo_pit4_t050.png", 0.5, 4, photo,
+                  QSizeF(1280, 1280 / kPhotoBoardAspectRatio)) &&
+         ok;
     ok = writeMascots(dir) && ok;
     std::printf("%s\n", ok ? "gallery written" : "some images could not be written");
     return ok ? 0 : 1;

@@ -50,8 +50,8 @@ void AiAttitudeMascot::setInputs(const AiMascotInputs& inputs)
 
 void AiAttitudeMascot::_updateAnimationState()
 {
-    const bool turnUnderway = _inputs.isAiThinking || _inputs.phase == AiAttitudePhase::transitioningToMove
-        || _inputs.phase == AiAttitudePhase::executingMove;
+    const bool turnUnderway = _inputs.isAiThinking || _inputs.phase == AiAttitudePhase::transitioningToMove ||
+                              _inputs.phase == AiAttitudePhase::executingMove;
     if (turnUnderway) {
         if (!_animController->isAnimating())
             _animController->repeat();
@@ -144,7 +144,8 @@ void AiAttitudeMascot::paintFramed(QPainter& painter, const QRectF& frame, const
         canvas.drawRRect(box.inflate(spread), Paint::fill(withOpacity(accent, 0.45)).blur(sigmaOf(blur)));
     } else {
         const double blur = compact ? 3 : 6;
-        canvas.drawRRect(box.shift(QPointF(0, 1)), Paint::fill(withOpacity(Qt::black, 0.35)).blur(sigmaOf(blur)));
+        canvas.drawRRect(box.shift(QPointF(0, 1)),
+                         Paint::fill(withOpacity(Qt::black, 0.35)).blur(sigmaOf(blur)));
     }
     canvas.drawRRect(box, Paint::fill(withOpacity(Qt::black, 0.72)));
 

@@ -22,9 +22,8 @@ class FrameClock;
 // (the box is 52 units tall, origin at its centre) and scaled to the box.
 class AiMascotPainter
 {
-public:
-    AiMascotPainter(AiAttitudeState attitude, AiAttitudePhase phase, bool isThinking,
-                    double progress);
+  public:
+    AiMascotPainter(AiAttitudeState attitude, AiAttitudePhase phase, bool isThinking, double progress);
 
     void paint(QPainter& painter, QSizeF size) const;
     bool shouldRepaint(const AiMascotPainter& previous) const;
@@ -37,7 +36,7 @@ public:
     bool isThinking() const { return _isThinking; }
     double progress() const { return _progress; }
 
-private:
+  private:
     void _paintCasualBalanced(QPainter& p) const;
     void _paintNervousFocus(QPainter& p) const;
     void _paintBeachRelaxed(QPainter& p) const;
@@ -69,7 +68,7 @@ class AiAttitudeMascot : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     // `clock` drives the motion (tests inject a fake one); nullptr uses the display's frames.
     explicit AiAttitudeMascot(const AiMascotInputs& inputs, QWidget* parent = nullptr,
                               FrameClock* clock = nullptr);
@@ -101,10 +100,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void _updateAnimationState();
     void _applyGeometry();
 

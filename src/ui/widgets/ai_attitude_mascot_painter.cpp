@@ -62,7 +62,10 @@ void rrect(QPainter& p, const QRectF& r, double radius, const QBrush& b)
     p.drawRoundedRect(r, radius, radius);
 }
 
-QRectF centred(QPointF c, double w, double h) { return QRectF(c.x() - w / 2, c.y() - h / 2, w, h); }
+QRectF centred(QPointF c, double w, double h)
+{
+    return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
+}
 
 void line(QPainter& p, QPointF a, QPointF b, const QPen& pen)
 {
@@ -127,7 +130,8 @@ void lamp(QPainter& p, QPointF c, double r, const QColor& color)
 
 } // namespace
 
-AiMascotPainter::AiMascotPainter(AiAttitudeState attitude, AiAttitudePhase phase, bool isThinking, double progress)
+AiMascotPainter::AiMascotPainter(AiAttitudeState attitude, AiAttitudePhase phase, bool isThinking,
+                                 double progress)
     : _attitude(attitude), _phase(phase), _isThinking(isThinking), _progress(progress)
 {
 }
@@ -139,8 +143,8 @@ bool AiMascotPainter::isActivePose() const
 
 bool AiMascotPainter::shouldRepaint(const AiMascotPainter& previous) const
 {
-    return _progress != previous._progress || _attitude != previous._attitude || _phase != previous._phase
-        || _isThinking != previous._isThinking;
+    return _progress != previous._progress || _attitude != previous._attitude || _phase != previous._phase ||
+           _isThinking != previous._isThinking;
 }
 
 void AiMascotPainter::paint(QPainter& painter, QSizeF size) const

@@ -25,7 +25,8 @@ RobotArmOverlay::RobotArmOverlay(RobotArmEvent event, QSizeF boardSize, BoardThe
 
     _animController = std::make_unique<AnimationDriver>(RobotArmPainter::kDurationMs, clock);
     AudioService::instance().playRobotStretch();
-    connect(_animController.get(), &AnimationDriver::valueChanged, this, [this](double t) { _onAnimationTick(t); });
+    connect(_animController.get(), &AnimationDriver::valueChanged, this,
+            [this](double t) { _onAnimationTick(t); });
     connect(_animController.get(), &AnimationDriver::completed, this, [this] { _onAnimationCompleted(); });
     _animController->forward();
 }

@@ -24,7 +24,7 @@ class FrameClock;
 // moment without a widget.
 class RobotArmPainter
 {
-public:
+  public:
     RobotArmPainter(double progress, RobotArmEvent event, BoardThemeData themeData);
 
     // Where the arm's parts stand at this progress on a board of `size`.
@@ -32,9 +32,9 @@ public:
     {
         QPointF target; // P, centre of the target pit
         double pitRadius = 0;
-        QPointF mount;  // M, 14 above the board's top edge
-        QPointF hand;   // Hd
-        QPointF elbow;  // E
+        QPointF mount;        // M, 14 above the board's top edge
+        QPointF hand;         // Hd
+        QPointF elbow;        // E
         double clawAngle = 0; // direction from the elbow to the hand (radians)
         double reach = 0;
         double openness = 0;
@@ -59,7 +59,7 @@ public:
     static constexpr double kFlashEnd = 0.64;
     static constexpr int kDurationMs = 2800;
 
-private:
+  private:
     void _paintMountTurret(QPainter& p, QPointF m) const;
     void _paintArmSegment(QPainter& p, QPointF a, QPointF b, double thickness) const;
     void _paintServoJoint(QPainter& p, QPointF c, double r) const;
@@ -82,7 +82,7 @@ class RobotArmOverlay : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     // `clock` drives the animation (tests inject a fake one); nullptr uses the display's
     // frame clock. Sounds and the start of the animation happen here, at creation.
     RobotArmOverlay(RobotArmEvent event, QSizeF boardSize, BoardThemeData themeData,
@@ -105,10 +105,10 @@ public:
     bool isCompleted() const { return _completed; }
     RobotArmPainter currentPainter() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void _onAnimationTick(double t);
     void _onAnimationCompleted();
 
@@ -121,7 +121,7 @@ private:
     bool _snatchFired = false;
     bool _completed = false;
     int _dispatchDepth = 0; // > 0 while a callback runs inside a driver notification
-    QPointF _boardOrigin; // where the board's top-left lies inside this widget
+    QPointF _boardOrigin;   // where the board's top-left lies inside this widget
 };
 
 } // namespace orvanti

@@ -51,7 +51,10 @@ double easeInOutCubic(double x)
     return 1 - k * k * k / 2;
 }
 
-double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
+double clamp01(double x)
+{
+    return std::clamp(x, 0.0, 1.0);
+}
 
 QPen pen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::FlatCap)
 {
@@ -132,7 +135,8 @@ const EmojiSprite& emojiSprite(const QString& text, const QFont& font, double de
     sprite.advance = fm.horizontalAdvance(text);
     sprite.ascent = fm.ascent();
     sprite.descent = fm.descent();
-    const QSize px(std::max(1, int(std::ceil(sprite.advance * scale))), std::max(1, int(std::ceil(fm.height() * scale))));
+    const QSize px(std::max(1, int(std::ceil(sprite.advance * scale))),
+                   std::max(1, int(std::ceil(fm.height() * scale))));
     sprite.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
     sprite.image.fill(Qt::transparent);
     {
@@ -212,8 +216,8 @@ RobotArmPainter::Pose RobotArmPainter::pose(QSizeF size) const
 
 bool RobotArmPainter::shouldRepaint(const RobotArmPainter& previous) const
 {
-    return _progress != previous._progress || !(_event == previous._event)
-        || !(_themeData == previous._themeData);
+    return _progress != previous._progress || !(_event == previous._event) ||
+           !(_themeData == previous._themeData);
 }
 
 void RobotArmPainter::paint(QPainter& painter, QSizeF size) const
@@ -490,7 +494,8 @@ void RobotArmPainter::_paintHolographicTag(QPainter& p, QPointF hd, double alpha
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (sprites[i]) {
             const QImage& image = sprites[i]->image;
-            p.drawImage(QRectF(QPointF(x, baseline - sprites[i]->ascent), image.deviceIndependentSize()), image);
+            p.drawImage(QRectF(QPointF(x, baseline - sprites[i]->ascent), image.deviceIndependentSize()),
+                        image);
         } else {
             p.setFont(fonts[i]);
             p.setPen(pieces[i].style.color);
