@@ -230,6 +230,28 @@ TEST_F(RobotArmOverlayTest, TapsPassThroughToTheBoard)
     EXPECT_EQ(stack.childAt(pit.toPoint()), &board);
 }
 
+TEST_F(RobotArmOverlayTest, DrawsTheTurretAboveTheBoardWithinItsOwnArea)
+{
+    // The mount hangs 14 above the board's top edge; the overlay reaches past the board so
+    // the turret is not cut off.
+    QWidget stack;
+    stack.resize(1400, 800);
+    const QRect boardRect(60, 120, 1280, 595);
+    auto overlay = makeOverlay(9);
+    overlay->setParent(&stack);
+    overlay->placeOver(boardRect);
+    clock.advance(600, 16);
+    const auto pose = overlay->currentPainter().pose(overlay->boardSize());
+    const QPoint mountInOverlay =
+        (pose.mount + boardRect.topLeft() - overlay->geometry().topLeft()).toPoint();
+    ASSERT_TRUE(overlay->rect().contains(mountInOverlay));
+    QImage image(overlay->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    overlay->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    EXPECT_GT(image.pixelColor(mountInOverlay + QPoint(14, 0)).alpha(), 200) << "a turret bolt";
+    EXPECT_EQ(image.pixelColor(mountInOverlay + QPoint(0, -30)).alpha(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Geometry and drawing
 
