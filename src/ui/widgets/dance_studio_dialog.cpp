@@ -135,7 +135,7 @@ public:
         row->setSpacing(12);
         auto* emojiLabel = textLabel(emoji, Qt::white, 28, QFont::Normal, false);
         emojiLabel->setObjectName("tileEmoji");
-        emojiLabel->setFixedWidth(40);
+        emojiLabel->setMinimumWidth(44);
         emojiLabel->setAlignment(Qt::AlignCenter);
         row->addWidget(emojiLabel);
         auto* texts = new QVBoxLayout;
@@ -261,6 +261,7 @@ ModalOverlay* DanceStudioDialog::show(QWidget* anchor, GameController& controlle
     overlay->footerLayout()->addLayout(footerRow);
     QObject::connect(close, &QAbstractButton::clicked, overlay, &ModalOverlay::dismiss);
 
+    makeScrollTransparent(overlay, theme.accentColor());
     overlay->open();
     return overlay;
 }

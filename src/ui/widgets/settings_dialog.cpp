@@ -587,10 +587,7 @@ private:
         bubble->setParent(section);
         bubble->setObjectName("paceDragLabel");
         bubble->setAlignment(Qt::AlignCenter);
-        bubble->setAutoFillBackground(true);
-        QPalette pal = bubble->palette();
-        pal.setColor(QPalette::Window, rgba(kAmber));
-        bubble->setPalette(pal);
+        bubble->setStyleSheet(QStringLiteral("QLabel { color: #1C1008; background: #F59E0B; border-radius: 6px; }"));
         bubble->hide();
         auto placeBubble = [slider, bubble] {
             bubble->setVisible(slider->isSliderDown());

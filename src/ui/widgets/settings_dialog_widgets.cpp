@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QtMath>
@@ -412,8 +414,9 @@ void DialogButton::paintEvent(QPaintEvent*)
     if (_hasIcon)
         IconWidget::paintIcon(p, _icon, QRectF(startX, (height() - 20) / 2.0, 20, 20), textColor);
     p.setPen(textColor);
-    p.drawText(QRect(startX + iconW, 0, textW, height()), Qt::AlignVCenter | Qt::AlignLeft,
-               fm.elidedText(text(), Qt::ElideRight, textW));
+    const QString shown =
+        fm.horizontalAdvance(text()) <= textW ? text() : fm.elidedText(text(), Qt::ElideRight, textW);
+    p.drawText(QRect(startX + iconW, 0, textW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -509,19 +512,50 @@ void capCardHeight(ModalOverlay* overlay, int maxHeight)
 
 void openCapped(ModalOverlay* overlay, int maxHeight)
 {
+    makeScrollTransparent(overlay, rgba(kAmber));
     capCardHeight(overlay, maxHeight);
     overlay->open();
     clampCard(overlay, maxHeight);
+}
+
+QString colorStyle(const QColor& color)
+{
+    return QStringLiteral("QLabel { color: rgba(%1,%2,%3,%4); background: transparent; }")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+void makeScrollTransparent(ModalOverlay* overlay, const QColor& handle)
+{
+    if (QScrollArea* scroll = overlay->scrollArea()) {
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+        if (scroll->widget())
+            scroll->widget()->setAutoFillBackground(false);
+        scroll->verticalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:vertical { background: rgba(0,0,0,50); width: 8px; margin: 0; border-radius: 4px; }"
+                           "QScrollBar::handle:vertical { background: rgba(%1,%2,%3,150); border-radius: 4px;"
+                           " min-height: 32px; }"
+                           "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                           "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                .arg(handle.red())
+                .arg(handle.green())
+                .arg(handle.blue()));
+    }
 }
 
 QWidget* divider(QColor color)
 {
     auto* line = new QWidget;
     line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, color);
-    line->setPalette(pal);
+    line->setAttribute(Qt::WA_StyledBackground, true);
+    line->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4);")
+                            .arg(color.red())
+                            .arg(color.green())
+                            .arg(color.blue())
+                            .arg(color.alpha()));
     line->setObjectName("divider");
     return line;
 }
@@ -532,9 +566,8 @@ QLabel* textLabel(const QString& text, QColor color, double pixelSize, int weigh
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
     label->setFont(orvantiFont(pixelSize, weight));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
+    // A style sheet rather than a palette: the scroll area's style sheet would override a palette.
+    label->setStyleSheet(colorStyle(color));
     return label;
 }
 

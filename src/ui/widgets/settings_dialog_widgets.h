@@ -174,6 +174,11 @@ void capCardHeight(ModalOverlay* overlay, int maxHeight);
 // Opens the overlay and applies the height cap at once.
 void openCapped(ModalOverlay* overlay, int maxHeight);
 
+// A label style sheet for a text colour (alpha included) on a transparent background.
+QString colorStyle(const QColor& color);
+// The card's scroll area shows the card behind it.
+void makeScrollTransparent(ModalOverlay* overlay, const QColor& handle);
+
 // A thin horizontal line.
 QWidget* divider(QColor color = QColor(245, 158, 11, 70));
 // A section title: gold, bold.

@@ -100,9 +100,7 @@ ModalOverlay* TutorialDialog::show(QWidget* anchor)
         text->setTextFormat(Qt::RichText);
         text->setWordWrap(true);
         text->setFont(orvantiFont(13.5));
-        QPalette pal = text->palette();
-        pal.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
-        text->setPalette(pal);
+        text->setStyleSheet(colorStyle(QColor(0xE0, 0xE0, 0xE0)));
         bodyLayout->addWidget(text);
         if (i + 1 < kTutorialSections.size())
             bodyLayout->addSpacing(18);
