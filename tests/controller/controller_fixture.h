@@ -60,7 +60,7 @@ inline BoardState makeState(const BoardState::Pits& pits, const BoardState::Stor
 // A controller on fake time, with a haptics recorder and a listener on the audio channel.
 class ControllerTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         haptics = std::make_shared<RecordingHaptics>();

@@ -8,8 +8,8 @@ namespace {
 
 // Pause of each step kind as a percentage of the sowing pace.
 const std::map<StepType, int> kPercent = {
-    {StepType::pickup, 115},  {StepType::drop, 100},         {StepType::chainScoop, 110},
-    {StepType::capture, 130}, {StepType::emptyTurnEnd, 130}, {StepType::pasuClaimed, 125},
+    {StepType::pickup, 115},      {StepType::drop, 100},         {StepType::chainScoop, 110},
+    {StepType::capture, 130},     {StepType::emptyTurnEnd, 130}, {StepType::pasuClaimed, 125},
     {StepType::turnSwitched, 70}, {StepType::roundEnded, 140},
 };
 
@@ -31,7 +31,7 @@ struct Frame
 
 class Playback : public ControllerTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
@@ -98,7 +98,8 @@ TEST_F(Playback, EveryStepOfALongMovePausesByItsKindAtThePaceOfTheMoment)
 
         // Seeds are conserved on the displayed board at every notification.
         for (const auto& f : frames) {
-            const int total = std::accumulate(f.pits.begin(), f.pits.end(), 0) + f.stores[0] + f.stores[1] + f.inHand;
+            const int total =
+                std::accumulate(f.pits.begin(), f.pits.end(), 0) + f.stores[0] + f.stores[1] + f.inHand;
             ASSERT_EQ(total, 70) << f.status.toStdString();
         }
         EXPECT_EQ(controller->visualPits(), expected.newState.pits());
@@ -133,7 +134,8 @@ TEST_F(Playback, StepsAreShownSeedBySeedWithSoundsAndHaptics)
     EXPECT_EQ(controller->highlightPit(), 2);
     EXPECT_EQ(controller->visualPits()[3], 0);
     EXPECT_EQ(controller->visualStores()[0], 9);
-    EXPECT_EQ(controller->statusMessage(), QStringLiteral("Player 1 captured 5 seeds from pit 3 after empty pit 2"));
+    EXPECT_EQ(controller->statusMessage(),
+              QStringLiteral("Player 1 captured 5 seeds from pit 3 after empty pit 2"));
 
     clock->advance(780);
     EXPECT_FALSE(controller->captureTargetPit());
@@ -142,9 +144,10 @@ TEST_F(Playback, StepsAreShownSeedBySeedWithSoundsAndHaptics)
     EXPECT_FALSE(controller->isAnimating());
     EXPECT_FALSE(controller->currentStepType());
 
-    EXPECT_EQ(takeSounds(), (std::vector<Sound>{S("wood_tap"), S("wheel_pickup"), drop(1), S("pit_capture")}));
-    EXPECT_EQ(takeHaptics(),
-              (std::vector<HapticKind>{HapticKind::lightImpact, HapticKind::selectionClick, HapticKind::heavyImpact}));
+    EXPECT_EQ(takeSounds(),
+              (std::vector<Sound>{S("wood_tap"), S("wheel_pickup"), drop(1), S("pit_capture")}));
+    EXPECT_EQ(takeHaptics(), (std::vector<HapticKind>{HapticKind::lightImpact, HapticKind::selectionClick,
+                                                      HapticKind::heavyImpact}));
 }
 
 TEST_F(Playback, IllegalTapsAnswerWithASoundAndTheirPit)
@@ -280,8 +283,8 @@ TEST_F(Playback, PasuIsClaimedForTheRowsOwnerAndPaused)
     clock->advance(750);
     EXPECT_FALSE(controller->isPasuClaimActive());
     clock->runUntilIdle();
-    EXPECT_EQ(takeSounds(),
-              (std::vector<Sound>{S("wood_tap"), S("wheel_pickup"), drop(7), S("pasu_win"), S("pit_capture")}));
+    EXPECT_EQ(takeSounds(), (std::vector<Sound>{S("wood_tap"), S("wheel_pickup"), drop(7), S("pasu_win"),
+                                                S("pit_capture")}));
     EXPECT_EQ(controller->boardState().stores(), (BoardState::Stores{24, 26}));
 }
 
@@ -295,7 +298,8 @@ TEST_F(Playback, ClosingARoundSweepsTheRowsAndStartsTheNextRound)
     clock->clearPauses();
     controller->closeRoundEarly();
     EXPECT_TRUE(controller->isAnimating());
-    EXPECT_EQ(controller->statusMessage(), QStringLiteral("Closing round! P1 claims 3 cholis, AI claims 1 cholis."));
+    EXPECT_EQ(controller->statusMessage(),
+              QStringLiteral("Closing round! P1 claims 3 cholis, AI claims 1 cholis."));
     EXPECT_EQ(controller->visualStores(), (BoardState::Stores{36, 34}));
     EXPECT_EQ(controller->totalSeedsOnBoard(), 0);
     EXPECT_EQ(takeSoundNames(), (std::vector<QString>{"round_close"}));
@@ -313,7 +317,8 @@ TEST_F(Playback, ClosingARoundSweepsTheRowsAndStartsTheNextRound)
     passAndPlay();
     load(makeState({0, 3, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}, {63, 3}));
     controller->closeRoundEarly();
-    EXPECT_EQ(controller->statusMessage(), QStringLiteral("Closing round! P1 claims 3 cholis, Player 2 claims 1 cholis."));
+    EXPECT_EQ(controller->statusMessage(),
+              QStringLiteral("Closing round! P1 claims 3 cholis, Player 2 claims 1 cholis."));
     clock->runUntilIdle();
     EXPECT_EQ(controller->statusMessage(), QStringLiteral("Game Over! Winner: Player 1!"));
 

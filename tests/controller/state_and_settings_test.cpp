@@ -122,8 +122,9 @@ TEST_F(State, AttitudeFollowsTheComputersLeadOnTheDisplayedBoard)
         AiAttitudeState expected;
     };
     // Rows hold 35 each; the lead is store 1 - store 0.
-    for (const auto& c : {Case{{0, 4}, AiAttitudeState::beachRelaxed}, Case{{0, 3}, AiAttitudeState::casualBalanced},
-                          Case{{3, 0}, AiAttitudeState::casualBalanced}, Case{{4, 0}, AiAttitudeState::nervousFocus}}) {
+    for (const auto& c :
+         {Case{{0, 4}, AiAttitudeState::beachRelaxed}, Case{{0, 3}, AiAttitudeState::casualBalanced},
+          Case{{3, 0}, AiAttitudeState::casualBalanced}, Case{{4, 0}, AiAttitudeState::nervousFocus}}) {
         load(makeState({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, c.stores));
         EXPECT_EQ(controller->aiAttitudeState(), c.expected) << c.stores[0] << "/" << c.stores[1];
     }
@@ -132,7 +133,8 @@ TEST_F(State, AttitudeFollowsTheComputersLeadOnTheDisplayedBoard)
 TEST_F(State, ResetAfterAFinishedMatchStartsAFreshOne)
 {
     load(BoardState({5, 5, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0}, {35, 0}, PlayerIndex::player1,
-                    {7, 8, 9, 10, 11, 12, 13}, GameConfig{6, PasuRule::activeMover}, 3, true, PlayerIndex::player1));
+                    {7, 8, 9, 10, 11, 12, 13}, GameConfig{6, PasuRule::activeMover}, 3, true,
+                    PlayerIndex::player1));
     controller->resetGame();
     EXPECT_EQ(controller->boardState(), BoardState::initial(GameConfig{6, PasuRule::activeMover}));
     EXPECT_EQ(controller->visualStores(), (BoardState::Stores{0, 0}));

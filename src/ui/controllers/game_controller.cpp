@@ -31,8 +31,7 @@ QString toString(GameMode mode)
 }
 
 GameController::GameController(std::shared_ptr<Scheduler> scheduler, QObject* parent)
-    : QObject(parent),
-      _scheduler(scheduler ? std::move(scheduler) : Scheduler::defaultScheduler()),
+    : QObject(parent), _scheduler(scheduler ? std::move(scheduler) : Scheduler::defaultScheduler()),
       _boardState(BoardState::initial(GameConfig{})),
       _statusMessage(QStringLiteral("Welcome to Orvanti! Tap a pit on your side to play."))
 {
@@ -88,7 +87,8 @@ BoardThemeData GameController::theme() const
 
 AiAttitudeState GameController::aiAttitudeState() const
 {
-    const int lead = (_visualStores[1] + player2SideSeedCount()) - (_visualStores[0] + player1SideSeedCount());
+    const int lead =
+        (_visualStores[1] + player2SideSeedCount()) - (_visualStores[0] + player1SideSeedCount());
     if (lead >= 4)
         return AiAttitudeState::beachRelaxed;
     if (lead <= -4)
@@ -331,8 +331,8 @@ void GameController::resetGame()
     _isPasuClaimActive = false;
     _isAiThinking = false;
     _aiAttitudePhase = AiAttitudePhase::idleWatching;
-    _statusMessage = QStringLiteral("%1's turn to move.")
-                         .arg(QString::fromStdString(label(_boardState.currentPlayer())));
+    _statusMessage =
+        QStringLiteral("%1's turn to move.").arg(QString::fromStdString(label(_boardState.currentPlayer())));
     notifyListeners();
 }
 

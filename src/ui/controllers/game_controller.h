@@ -46,7 +46,7 @@ class GameController : public QObject
 {
     Q_OBJECT
 
-public:
+  public:
     explicit GameController(std::shared_ptr<Scheduler> scheduler = Scheduler::defaultScheduler(),
                             QObject* parent = nullptr);
     ~GameController() override;
@@ -157,10 +157,10 @@ public:
     // changes and no playback is touched; call it only while idle.
     void loadStateForTesting(const BoardState& state);
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     // What a suspended sequence needs to know when it resumes: whether the controller still exists
     // and whether its match is still the current one. Shared with every coroutine frame.
     struct Lifetime

@@ -72,8 +72,8 @@ QCoro::Task<> GameController::_runAiTurn()
         notifyListeners();
     };
 
-    if (_isDisposed || _boardState.isGameOver() || _boardState.currentPlayer() != PlayerIndex::player2
-        || _isAnimating) {
+    if (_isDisposed || _boardState.isGameOver() || _boardState.currentPlayer() != PlayerIndex::player2 ||
+        _isAnimating) {
         standDown();
         notifyListeners();
         co_return;
@@ -97,7 +97,8 @@ QCoro::Task<> GameController::_runAiTurn()
 
     // An early round close may have run during the pause; the choice then belongs to a board
     // that no longer exists.
-    if (_isAnimating || _boardState.currentPlayer() != PlayerIndex::player2 || !_boardState.isLegalMove(pit)) {
+    if (_isAnimating || _boardState.currentPlayer() != PlayerIndex::player2 ||
+        !_boardState.isLegalMove(pit)) {
         standDown();
         _highlightPit.reset();
         notifyListeners();

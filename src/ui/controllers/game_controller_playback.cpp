@@ -11,9 +11,9 @@
 
 // Every suspension may outlive the match (new match) or the controller (destroyed): after it,
 // `life` and `gen` (copied into the frame) decide whether `this` may still be touched.
-#define ORVANTI_RESUME_OR_RETURN(awaitable)                                                                       \
-    co_await (awaitable);                                                                                         \
-    if (!life->isCurrent(gen))                                                                                    \
+#define ORVANTI_RESUME_OR_RETURN(awaitable)                                                                  \
+    co_await (awaitable);                                                                                    \
+    if (!life->isCurrent(gen))                                                                               \
     co_return
 
 namespace orvanti {
@@ -90,8 +90,8 @@ QCoro::Task<> GameController::onPitTapped(int pit)
         co_return;
     }
 
-    if (_isAnimating || _boardState.isGameOver()
-        || (_gameMode == GameMode::vsAI && _boardState.currentPlayer() == PlayerIndex::player2))
+    if (_isAnimating || _boardState.isGameOver() ||
+        (_gameMode == GameMode::vsAI && _boardState.currentPlayer() == PlayerIndex::player2))
         co_return;
 
     _isAiThinking = false;
@@ -215,7 +215,8 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
                     _highlightPit = p;
                     _manualTargetPit = p;
                     _manualAction = ManualStepAction::drop;
-                    _statusMessage = QStringLiteral("👇 Tap Pit %1 to drop choli (%2 in hand)").arg(n).arg(_seedsInHand);
+                    _statusMessage =
+                        QStringLiteral("👇 Tap Pit %1 to drop choli (%2 in hand)").arg(n).arg(_seedsInHand);
                     notifyListeners();
                     ORVANTI_RESUME_OR_RETURN(_waitForUserPitTap(p));
                 }
@@ -255,7 +256,8 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
                     _manualTargetPit = p;
                     _manualAction = ManualStepAction::pasuClaim;
                     _isPasuClaimActive = true;
-                    _statusMessage = QStringLiteral("🐄 Cow Claim! Tap Pit %1 to claim Pasu (4 cholis)!").arg(n);
+                    _statusMessage =
+                        QStringLiteral("🐄 Cow Claim! Tap Pit %1 to claim Pasu (4 cholis)!").arg(n);
                     triggerCelebration(CelebrationEvent::autoEvent(
                         p, claimant, AvatarCharacter::cow, c, {.isPasu = true, .loopUntilDismissed = true}));
                     audio.playCowMoo();
@@ -277,8 +279,9 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
                 audio.playPasuWin();
                 if (!manual()) {
                     if (_enableCelebrations) {
-                        const auto preferred =
-                            isPlayer2Move ? std::optional<AvatarCharacter>(AvatarCharacter::cow) : _celebrationCharacter;
+                        const auto preferred = isPlayer2Move
+                                                   ? std::optional<AvatarCharacter>(AvatarCharacter::cow)
+                                                   : _celebrationCharacter;
                         triggerCelebration(CelebrationEvent::autoEvent(p, claimant, preferred, c,
                                                                        {.isPasu = true, .totalLoops = 1}));
                         notifyListeners();
@@ -299,7 +302,8 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
                     _manualTargetPit = p;
                     _manualAction = ManualStepAction::chainScoop;
                     _currentStepType = StepType::chainScoop;
-                    _statusMessage = QStringLiteral("🌈 Tap Pit %1 to scoop cholis with Rainbow Wheel!").arg(n);
+                    _statusMessage =
+                        QStringLiteral("🌈 Tap Pit %1 to scoop cholis with Rainbow Wheel!").arg(n);
                     notifyListeners();
                     ORVANTI_RESUME_OR_RETURN(_waitForUserPitTap(p));
                 }
@@ -325,8 +329,9 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
                     _captureTargetPit = t;
                     _manualTargetPit = t;
                     _manualAction = ManualStepAction::capture;
-                    _statusMessage =
-                        QStringLiteral("🎉 Capture! Tap Pit %1 to sweep %2 captured cholis!").arg(t + 1).arg(c);
+                    _statusMessage = QStringLiteral("🎉 Capture! Tap Pit %1 to sweep %2 captured cholis!")
+                                         .arg(t + 1)
+                                         .arg(c);
                     triggerCelebration(CelebrationEvent::autoEvent(t, capturer, _celebrationCharacter, c,
                                                                    {.loopUntilDismissed = true}));
                     notifyListeners();
@@ -347,9 +352,9 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
                 audio.playPitCapture();
                 if (!manual()) {
                     if (_enableCelebrations) {
-                        const auto preferred = isPlayer2Move
-                                                   ? std::optional<AvatarCharacter>(AvatarCharacter::roboChitti)
-                                                   : _celebrationCharacter;
+                        const auto preferred =
+                            isPlayer2Move ? std::optional<AvatarCharacter>(AvatarCharacter::roboChitti)
+                                          : _celebrationCharacter;
                         triggerCelebration(CelebrationEvent::autoEvent(t, capturer, preferred, c,
                                                                        {.totalLoops = _celebrationLoops}));
                         notifyListeners();
@@ -401,7 +406,8 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
             }
         } else if (result.roundEnded) {
             const int next = _boardState.roundNumber();
-            _statusMessage = QStringLiteral("Round %1 finished! Pits replenished for Round %2.").arg(next - 1).arg(next);
+            _statusMessage =
+                QStringLiteral("Round %1 finished! Pits replenished for Round %2.").arg(next - 1).arg(next);
         } else {
             _statusMessage = QStringLiteral("%1's turn to move.").arg(qs(label(_boardState.currentPlayer())));
         }
@@ -439,7 +445,8 @@ QCoro::Task<> GameController::closeRoundEarly()
         const int a = player1SideSeedCount();
         const int b = player2SideSeedCount();
         const QString who = _gameMode == GameMode::vsAI ? QStringLiteral("AI") : QStringLiteral("Player 2");
-        _statusMessage = QStringLiteral("Closing round! P1 claims %1 cholis, %2 claims %3 cholis.").arg(a).arg(who).arg(b);
+        _statusMessage =
+            QStringLiteral("Closing round! P1 claims %1 cholis, %2 claims %3 cholis.").arg(a).arg(who).arg(b);
         Haptics::instance().heavyImpact();
         AudioService::instance().playRoundClose();
 
