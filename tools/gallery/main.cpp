@@ -271,32 +271,57 @@ bool startLook(Gallery& g, ThemeVariant variant, TokenStyle style)
     return g.save(rig);
 }
 
-// A mid-match position whose seed lead gives the computer the wanted attitude.
-BoardState attitudePosition(AiAttitudeState attitude)
+AiAttitudeState attitudeOf(const BoardState& s)
 {
-    const BoardState::Pits pits = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
-    switch (attitude) {
-    case AiAttitudeState::beachRelaxed:
-        return position(pits, {0, 28}, {}, 2);
-    case AiAttitudeState::nervousFocus:
-        return position(pits, {28, 0}, {}, 2);
-    case AiAttitudeState::casualBalanced:
-        break;
+    int lead = s.stores()[1] - s.stores()[0];
+    for (int pit = 0; pit < BoardState::pitCount; ++pit)
+        lead += pit < 7 ? -s.pits()[pit] : s.pits()[pit];
+    if (lead >= 4)
+        return AiAttitudeState::beachRelaxed;
+    if (lead <= -4)
+        return AiAttitudeState::nervousFocus;
+    return AiAttitudeState::casualBalanced;
+}
+
+// A mid-match position and a move of player 1 after which the computer, with the wanted attitude,
+// is to move in the same round.
+std::optional<Found> attitudeMove(AiAttitudeState attitude)
+{
+    const BoardState::Stores stores = attitude == AiAttitudeState::beachRelaxed   ? BoardState::Stores{4, 24}
+                                      : attitude == AiAttitudeState::nervousFocus ? BoardState::Stores{24, 4}
+                                                                                  : BoardState::Stores{14, 14};
+    const BoardState::Pits patterns[] = {
+        {1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1}, {2, 1, 1, 3, 2, 4, 1, 3, 2, 2, 1, 3, 4, 2},
+        {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, {1, 1, 2, 2, 3, 3, 1, 2, 2, 3, 3, 1, 1, 2}};
+    for (const auto& pits : patterns) {
+        const BoardState s = position(pits, stores, {}, 2);
+        for (int pit : s.getLegalMoves()) {
+            const MoveResult r = GameEngine::executeMove(s, pit);
+            if (!r.roundEnded && !r.newState.isGameOver() && r.newState.currentPlayer() == PlayerIndex::player2
+                && attitudeOf(r.newState) == attitude && attitudeOf(s) == attitude)
+                return Found{s, pit};
+        }
     }
-    return position(pits, {14, 14}, {}, 2);
+    return std::nullopt;
 }
 
 bool mascot(Gallery& g, AiAttitudeState attitude, bool active, QSize size)
 {
+    const auto found = attitudeMove(attitude);
+    if (!found)
+        return g.fail("no position found");
     Rig rig(size);
     GameController& c = rig.c();
-    c.loadStateForTesting(attitudePosition(attitude));
+    c.loadStateForTesting(found->state);
     rig.settle();
     if (active) {
-        // Player 1 plays a short move; the computer's turn starts when it has been played back.
-        rig.tap(0);
-        if (!rig.stepUntil([&] { return c.isAiThinking(); }))
+        // Player 1 plays; the computer's turn starts when the move has been played back.
+        rig.tap(found->pit);
+        if (!rig.stepUntil([&] { return c.isAiThinking(); })) {
+            std::fprintf(stderr, "  status: %s; %s\n", qPrintable(c.statusMessage()),
+                         c.boardState().toString().c_str());
             return g.fail("computer's turn did not start");
+        }
         rig.frames(700);
     }
     if (c.aiAttitudeState() != attitude)
