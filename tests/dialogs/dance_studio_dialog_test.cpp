@@ -13,7 +13,7 @@ using namespace orvanti::testing;
 
 class DanceStudioTest : public DialogTest
 {
-protected:
+  protected:
     ModalOverlay* open()
     {
         overlay = DanceStudioDialog::show(window.get(), *controller);
@@ -28,14 +28,18 @@ protected:
                 result.push_back(b);
         return result;
     }
-    void setLoops(int loops) { controller->setCelebrationSettings(true, false, loops, std::nullopt, 600, 0.6, 1.0); }
+    void setLoops(int loops)
+    {
+        controller->setCelebrationSettings(true, false, loops, std::nullopt, 600, 0.6, 1.0);
+    }
 
     QPointer<ModalOverlay> overlay;
 };
 
 TEST_F(DanceStudioTest, SubtitlesEndWithTheLoopText)
 {
-    for (const auto& [loops, text] : std::vector<std::pair<int, QString>>{{1, "(1 loop)"}, {3, "(3 loops)"}, {5, "(5 loops)"}}) {
+    for (const auto& [loops, text] :
+         std::vector<std::pair<int, QString>>{{1, "(1 loop)"}, {3, "(3 loops)"}, {5, "(5 loops)"}}) {
         SCOPED_TRACE(loops);
         setLoops(loops);
         open();
@@ -89,15 +93,16 @@ TEST_F(DanceStudioTest, EveryTileRaisesItsOwnDance)
     const Case cases[] = {
         {"danceTile_meena_pitRimInvertedOrbit", AvatarCharacter::meena, DanceMove::pitRimInvertedOrbit, 3,
          "MEENA: PIT RIM INVERTED ORBIT! \U0001F938\u2640\uFE0F", "ghungroo_jingle"},
-        {"danceTile_meena_zorvask", AvatarCharacter::meena, DanceMove::zorvask, 3, "MEENA: DEEP SQUAT-KICK! 💃",
-         "ghungroo_jingle"},
+        {"danceTile_meena_zorvask", AvatarCharacter::meena, DanceMove::zorvask, 3,
+         "MEENA: DEEP SQUAT-KICK! 💃", "ghungroo_jingle"},
         {"danceTile_meena_meenaFolkDance", AvatarCharacter::meena, DanceMove::meenaFolkDance, 2,
          "MEENA: BHARATANATYAM LEAP! ✨", "ghungroo_jingle"},
-        {"danceTile_veera_zorvask", AvatarCharacter::veera, DanceMove::zorvask, 4, "VEERA: THEATRICAL SQUAT-KICK! 🕺",
-         "pasu_win"},
+        {"danceTile_veera_zorvask", AvatarCharacter::veera, DanceMove::zorvask, 4,
+         "VEERA: THEATRICAL SQUAT-KICK! 🕺", "pasu_win"},
         {"danceTile_veera_pitRimInvertedOrbit", AvatarCharacter::veera, DanceMove::pitRimInvertedOrbit, 4,
          "VEERA: PIT RIM HANDSTAND WHEEL! 🤸", "pasu_win"},
-        {"danceTile_veera_pitHop", AvatarCharacter::veera, DanceMove::pitHop, 5, "VEERA: PIT RIM HOP! 🔔", "pasu_win"},
+        {"danceTile_veera_pitHop", AvatarCharacter::veera, DanceMove::pitHop, 5, "VEERA: PIT RIM HOP! 🔔",
+         "pasu_win"},
         {"danceTile_roboChitti_robotBreakdance", AvatarCharacter::roboChitti, DanceMove::robotBreakdance, 11,
          "ROBO: HANDSTAND RIM SPIN! ⚙️", "robot_beep"},
         {"danceTile_roboChitti_robotPopLock", AvatarCharacter::roboChitti, DanceMove::robotPopLock, 10,

@@ -19,7 +19,7 @@ using namespace orvanti::testing;
 
 class DialogGallery : public DialogTest
 {
-protected:
+  protected:
     QString dir()
     {
         const QString path = QCoreApplication::applicationDirPath() + "/dialogs_gallery";
@@ -40,11 +40,15 @@ protected:
             pump();
             ASSERT_FALSE(overlay.isNull());
             QScrollBar* bar = overlay->scrollArea()->verticalScrollBar();
-            for (const auto& [where, value] : {std::pair{"top", 0}, std::pair{"bottom", bar->maximum()}}) {
+            for (const auto& [where, value] : {std::pair{"top", 0}, std::pair{"middle", bar->maximum() / 2},
+                                               std::pair{"bottom", bar->maximum()}}) {
                 bar->setValue(value);
                 pump();
-                const QString file =
-                    QStringLiteral("%1/%2_%3x%4_%5.png").arg(dir(), name).arg(size.width()).arg(size.height()).arg(where);
+                const QString file = QStringLiteral("%1/%2_%3x%4_%5.png")
+                                         .arg(dir(), name)
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(where);
                 EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
             }
             overlay->dismiss();

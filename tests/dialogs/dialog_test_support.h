@@ -38,7 +38,7 @@ struct AudioMessage
 // A game window with a controller on fake time and a listener on the audio channel.
 class DialogTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         AudioService::instance().setMuted(false);
@@ -91,8 +91,7 @@ protected:
     }
 
     // The button of `root` whose text is exactly `text`; fails the test when there is none or several.
-    template <typename T = QAbstractButton>
-    static T* button(QWidget* root, const QString& text)
+    template <typename T = QAbstractButton> static T* button(QWidget* root, const QString& text)
     {
         T* found = nullptr;
         int count = 0;
@@ -105,8 +104,7 @@ protected:
         return count == 1 ? found : nullptr;
     }
 
-    template <typename T = QWidget>
-    static T* named(QWidget* root, const char* name)
+    template <typename T = QWidget> static T* named(QWidget* root, const char* name)
     {
         T* w = root->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << "widget " << name;

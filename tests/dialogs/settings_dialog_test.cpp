@@ -24,7 +24,7 @@ using dialog_ui::SwitchRow;
 
 class SettingsDialogTest : public DialogTest
 {
-protected:
+  protected:
     ModalOverlay* open()
     {
         overlay = SettingsDialog::show(window.get(), *controller);
@@ -33,7 +33,11 @@ protected:
     }
     QAbstractButton* find(const char* text) { return button(overlay, QString::fromUtf8(text)); }
     void tapText(const char* text) { click(find(text)); }
-    void apply() { click(named<QAbstractButton>(overlay, "applyButton")); pump(); }
+    void apply()
+    {
+        click(named<QAbstractButton>(overlay, "applyButton"));
+        pump();
+    }
     bool selected(const char* text)
     {
         auto* b = find(text);
@@ -50,8 +54,8 @@ protected:
         BoardState::Pits pits{};
         pits.fill(3);
         pits[0] = 0;
-        controller->loadStateForTesting(BoardState(pits, {12, 9}, PlayerIndex::player1, {}, GameConfig{}, 2,
-                                                   false, std::nullopt));
+        controller->loadStateForTesting(
+            BoardState(pits, {12, 9}, PlayerIndex::player1, {}, GameConfig{}, 2, false, std::nullopt));
     }
 
     QPointer<ModalOverlay> overlay;
@@ -89,13 +93,26 @@ TEST_F(SettingsDialogTest, ModeAndRulesChangesStartNewMatches)
         const char* status;
     };
     const Case cases[] = {
-        {"mode only", {"2 Players (Pass & Play)"}, GameMode::passAndPlay, {5, PasuRule::pitOwner},
+        {"mode only",
+         {"2 Players (Pass & Play)"},
+         GameMode::passAndPlay,
+         {5, PasuRule::pitOwner},
          "Player 1's turn to move."},
-        {"seeds only", {"6 Seeds"}, GameMode::vsAI, {6, PasuRule::pitOwner}, "Rules updated. Starting new match!"},
-        {"pasu rule only", {"Active Mover (Player sowing claims Pasu)"}, GameMode::vsAI,
-         {5, PasuRule::activeMover}, "Rules updated. Starting new match!"},
+        {"seeds only",
+         {"6 Seeds"},
+         GameMode::vsAI,
+         {6, PasuRule::pitOwner},
+         "Rules updated. Starting new match!"},
+        {"pasu rule only",
+         {"Active Mover (Player sowing claims Pasu)"},
+         GameMode::vsAI,
+         {5, PasuRule::activeMover},
+         "Rules updated. Starting new match!"},
         // The configuration change comes last, so its status stays.
-        {"mode and seeds", {"6 Seeds", "2 Players (Pass & Play)"}, GameMode::passAndPlay, {6, PasuRule::pitOwner},
+        {"mode and seeds",
+         {"6 Seeds", "2 Players (Pass & Play)"},
+         GameMode::passAndPlay,
+         {6, PasuRule::pitOwner},
          "Rules updated. Starting new match!"},
     };
     for (const Case& c : cases) {
@@ -134,16 +151,17 @@ TEST_F(SettingsDialogTest, ApplyCallsTheControllerInItsOrder)
                 arrived.push_back(name);
     });
     open();
-    for (const char* t : {"Royal Brass - Antiqued golden brass with polished cowrie shells",
-                          "Hard (Grandmaster) (Alpha-Beta search at depth 5 with tactical heuristics)",
-                          "🌴 Relaxed (4.0s)", "👆 Full Manual Mode (Tactile: tap every move, drop, scoop & win)",
-                          "🐇 Fast (250ms)", "6 Seeds", "2 Players (Pass & Play)"})
+    for (const char* t :
+         {"Royal Brass - Antiqued golden brass with polished cowrie shells",
+          "Hard (Grandmaster) (Alpha-Beta search at depth 5 with tactical heuristics)", "🌴 Relaxed (4.0s)",
+          "👆 Full Manual Mode (Tactile: tap every move, drop, scoop & win)", "🐇 Fast (250ms)", "6 Seeds",
+          "2 Players (Pass & Play)"})
         tapText(t);
     click(named<QAbstractButton>(overlay, "soundSwitch"));
     click(named<QAbstractButton>(overlay, "celebrationSwitch"));
     apply();
-    const std::vector<std::string> expected = {"theme", "difficulty", "reaction", "manual",
-                                               "pace",  "muted",      "celebrations", "mode", "rules"};
+    const std::vector<std::string> expected = {"theme", "difficulty",   "reaction", "manual", "pace",
+                                               "muted", "celebrations", "mode",     "rules"};
     EXPECT_EQ(arrived, expected);
 }
 
@@ -176,7 +194,8 @@ TEST_F(SettingsDialogTest, TraditionalSkinMovesTheSeedLookToCowrieShells)
     // Another skin leaves the seed look alone.
     tapText("Royal Brass - Antiqued golden brass with polished cowrie shells");
     EXPECT_TRUE(selected(pebbles));
-    tapText("Artisan Carved Teakwood - Masterpiece teakwood with brass elephant corners, carved lotus & choli");
+    tapText(
+        "Artisan Carved Teakwood - Masterpiece teakwood with brass elephant corners, carved lotus & choli");
     EXPECT_TRUE(selected(choli));
     EXPECT_FALSE(selected(pebbles));
     apply();
@@ -198,8 +217,11 @@ TEST_F(SettingsDialogTest, FigureScaleChipIsSelectedWithinFiveHundredths)
         double scale;
         bool compact, proportional, prominent;
     };
-    const Case cases[] = {{0.6, true, false, false}, {0.62, true, false, false}, {0.65, false, false, false},
-                          {0.75, false, true, false}, {0.86, false, false, true}};
+    const Case cases[] = {{0.6, true, false, false},
+                          {0.62, true, false, false},
+                          {0.65, false, false, false},
+                          {0.75, false, true, false},
+                          {0.86, false, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         controller->setCelebrationSettings(true, true, 1, std::nullopt, 600, c.scale, 1.0);
@@ -247,7 +269,8 @@ TEST_F(SettingsDialogTest, CelebrationsOffHideTheirSectionsButNotPreviewOrPace)
     click(toggle);
     EXPECT_TRUE(details->isVisible());
     EXPECT_TRUE(find("🐕 Tail-Chasing Puppy (Mani)")->isVisible());
-    EXPECT_EQ(toggle->subtitle(), "Enabled: Mini characters perform victory dances at the pit on captures & wins.");
+    EXPECT_EQ(toggle->subtitle(),
+              "Enabled: Mini characters perform victory dances at the pit on captures & wins.");
     click(toggle);
     EXPECT_FALSE(details->isVisible());
     EXPECT_TRUE(named(overlay, "previewButton")->isVisible());
@@ -302,12 +325,18 @@ TEST_F(SettingsDialogTest, TestChipsPlayTheirEffectsAtOnce)
         double rate;
     };
     const Case cases[] = {
-        {"🐚 Choli Drop", "choli_drop", 1.01},   {"🌈 Wheel Sweep", "wheel_pickup", 1.0},
-        {"💰 Pit Capture", "pit_capture", 1.0},  {"🐄 Pasu Win", "pasu_win", 1.0},
-        {"🐄 Cow Moo", "cow_moo", 1.0},          {"🔔 Temple Bell", "round_close", 1.0},
-        {"🐘 Elephant", "elephant_trumpet", 1.0}, {"🐕 Puppy Yap", "puppy_bark", 1.0},
-        {"🐈 Kitten Mew", "kitten_meow", 1.0},   {"💃 Ghungroo", "ghungroo_jingle", 1.0},
-        {"🤖 Robo Beep", "robot_beep", 1.0},     {"🏖️ Robo Stretch", "robot_stretch", 1.0},
+        {"🐚 Choli Drop", "choli_drop", 1.01},
+        {"🌈 Wheel Sweep", "wheel_pickup", 1.0},
+        {"💰 Pit Capture", "pit_capture", 1.0},
+        {"🐄 Pasu Win", "pasu_win", 1.0},
+        {"🐄 Cow Moo", "cow_moo", 1.0},
+        {"🔔 Temple Bell", "round_close", 1.0},
+        {"🐘 Elephant", "elephant_trumpet", 1.0},
+        {"🐕 Puppy Yap", "puppy_bark", 1.0},
+        {"🐈 Kitten Mew", "kitten_meow", 1.0},
+        {"💃 Ghungroo", "ghungroo_jingle", 1.0},
+        {"🤖 Robo Beep", "robot_beep", 1.0},
+        {"🏖️ Robo Stretch", "robot_stretch", 1.0},
         {"⚙️ Robo Calculate", "robot_calculate", 1.0},
     };
     open();
@@ -383,7 +412,8 @@ TEST_F(SettingsDialogTest, PaceReadoutNamesAndPresets)
         controller->setSeedDropDelay(c.ms);
         open();
         EXPECT_EQ(named<QLabel>(overlay, "paceValue")->text(), QStringLiteral("%1ms per pit").arg(c.ms));
-        EXPECT_EQ(named<QWidget>(overlay, "paceName")->property("text").toString(), QString::fromUtf8(c.name));
+        EXPECT_EQ(named<QWidget>(overlay, "paceName")->property("text").toString(),
+                  QString::fromUtf8(c.name));
         for (const char* p : presets)
             EXPECT_EQ(selected(p), c.selectedPreset && std::string(p) == c.selectedPreset) << p;
         overlay->dismiss();
@@ -397,8 +427,16 @@ TEST_F(SettingsDialogTest, PaceSliderAndPresetsApplyOnlyOnSave)
     open();
     auto* slider = named<QSlider>(overlay, "paceSlider");
     EXPECT_EQ(slider->value() * 50, 150);
+    auto* dragLabel = named<QLabel>(overlay, "paceDragLabel");
+    EXPECT_FALSE(dragLabel->isVisible());
+    slider->setSliderDown(true);
     slider->setValue(17);
+    EXPECT_TRUE(dragLabel->isVisible());
+    EXPECT_EQ(dragLabel->text(), "850ms");
+    slider->setSliderDown(false);
+    EXPECT_FALSE(dragLabel->isVisible());
     EXPECT_EQ(named<QLabel>(overlay, "paceValue")->text(), "850ms per pit");
+    EXPECT_EQ(named<QWidget>(overlay, "paceName")->property("text").toString(), "Relaxed Pacing (Slow)");
     EXPECT_EQ(controller->seedDropDelayMs(), 120);
     tapText("👁️ Observable (600ms - Default)");
     EXPECT_EQ(slider->value() * 50, 600);

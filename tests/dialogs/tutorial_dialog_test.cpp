@@ -19,7 +19,7 @@ using namespace orvanti::testing;
 
 class TutorialDialogTest : public DialogTest
 {
-protected:
+  protected:
     ModalOverlay* open()
     {
         overlay = TutorialDialog::show(window.get());
@@ -51,12 +51,16 @@ TEST_F(TutorialDialogTest, EveryWayOfClosingClosesAndChangesNothing)
 TEST_F(TutorialDialogTest, SectionsKeepTheirTitlesAndOrder)
 {
     open();
-    const char* titles[] = {"1. Heritage & Cultural Significance", "2. Continuous-Lap Sowing",
-                            "3. Chaining & Scooping", "4. Capturing & Turn End", "5. Pasu (\"The Cow\") Rule",
+    const char* titles[] = {"1. Heritage & Cultural Significance",
+                            "2. Continuous-Lap Sowing",
+                            "3. Chaining & Scooping",
+                            "4. Capturing & Turn End",
+                            "5. Pasu (\"The Cow\") Rule",
                             "6. Round Reset & Kasavu Kuzhi (Rubbish Pits)"};
     int lastY = -1;
     for (int i = 0; i < 6; ++i) {
-        auto* title = named<QLabel>(overlay, QStringLiteral("sectionTitle%1").arg(i + 1).toLatin1().constData());
+        auto* title =
+            named<QLabel>(overlay, QStringLiteral("sectionTitle%1").arg(i + 1).toLatin1().constData());
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), QString::fromUtf8(titles[i]));
         EXPECT_GT(title->y(), lastY);
@@ -64,7 +68,8 @@ TEST_F(TutorialDialogTest, SectionsKeepTheirTitlesAndOrder)
     }
     QTextDocument doc;
     doc.setHtml(named<QLabel>(overlay, "sectionBody2")->text());
-    EXPECT_TRUE(doc.toPlainText().contains(QString::fromUtf8("(Pits 0–6 for Player 1, Pits 7–13 for Player 2)")));
+    EXPECT_TRUE(
+        doc.toPlainText().contains(QString::fromUtf8("(Pits 0–6 for Player 1, Pits 7–13 for Player 2)")));
 }
 
 // The two bullet lines of the capture rules start lines of their own, also when the text wraps.

@@ -51,29 +51,31 @@ const std::vector<DanceCategory>& categories()
              {"\U0001F938\u2640\uFE0F", "Pit Rim Inverted 360° Orbit!",
               "Grips pit rim upside down & circles 360° in handstand", AC::meena, DM::pitRimInvertedOrbit, 3,
               "MEENA: PIT RIM INVERTED ORBIT! \U0001F938\u2640\uFE0F"},
-             {"💃", "Theatrical Zorvask Squat-Kick!", "Slow, dramatic deep squat drop & high leg kicks at the pit",
-              AC::meena, DM::zorvask, 3, "MEENA: DEEP SQUAT-KICK! 💃"},
+             {"💃", "Theatrical Zorvask Squat-Kick!",
+              "Slow, dramatic deep squat drop & high leg kicks at the pit", AC::meena, DM::zorvask, 3,
+              "MEENA: DEEP SQUAT-KICK! 💃"},
              {"✨", "Classical Bharatanatyam & Salangai",
-              "Graceful Mudras, waist sways & rhythmic footwork around the pit", AC::meena, DM::meenaFolkDance, 2,
-              "MEENA: BHARATANATYAM LEAP! ✨"},
+              "Graceful Mudras, waist sways & rhythmic footwork around the pit", AC::meena,
+              DM::meenaFolkDance, 2, "MEENA: BHARATANATYAM LEAP! ✨"},
          }},
         {"🕺 VEERA (HERITAGE FOLK DANCER)",
          0xFFFFD700,
          {
-             {"🕺", "Theatrical Zorvask Squat-Kick!", "Slow, deep squat situp & high leg kick at the pit", AC::veera,
-              DM::zorvask, 4, "VEERA: THEATRICAL SQUAT-KICK! 🕺"},
-             {"🤸", "Pit Rim Inverted 360° Orbit!", "Acrobatic handstand wheel around the pit rim", AC::veera,
-              DM::pitRimInvertedOrbit, 4, "VEERA: PIT RIM HANDSTAND WHEEL! 🤸"},
-             {"🔔", "Joyful Pit Rim Hop & Bells", "Quick victory bounce & festive clap at the pit rim", AC::veera,
-              DM::pitHop, 5, "VEERA: PIT RIM HOP! 🔔"},
+             {"🕺", "Theatrical Zorvask Squat-Kick!", "Slow, deep squat situp & high leg kick at the pit",
+              AC::veera, DM::zorvask, 4, "VEERA: THEATRICAL SQUAT-KICK! 🕺"},
+             {"🤸", "Pit Rim Inverted 360° Orbit!", "Acrobatic handstand wheel around the pit rim",
+              AC::veera, DM::pitRimInvertedOrbit, 4, "VEERA: PIT RIM HANDSTAND WHEEL! 🤸"},
+             {"🔔", "Joyful Pit Rim Hop & Bells", "Quick victory bounce & festive clap at the pit rim",
+              AC::veera, DM::pitHop, 5, "VEERA: PIT RIM HOP! 🔔"},
          }},
         {"🤖 MACHINE / AI (\"ROBO-CHITTI\")",
          0xFF00E5FF,
          {
-             {"⚙️", "Robo Handstand Rim Spin", "Mechanical clamps gripping rim, inverted 360° spin", AC::roboChitti,
-              DM::robotBreakdance, 11, "ROBO: HANDSTAND RIM SPIN! ⚙️"},
-             {"🤖", "Mechanical Pop & Lock / Moonwalk", "Slow deliberate 90° joint snaps & antenna sparks at the pit",
-              AC::roboChitti, DM::robotPopLock, 10, "ROBO: MECHANICAL POP & LOCK! 🤖"},
+             {"⚙️", "Robo Handstand Rim Spin", "Mechanical clamps gripping rim, inverted 360° spin",
+              AC::roboChitti, DM::robotBreakdance, 11, "ROBO: HANDSTAND RIM SPIN! ⚙️"},
+             {"🤖", "Mechanical Pop & Lock / Moonwalk",
+              "Slow deliberate 90° joint snaps & antenna sparks at the pit", AC::roboChitti, DM::robotPopLock,
+              10, "ROBO: MECHANICAL POP & LOCK! 🤖"},
          }},
         {"🐘 GAJENDRA (ROYAL DECORATED ELEPHANT)",
          0xFFFFB300,
@@ -86,8 +88,8 @@ const std::vector<DanceCategory>& categories()
          0xFFFFD54F,
          {
              {"🐄", "Sacred Cow Joyful Moo & Temple Bell!",
-              "Gentle nod, golden horns, tilak, jingling neck bell, and resonant mooing", AC::cow, DM::cowMoo, 3,
-              "PASU BLESSING: SACRED COW JOYFUL MOO! 🐄"},
+              "Gentle nod, golden horns, tilak, jingling neck bell, and resonant mooing", AC::cow, DM::cowMoo,
+              3, "PASU BLESSING: SACRED COW JOYFUL MOO! 🐄"},
          }},
         {"🐕 MANI (ADORABLE TAIL-CHASING PUPPY)",
          0xFFFFB74D,
@@ -123,7 +125,7 @@ QString valueName(const QString& qualified)
 // One tappable dance: emoji, title, subtitle and a play mark, on a dark translucent box.
 class MoveTile : public QAbstractButton
 {
-public:
+  public:
     MoveTile(const QString& emoji, const QString& title, const QString& subtitle, const BoardThemeData& theme)
         : _trim(theme.boardTrimColor()), _accent(theme.accentColor())
     {
@@ -157,7 +159,7 @@ public:
         setSizePolicy(policy);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -169,7 +171,7 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 12, 12);
     }
 
-private:
+  private:
     QColor _trim;
     QColor _accent;
 };
@@ -219,9 +221,10 @@ ModalOverlay* DanceStudioDialog::show(QWidget* anchor, GameController& controlle
     layout->setSpacing(8);
     QColor dim = theme.textColor();
     dim.setAlphaF(0.7f);
-    auto* intro = textLabel(QStringLiteral("Watch every procedural 2-D miniature animation, drawn natively on the "
-                                           "vector canvas at 60–120 FPS. Tap a move to preview it on the board:"),
-                            dim, 12.5);
+    auto* intro =
+        textLabel(QStringLiteral("Watch every procedural 2-D miniature animation, drawn natively on the "
+                                 "vector canvas at 60–120 FPS. Tap a move to preview it on the board:"),
+                  dim, 12.5);
     intro->setObjectName("introLine");
     layout->addWidget(intro);
 
@@ -229,13 +232,16 @@ ModalOverlay* DanceStudioDialog::show(QWidget* anchor, GameController& controlle
     QPointer<ModalOverlay> overlayRef(overlay);
     for (const DanceCategory& category : categories()) {
         layout->addSpacing(8);
-        layout->addWidget(buildCategoryHeader(QString::fromUtf8(category.title), QColor::fromRgba(category.color)));
+        layout->addWidget(
+            buildCategoryHeader(QString::fromUtf8(category.title), QColor::fromRgba(category.color)));
         for (const DanceTile& tile : category.tiles) {
-            const QString subtitle = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(tile.description), loopsText);
+            const QString subtitle =
+                QStringLiteral("%1 (%2)").arg(QString::fromUtf8(tile.description), loopsText);
             auto* button =
                 new MoveTile(QString::fromUtf8(tile.emoji), QString::fromUtf8(tile.title), subtitle, theme);
-            button->setObjectName(QStringLiteral("danceTile_%1_%2")
-                                      .arg(valueName(toString(tile.character)), valueName(toString(tile.move))));
+            button->setObjectName(
+                QStringLiteral("danceTile_%1_%2")
+                    .arg(valueName(toString(tile.character)), valueName(toString(tile.move))));
             button->setProperty("subtitle", subtitle);
             layout->addWidget(button);
             const DanceTile data = tile;

@@ -108,8 +108,9 @@ QString speedText(double speed)
 // A one-line label that cuts its text with an ellipsis instead of growing.
 class ElidedLabel : public QWidget
 {
-public:
-    ElidedLabel(QColor color, double px, int weight) : _color(std::move(color)), _font(orvantiFont(px, weight))
+  public:
+    ElidedLabel(QColor color, double px, int weight)
+        : _color(std::move(color)), _font(orvantiFont(px, weight))
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setMinimumWidth(20);
@@ -127,7 +128,7 @@ public:
         return {fm.horizontalAdvance(_text), fm.height()};
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -137,7 +138,7 @@ protected:
         p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, fm.elidedText(_text, Qt::ElideRight, width()));
     }
 
-private:
+  private:
     QColor _color;
     QFont _font;
     QString _text;
@@ -158,9 +159,10 @@ QString sliderStyle(const QColor& c)
 // The dialog's content and behaviour; owned by its overlay.
 class SettingsPanel : public QObject
 {
-public:
+  public:
     SettingsPanel(ModalOverlay* overlay, GameController& controller)
-        : QObject(overlay), _overlay(overlay), _controller(&controller), _s(SettingsDialogState::from(controller))
+        : QObject(overlay), _overlay(overlay), _controller(&controller),
+          _s(SettingsDialogState::from(controller))
     {
         _buildHeader();
         _buildBody();
@@ -174,13 +176,14 @@ public:
             r();
     }
 
-private:
+  private:
     using Refresher = std::function<void()>;
 
     // ---- small builders ------------------------------------------------------------------
 
     // A section: a title, an optional explanatory line, then what `fill` adds.
-    QWidget* _section(const QString& title, const QString& line, const std::function<void(QVBoxLayout*)>& fill)
+    QWidget* _section(const QString& title, const QString& line,
+                      const std::function<void(QVBoxLayout*)>& fill)
     {
         auto* section = new QWidget;
         auto* layout = new QVBoxLayout(section);
@@ -209,8 +212,8 @@ private:
         return row;
     }
 
-    ChipButton* _chip(QLayout* into, const QString& text, const ChipColors& colors, std::function<void()> onTap,
-                      std::function<bool()> isSelected)
+    ChipButton* _chip(QLayout* into, const QString& text, const ChipColors& colors,
+                      std::function<void()> onTap, std::function<bool()> isSelected)
     {
         auto* chip = new ChipButton(text, colors);
         into->addWidget(chip);
@@ -250,7 +253,8 @@ private:
 
     void _buildFooter()
     {
-        auto* apply = new DialogButton(QStringLiteral("Apply & Save"), DialogButton::Kind::filled, rgba(kAmber));
+        auto* apply =
+            new DialogButton(QStringLiteral("Apply & Save"), DialogButton::Kind::filled, rgba(kAmber));
         apply->setObjectName("applyButton");
         connect(apply, &QAbstractButton::clicked, this, [this] { _apply(); });
         _overlay->footerLayout()->addWidget(apply);
@@ -281,17 +285,21 @@ private:
 
         auto* reaction = _section(
             QStringLiteral("AI Attitude & Reaction Delay (பயனர் தாமதம்)"),
-            QStringLiteral("Theatrical pause when human finishes their turn, showing AI attitude animations (beach "
-                           "chilling, knuckle cracking, calculations):"),
+            QStringLiteral(
+                "Theatrical pause when human finishes their turn, showing AI attitude animations (beach "
+                "chilling, knuckle cracking, calculations):"),
             [this](QVBoxLayout* l) {
                 FlowLayout* flow = nullptr;
                 l->addWidget(_flowHost(flow));
-                const std::pair<const char*, int> kChips[] = {
-                    {"⚡ Fast (1.0s)", 1000}, {"🎭 Theatrical (2.5s - Default)", 2500}, {"🌴 Relaxed (4.0s)", 4000}};
+                const std::pair<const char*, int> kChips[] = {{"⚡ Fast (1.0s)", 1000},
+                                                              {"🎭 Theatrical (2.5s - Default)", 2500},
+                                                              {"🌴 Relaxed (4.0s)", 4000}};
                 for (const auto& [text, ms] : kChips) {
                     const int value = ms;
-                    _chip(flow, QString::fromUtf8(text), cyanChipColors(), [this, value] { _s.aiReactionDelayMs = value; },
-                          [this, value] { return _s.aiReactionDelayMs == value; });
+                    _chip(
+                        flow, QString::fromUtf8(text), cyanChipColors(),
+                        [this, value] { _s.aiReactionDelayMs = value; },
+                        [this, value] { return _s.aiReactionDelayMs == value; });
                 }
             });
         reaction->setObjectName("reactionSection");
@@ -306,25 +314,28 @@ private:
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             for (int n : {5, 6}) {
-                auto* radio = _radio(row, QStringLiteral("%1 Seeds").arg(n), n, &SettingsDialogState::initialSeeds);
+                auto* radio =
+                    _radio(row, QStringLiteral("%1 Seeds").arg(n), n, &SettingsDialogState::initialSeeds);
                 row->setStretchFactor(radio, 1);
             }
             l->addLayout(row);
         }));
 
-        list->addWidget(_section(QStringLiteral("Sowing Interaction Mode (விளையாடும் முறை)"), {}, [this](QVBoxLayout* l) {
-            _radio(l, QStringLiteral("⏩ Animated Auto Sowing (Automatic paced drops & pickups)"), false,
-                   &SettingsDialogState::isManualMode);
-            _radio(l, QStringLiteral("👆 Full Manual Mode (Tactile: tap every move, drop, scoop & win)"), true,
-                   &SettingsDialogState::isManualMode);
-        }));
+        list->addWidget(
+            _section(QStringLiteral("Sowing Interaction Mode (விளையாடும் முறை)"), {}, [this](QVBoxLayout* l) {
+                _radio(l, QStringLiteral("⏩ Animated Auto Sowing (Automatic paced drops & pickups)"), false,
+                       &SettingsDialogState::isManualMode);
+                _radio(l, QStringLiteral("👆 Full Manual Mode (Tactile: tap every move, drop, scoop & win)"),
+                       true, &SettingsDialogState::isManualMode);
+            }));
 
-        list->addWidget(_section(QStringLiteral("Pasu (\"The Cow\") Claim Logic"), {}, [this](QVBoxLayout* l) {
-            _radio(l, QStringLiteral("Pit Owner (Traditional South Indian rule)"), PasuRule::pitOwner,
-                   &SettingsDialogState::pasuRule);
-            _radio(l, QStringLiteral("Active Mover (Player sowing claims Pasu)"), PasuRule::activeMover,
-                   &SettingsDialogState::pasuRule);
-        }));
+        list->addWidget(
+            _section(QStringLiteral("Pasu (\"The Cow\") Claim Logic"), {}, [this](QVBoxLayout* l) {
+                _radio(l, QStringLiteral("Pit Owner (Traditional South Indian rule)"), PasuRule::pitOwner,
+                       &SettingsDialogState::pasuRule);
+                _radio(l, QStringLiteral("Active Mover (Player sowing claims Pasu)"), PasuRule::activeMover,
+                       &SettingsDialogState::pasuRule);
+            }));
 
         list->addWidget(_section(QStringLiteral("Board Skin (பலகை தோற்றம்)"), {}, [this](QVBoxLayout* l) {
             for (ThemeVariant v : kThemeVariants) {
@@ -332,16 +343,17 @@ private:
                 // The carved board is made for cowrie shells; the user may pick another look afterwards.
                 if (v == ThemeVariant::traditional)
                     extra = [this] { _s.tokenStyle = TokenStyle::choli; };
-                _radio(l, QStringLiteral("%1 - %2").arg(label(v), description(v)), v, &SettingsDialogState::theme,
-                       extra);
+                _radio(l, QStringLiteral("%1 - %2").arg(label(v), description(v)), v,
+                       &SettingsDialogState::theme, extra);
             }
         }));
 
-        list->addWidget(_section(QStringLiteral("Seed / Counter Style (காய்கள் & சோழிகள்)"), {}, [this](QVBoxLayout* l) {
-            for (TokenStyle t : kTokenStyles)
-                _radio(l, QStringLiteral("%1 - %2").arg(label(t), description(t)), t,
-                       &SettingsDialogState::tokenStyle);
-        }));
+        list->addWidget(
+            _section(QStringLiteral("Seed / Counter Style (காய்கள் & சோழிகள்)"), {}, [this](QVBoxLayout* l) {
+                for (TokenStyle t : kTokenStyles)
+                    _radio(l, QStringLiteral("%1 - %2").arg(label(t), description(t)), t,
+                           &SettingsDialogState::tokenStyle);
+            }));
 
         list->addWidget(_buildSoundCard());
         list->addWidget(_buildCelebrationCard());
@@ -390,7 +402,8 @@ private:
         volumeRow->addWidget(new IconWidget(Icon::volumeDown, rgba(kAmber), 22));
         auto* volumeLabel = textLabel(QString(), rgba(kPaleGold), 13, QFont::DemiBold, false);
         volumeLabel->setObjectName("volumeLabel");
-        volumeLabel->setMinimumWidth(QFontMetrics(volumeLabel->font()).horizontalAdvance("Master Volume: 100%") + 4);
+        volumeLabel->setMinimumWidth(
+            QFontMetrics(volumeLabel->font()).horizontalAdvance("Master Volume: 100%") + 4);
         volumeRow->addWidget(volumeLabel);
         auto* volume = new QSlider(Qt::Horizontal);
         volume->setObjectName("volumeSlider");
@@ -407,7 +420,8 @@ private:
             refresh();
         });
 
-        dl->addWidget(textLabel(QStringLiteral("Tap Sound Bite to Audition & Test:"), QColor(255, 255, 255, 190), 12.5));
+        dl->addWidget(textLabel(QStringLiteral("Tap Sound Bite to Audition & Test:"),
+                                QColor(255, 255, 255, 190), 12.5));
         FlowLayout* flow = nullptr;
         auto* chips = _flowHost(flow);
         chips->setObjectName("soundTestChips");
@@ -439,13 +453,14 @@ private:
             const bool on = _s.isSoundEnabled;
             toggle->setOn(on);
             toggle->setSubtitle(
-                on ? QStringLiteral("Enabled: Realistic cowrie shell clinks, rainbow gyro sweeps, cascades & animal "
-                                    "celebrations.")
+                on ? QStringLiteral(
+                         "Enabled: Realistic cowrie shell clinks, rainbow gyro sweeps, cascades & animal "
+                         "celebrations.")
                    : QStringLiteral("Muted: Silent gameplay mode."));
             card->setOutline(on ? rgba(kAmber) : QColor(0x5A, 0x3A, 0x20));
             details->setVisible(on);
-            volumeLabel->setText(
-                QStringLiteral("Master Volume: %1%").arg(static_cast<int>(std::lround(_s.soundVolume * 100))));
+            volumeLabel->setText(QStringLiteral("Master Volume: %1%")
+                                     .arg(static_cast<int>(std::lround(_s.soundVolume * 100))));
         });
         return card;
     }
@@ -475,26 +490,29 @@ private:
         dl->setSpacing(16);
         dl->addWidget(divider());
 
-        dl->addWidget(_section(
-            QStringLiteral("🌟 Celebratory Mascot / Figure (வெற்றி உருவம்)"),
-            QStringLiteral("Choose your favorite victory figure or let them naturally rotate:"), [this](QVBoxLayout* l) {
-                FlowLayout* flow = nullptr;
-                l->addWidget(_flowHost(flow));
-                const std::pair<const char*, std::optional<AvatarCharacter>> kFigures[] = {
-                    {"🎭 All (Auto Variety - Default)", std::nullopt},
-                    {"🐄 Sacred Cow (Kamadhenu)", AvatarCharacter::cow},
-                    {"🐘 Royal Elephant (Gajendra)", AvatarCharacter::elephant},
-                    {"🐕 Tail-Chasing Puppy (Mani)", AvatarCharacter::puppy},
-                    {"🐈 Pit-Leaping Kitten (Chinnu)", AvatarCharacter::kitten},
-                    {"💃 Classical Dancer (Meena)", AvatarCharacter::meena},
-                    {"🕺 Folk Dancer (Veera)", AvatarCharacter::veera},
-                };
-                for (const auto& [text, who] : kFigures) {
-                    const auto value = who;
-                    _chip(flow, QString::fromUtf8(text), amberChipColors(), [this, value] { _s.celebrationCharacter = value; },
-                          [this, value] { return _s.celebrationCharacter == value; });
-                }
-            }));
+        dl->addWidget(
+            _section(QStringLiteral("🌟 Celebratory Mascot / Figure (வெற்றி உருவம்)"),
+                     QStringLiteral("Choose your favorite victory figure or let them naturally rotate:"),
+                     [this](QVBoxLayout* l) {
+                         FlowLayout* flow = nullptr;
+                         l->addWidget(_flowHost(flow));
+                         const std::pair<const char*, std::optional<AvatarCharacter>> kFigures[] = {
+                             {"🎭 All (Auto Variety - Default)", std::nullopt},
+                             {"🐄 Sacred Cow (Kamadhenu)", AvatarCharacter::cow},
+                             {"🐘 Royal Elephant (Gajendra)", AvatarCharacter::elephant},
+                             {"🐕 Tail-Chasing Puppy (Mani)", AvatarCharacter::puppy},
+                             {"🐈 Pit-Leaping Kitten (Chinnu)", AvatarCharacter::kitten},
+                             {"💃 Classical Dancer (Meena)", AvatarCharacter::meena},
+                             {"🕺 Folk Dancer (Veera)", AvatarCharacter::veera},
+                         };
+                         for (const auto& [text, who] : kFigures) {
+                             const auto value = who;
+                             _chip(
+                                 flow, QString::fromUtf8(text), amberChipColors(),
+                                 [this, value] { _s.celebrationCharacter = value; },
+                                 [this, value] { return _s.celebrationCharacter == value; });
+                         }
+                     }));
 
         dl->addWidget(_section(
             QStringLiteral("📏 Figurine Size Relative to Pit (பொம்மை அளவு)"),
@@ -507,8 +525,10 @@ private:
                                                                  {"Prominent (90% pit)", 0.9}};
                 for (const auto& [text, scale] : kSizes) {
                     const double value = scale;
-                    _chip(flow, QString::fromUtf8(text), amberChipColors(), [this, value] { _s.figurineScaleFactor = value; },
-                          [this, value] { return std::abs(_s.figurineScaleFactor - value) < 0.05; });
+                    _chip(
+                        flow, QString::fromUtf8(text), amberChipColors(),
+                        [this, value] { _s.figurineScaleFactor = value; },
+                        [this, value] { return std::abs(_s.figurineScaleFactor - value) < 0.05; });
                 }
             }));
 
@@ -522,24 +542,29 @@ private:
                     {"1 Loop (Quick - Default)", 1}, {"2 Loops", 2}, {"3 Loops", 3}, {"5 Loops", 5}};
                 for (const auto& [text, loops] : kLoops) {
                     const int value = loops;
-                    _chip(flow, QString::fromUtf8(text), amberChipColors(), [this, value] { _s.celebrationLoops = value; },
-                          [this, value] { return _s.celebrationLoops == value; });
+                    _chip(
+                        flow, QString::fromUtf8(text), amberChipColors(),
+                        [this, value] { _s.celebrationLoops = value; },
+                        [this, value] { return _s.celebrationLoops == value; });
                 }
             }));
 
-        dl->addWidget(_section(QStringLiteral("⏱️ Dance Animation Speed & Time (நடன வேகம் & காலம்)"),
-                               QStringLiteral("Pacing of the theatrical miniature dancer movements and signature poses:"),
-                               [this](QVBoxLayout* l) {
-                                   for (double speed : {0.25, 0.5, 1.0, 2.0})
-                                       _radio(l, speedText(speed), speed, &SettingsDialogState::celebrationSpeed);
-                               }));
+        dl->addWidget(_section(
+            QStringLiteral(
+                "⏱️ Dance Animation Speed & Time (நடன வேகம் & காலம்)"),
+            QStringLiteral("Pacing of the theatrical miniature dancer movements and signature poses:"),
+            [this](QVBoxLayout* l) {
+                for (double speed : {0.25, 0.5, 1.0, 2.0})
+                    _radio(l, speedText(speed), speed, &SettingsDialogState::celebrationSpeed);
+            }));
         layout->addWidget(details);
 
         _refreshers.push_back([this, card, toggle, details] {
             const bool on = _s.enableCelebrations;
             toggle->setOn(on);
             toggle->setSubtitle(
-                on ? QStringLiteral("Enabled: Mini characters perform victory dances at the pit on captures & wins.")
+                on ? QStringLiteral(
+                         "Enabled: Mini characters perform victory dances at the pit on captures & wins.")
                    : QStringLiteral("Disabled (Default): Instant moves without victory dance animations."));
             card->setOutline(on ? rgba(kAmber) : QColor(0x5A, 0x3A, 0x20));
             details->setVisible(on);
@@ -553,8 +578,9 @@ private:
     {
         auto* section = _section(
             QStringLiteral("🐌 Choli Sowing Speed & Placement Pace (காய் போடும் வேகம்)"),
-            QStringLiteral("Controls the speed at which each choli/seed is dropped into pits so you can clearly "
-                           "observe the play:"),
+            QStringLiteral(
+                "Controls the speed at which each choli/seed is dropped into pits so you can clearly "
+                "observe the play:"),
             [](QVBoxLayout*) {});
         section->setObjectName("paceSection");
         auto* l = static_cast<QVBoxLayout*>(section->layout());
@@ -587,7 +613,8 @@ private:
         bubble->setParent(section);
         bubble->setObjectName("paceDragLabel");
         bubble->setAlignment(Qt::AlignCenter);
-        bubble->setStyleSheet(QStringLiteral("QLabel { color: #1C1008; background: #F59E0B; border-radius: 6px; }"));
+        bubble->setStyleSheet(
+            QStringLiteral("QLabel { color: #1C1008; background: #F59E0B; border-radius: 6px; }"));
         bubble->hide();
         auto placeBubble = [slider, bubble] {
             bubble->setVisible(slider->isSliderDown());
@@ -624,8 +651,10 @@ private:
                                                         {"🔍 Study (1100ms)", 1100}};
         for (const auto& [text, ms] : kPresets) {
             const int value = ms;
-            _chip(flow, QString::fromUtf8(text), amberChipColors(), [this, value] { _s.seedDropDelayMs = value; },
-                  [this, value] { return std::abs(_s.seedDropDelayMs - value) <= 30; });
+            _chip(
+                flow, QString::fromUtf8(text), amberChipColors(),
+                [this, value] { _s.seedDropDelayMs = value; },
+                [this, value] { return std::abs(_s.seedDropDelayMs - value) <= 30; });
         }
 
         _refreshers.push_back([this, msLabel, name, slider] {
@@ -666,9 +695,9 @@ private:
         c.setSeedDropDelay(s.seedDropDelayMs);
         c.setSoundMuted(!s.isSoundEnabled);
         c.setSoundVolume(s.soundVolume);
-        c.setCelebrationSettings(!s.celebrationCharacter.has_value(), s.enableCelebrations, s.celebrationLoops,
-                                 s.celebrationCharacter, s.seedDropDelayMs, s.figurineScaleFactor,
-                                 s.celebrationSpeed);
+        c.setCelebrationSettings(!s.celebrationCharacter.has_value(), s.enableCelebrations,
+                                 s.celebrationLoops, s.celebrationCharacter, s.seedDropDelayMs,
+                                 s.figurineScaleFactor, s.celebrationSpeed);
         const GameConfig current = c.boardState().config();
         const bool rulesChanged = s.initialSeeds != current.initialSeeds || s.pasuRule != current.pasuRule;
         if (s.mode != c.gameMode())

@@ -3,11 +3,11 @@
 #include "platform/canvas.h"
 #include "platform/modal_overlay.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QEvent>
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
@@ -28,14 +28,14 @@ QColor rgba(unsigned value)
 
 ChipColors amberChipColors()
 {
-    return {rgba(kAmber),          rgba(kAmber), rgba(0xFF1C1008), QColor(0x3A, 0x24, 0x14),
-            QColor(0x7A, 0x4E, 0x2A), Qt::white,  true};
+    return {rgba(kAmber), rgba(kAmber), rgba(0xFF1C1008), QColor(0x3A, 0x24, 0x14), QColor(0x7A, 0x4E, 0x2A),
+            Qt::white,    true};
 }
 
 ChipColors cyanChipColors()
 {
-    return {rgba(kCyan),           rgba(kCyan), rgba(0xFF06202A), QColor(0x1E, 0x29, 0x3B),
-            QColor(0x47, 0x55, 0x69), Qt::white, true};
+    return {rgba(kCyan), rgba(kCyan), rgba(0xFF06202A), QColor(0x1E, 0x29, 0x3B), QColor(0x47, 0x55, 0x69),
+            Qt::white,   true};
 }
 
 ChipColors testChipColors()
@@ -201,7 +201,8 @@ void SwitchRow::paintEvent(QPaintEvent*)
     p.setBrush(_on ? QColor(245, 158, 11, 120) : QColor(0x2A, 0x1C, 0x12));
     p.drawRoundedRect(track, kSwitchH / 2.0, kSwitchH / 2.0);
     const double r = kSwitchH / 2.0 - 4;
-    const QPointF knob(_on ? track.right() - kSwitchH / 2.0 : track.left() + kSwitchH / 2.0, track.center().y());
+    const QPointF knob(_on ? track.right() - kSwitchH / 2.0 : track.left() + kSwitchH / 2.0,
+                       track.center().y());
     p.setPen(Qt::NoPen);
     p.setBrush(_on ? amber : QColor(255, 255, 255, 150));
     p.drawEllipse(knob, r, r);
@@ -421,7 +422,8 @@ void DialogButton::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------------------------
 
-OutlinedCard::OutlinedCard(QWidget* parent) : QWidget(parent), _outline(QColor(0x5A, 0x3A, 0x20)), _target(_outline)
+OutlinedCard::OutlinedCard(QWidget* parent)
+    : QWidget(parent), _outline(QColor(0x5A, 0x3A, 0x20)), _target(_outline)
 {
     _anim = new QVariantAnimation(this);
     _anim->setDuration(200);
@@ -473,15 +475,16 @@ void clampCard(ModalOverlay* overlay, int maxHeight)
 // right after that, from the event loop.
 class CardHeightCap : public QObject
 {
-public:
-    CardHeightCap(ModalOverlay* overlay, int maxHeight) : QObject(overlay), _overlay(overlay), _maxHeight(maxHeight)
+  public:
+    CardHeightCap(ModalOverlay* overlay, int maxHeight)
+        : QObject(overlay), _overlay(overlay), _maxHeight(maxHeight)
     {
         overlay->installEventFilter(this);
         if (QWidget* window = overlay->parentWidget())
             window->installEventFilter(this);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
@@ -498,7 +501,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     ModalOverlay* _overlay;
     int _maxHeight;
 };
@@ -535,11 +538,13 @@ void makeScrollTransparent(ModalOverlay* overlay, const QColor& handle)
         if (scroll->widget())
             scroll->widget()->setAutoFillBackground(false);
         scroll->verticalScrollBar()->setStyleSheet(
-            QStringLiteral("QScrollBar:vertical { background: rgba(0,0,0,50); width: 8px; margin: 0; border-radius: 4px; }"
-                           "QScrollBar::handle:vertical { background: rgba(%1,%2,%3,150); border-radius: 4px;"
-                           " min-height: 32px; }"
-                           "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                           "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            QStringLiteral(
+                "QScrollBar:vertical { background: rgba(0,0,0,50); width: 8px; margin: 0; border-radius: "
+                "4px; }"
+                "QScrollBar::handle:vertical { background: rgba(%1,%2,%3,150); border-radius: 4px;"
+                " min-height: 32px; }"
+                "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
                 .arg(handle.red())
                 .arg(handle.green())
                 .arg(handle.blue()));
@@ -643,7 +648,8 @@ int FlowLayout::_doLayout(const QRect& rect, bool testOnly) const
             lineHeight = 0;
         }
         if (!testOnly)
-            item->setGeometry(QRect(QPoint(x, y), QSize(std::min(hint.width(), area.width()), hint.height())));
+            item->setGeometry(
+                QRect(QPoint(x, y), QSize(std::min(hint.width(), area.width()), hint.height())));
         x = nextX;
         lineHeight = std::max(lineHeight, hint.height());
     }

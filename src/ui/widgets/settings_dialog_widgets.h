@@ -43,17 +43,17 @@ ChipColors testChipColors();
 class ChipButton : public QAbstractButton
 {
     Q_OBJECT
-public:
+  public:
     ChipButton(const QString& text, ChipColors colors, QWidget* parent = nullptr);
     void setSelected(bool selected);
     bool isSelected() const { return _selected; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     ChipColors _colors;
     bool _selected = false;
 };
@@ -62,15 +62,15 @@ private:
 class RadioRow : public QAbstractButton
 {
     Q_OBJECT
-public:
+  public:
     explicit RadioRow(const QString& text, QWidget* parent = nullptr);
     void setSelected(bool selected);
     bool isSelected() const { return _selected; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     bool _selected = false;
 };
 
@@ -79,17 +79,17 @@ private:
 class SwitchRow : public QAbstractButton
 {
     Q_OBJECT
-public:
+  public:
     explicit SwitchRow(const QString& title, QWidget* parent = nullptr);
     void setOn(bool on);
     bool isOn() const { return _on; }
     void setSubtitle(const QString& subtitle);
     QString subtitle() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     QLabel* _subtitle = nullptr;
     bool _on = false;
 };
@@ -100,14 +100,14 @@ enum class Icon { gear, close, book, partyPopper, volumeDown, speedometer, play 
 class IconWidget : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     IconWidget(Icon icon, QColor color, int size, QWidget* parent = nullptr);
     static void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& color);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     Icon _icon;
     QColor _color;
 };
@@ -116,14 +116,14 @@ private:
 class IconButton : public QAbstractButton
 {
     Q_OBJECT
-public:
+  public:
     IconButton(Icon icon, QColor color, int size, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {_size, _size}; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     Icon _icon;
     QColor _color;
     int _size;
@@ -134,16 +134,16 @@ private:
 class DialogButton : public QAbstractButton
 {
     Q_OBJECT
-public:
+  public:
     enum class Kind { filled, outlined, text };
     DialogButton(const QString& text, Kind kind, QColor color, QWidget* parent = nullptr);
     void setIcon(Icon icon) { _icon = icon, _hasIcon = true; }
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     Kind _kind;
     QColor _color;
     Icon _icon = Icon::play;
@@ -154,15 +154,15 @@ private:
 class OutlinedCard : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     explicit OutlinedCard(QWidget* parent = nullptr);
     void setOutline(const QColor& color, bool animate = true);
     QColor outline() const { return _outline; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     QColor _outline;
     QColor _target;
     QVariantAnimation* _anim = nullptr;
@@ -191,7 +191,7 @@ QLabel* textLabel(const QString& text, QColor color, double pixelSize, int weigh
 // Lays out its items left to right and wraps them into further rows.
 class FlowLayout : public QLayout
 {
-public:
+  public:
     explicit FlowLayout(QWidget* parent = nullptr, int hSpacing = 8, int vSpacing = 8);
     ~FlowLayout() override;
 
@@ -206,7 +206,7 @@ public:
     QSize sizeHint() const override { return minimumSize(); }
     void setGeometry(const QRect& rect) override;
 
-private:
+  private:
     int _doLayout(const QRect& rect, bool testOnly) const;
     QList<QLayoutItem*> _items;
     int _hSpacing;

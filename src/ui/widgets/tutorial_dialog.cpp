@@ -25,12 +25,16 @@ struct TutorialSection
 
 const std::array<TutorialSection, 6> kTutorialSections = {{
     {"1. Heritage & Cultural Significance",
-     "Orvanti is an ancient South Indian traditional board game originating in Tamil Nadu. Traditionally played "
-     "with cowrie shells (sozhi) or tamarind seeds (puliyaangottai) on carved teakwood boards, it was taught to "
-     "cultivate quick mental arithmetic, motor skills, and forward planning. Families traditionally play through "
+     "Orvanti is an ancient South Indian traditional board game originating in Tamil Nadu. Traditionally "
+     "played "
+     "with cowrie shells (sozhi) or tamarind seeds (puliyaangottai) on carved teakwood boards, it was taught "
+     "to "
+     "cultivate quick mental arithmetic, motor skills, and forward planning. Families traditionally play "
+     "through "
      "the night during festivals like Maha Shivaratri and Vaikunta Ekadashi."},
     {"2. Continuous-Lap Sowing",
-     "On your turn, tap any non-empty pit on your side (Pits 0–6 for Player 1, Pits 7–13 for Player 2). Seeds "
+     "On your turn, tap any non-empty pit on your side (Pits 0–6 for Player 1, Pits 7–13 for Player 2). "
+     "Seeds "
      "are scooped and dropped one-by-one in a counter-clockwise loop around the board."},
     {"3. Chaining & Scooping",
      "When your final seed drops into a pit, look at the immediate next pit: if it contains seeds, you "
@@ -38,14 +42,17 @@ const std::array<TutorialSection, 6> kTutorialSections = {{
      "multiple times."},
     {"4. Capturing & Turn End",
      "If your last seed lands such that the immediate next pit is EMPTY:\n"
-     "• If the pit directly AFTER that empty pit has seeds, you capture all seeds from it into your store basin!\n"
+     "• If the pit directly AFTER that empty pit has seeds, you capture all seeds from it into your store "
+     "basin!\n"
      "• If TWO consecutive pits ahead are empty, your turn ends immediately with no capture."},
     {"5. Pasu (\"The Cow\") Rule",
-     "If depositing a seed causes ANY pit to reach exactly 4 seeds during active play, that 4-seed cluster is "
+     "If depositing a seed causes ANY pit to reach exactly 4 seeds during active play, that 4-seed cluster "
+     "is "
      "designated as a Pasu! It is immediately claimed and placed into a store basin."},
     {"6. Round Reset & Kasavu Kuzhi (Rubbish Pits)",
      "When a round ends, players refill their 7 pits using only seeds from their captured store (5 or 6 per "
-     "pit). If a player lacks enough seeds to fill all 7 pits, the unfilled pits are designated as Kasavu Kuzhi "
+     "pit). If a player lacks enough seeds to fill all 7 pits, the unfilled pits are designated as Kasavu "
+     "Kuzhi "
      "(rubbish pits) and blocked from play. The match ends when a player cannot fill a single pit!"},
 }};
 
@@ -74,7 +81,8 @@ ModalOverlay* TutorialDialog::show(QWidget* anchor)
     auto* headerRow = new QHBoxLayout;
     headerRow->setSpacing(10);
     headerRow->addWidget(new IconWidget(Icon::book, rgba(kAmber), 26));
-    auto* title = textLabel(QStringLiteral("Orvanti: Rules & Cultural Lore"), rgba(kPaleGold), 18, QFont::Bold);
+    auto* title =
+        textLabel(QStringLiteral("Orvanti: Rules & Cultural Lore"), rgba(kPaleGold), 18, QFont::Bold);
     title->setObjectName("dialogTitle");
     headerRow->addWidget(title, 1);
     auto* closeButton = new IconButton(Icon::close, QColor(255, 255, 255, 200), 34);
@@ -107,8 +115,8 @@ ModalOverlay* TutorialDialog::show(QWidget* anchor)
     }
     overlay->contentLayout()->addWidget(body);
 
-    auto* understood = new DialogButton(QStringLiteral("Understood, Let's Play!"), DialogButton::Kind::filled,
-                                        rgba(kAmber));
+    auto* understood =
+        new DialogButton(QStringLiteral("Understood, Let's Play!"), DialogButton::Kind::filled, rgba(kAmber));
     understood->setObjectName("understoodButton");
     overlay->footerLayout()->addWidget(understood);
 
