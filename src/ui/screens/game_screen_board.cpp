@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <cmath>
 
@@ -78,13 +79,39 @@ bool BoardView::showsInHandBadge() const
 
 void BoardView::refresh()
 {
-    BoardPainter next(_inputs());
-    const bool badgeChanged = property("badge").toInt() != _controller.seedsInHand();
-    if (!_painter || next.shouldRepaint(*_painter) || badgeChanged) {
-        _painter = std::move(next);
-        setProperty("badge", _controller.seedsInHand());
-        update();
+    BoardPainterInputs inputs = _inputs();
+    const bool badgeChanged = _shownSeedsInHand != _controller.seedsInHand();
+    if (_painter && !badgeChanged) {
+        if (!BoardPainter(inputs).shouldRepaint(*_painter))
+            return;
+        // Only the spin phase moved: it animates the marks of the highlighted and the manual
+        // target pit alone, so only their surroundings are redrawn on a spin frame.
+        BoardPainterInputs sameSpin = inputs;
+        sameSpin.spinValue = _painter->inputs().spinValue;
+        if (!BoardPainter(sameSpin).shouldRepaint(*_painter)) {
+            QRegion dirty;
+            for (const auto pit : {inputs.highlightPit, inputs.manualTargetPit}) {
+                if (pit && *pit >= 0 && *pit < 14)
+                    dirty += _markRect(*pit);
+            }
+            _painter.emplace(std::move(inputs));
+            if (!dirty.isEmpty())
+                update(dirty);
+            return;
+        }
     }
+    _painter.emplace(std::move(inputs));
+    _shownSeedsInHand = _controller.seedsInHand();
+    update();
+}
+
+QRect BoardView::_markRect(int pit) const
+{
+    // Generous room for the wheel's sparks, the ripple's rings and their glows.
+    const QSizeF size = boardSize();
+    const QPointF c = BoardLayoutHelper::getPitCenterOffset(pit, size, _theme) + QPointF(kMargin, kMargin);
+    const double reach = 2.0 * BoardLayoutHelper::getPitRadius(size, _theme) + 24;
+    return QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
 }
 
 QRectF BoardView::inHandBadgeRect() const

@@ -201,6 +201,7 @@ protected:
 
 private:
     BoardPainterInputs _inputs() const;
+    QRect _markRect(int pit) const;
     void _paintPhotoFrame(QPainter& p, const QRectF& board);
     void _paintInHandBadge(QPainter& p, const QRectF& board);
 
@@ -214,6 +215,7 @@ private:
     QPixmap _scaledImage;   // the photo at the board's device size
     QPixmap _frameShadow;   // the photo board's shadow and halo
     bool _pressed = false;
+    int _shownSeedsInHand = 0;
 };
 
 } // namespace orvanti
