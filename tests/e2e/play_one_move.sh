@@ -118,7 +118,7 @@ declare -a PX PY
 while read -r pit x y; do
     PX[$pit]=$x
     PY[$pit]=$y
-done < <(QT_QPA_PLATFORM=offscreen timeout 60 "$GALLERY" --pit-centres "${WIN_W}x${WIN_H}")
+done < <(XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=offscreen timeout 60 "$GALLERY" --pit-centres "${WIN_W}x${WIN_H}")
 [[ ${#PX[@]} -eq 14 ]] || fail "gallery --pit-centres gave ${#PX[@]} pits instead of 14"
 
 # The two rows as screen rectangles: player 1's row (pits 0-6, below) and player 2's (7-13, above).
@@ -222,14 +222,15 @@ check "clicked pit $PIT at window position ${PX[PIT]},${PY[PIT]}"
 wait_changed "$START" "$LOWER_ROW" 50 8000 >/dev/null || fail "player 1's row did not change within 8 s of the tap"
 check "player 1's row changed after the tap"
 
-# The playback animates the board until the move is played; then the computer waits 2.5 s.
-AFTER_PLAYER=$(wait_still "$BOARD" 1200 20000) || fail "the board did not settle after player 1's move"
+# The playback animates the board until the move is played (an opening move chains through about
+# 34 steps, some 21 s at the default pace); then the computer waits 2.5 s before it plays.
+AFTER_PLAYER=$(wait_still "$BOARD" 1200 60000) || fail "the board did not settle within 60 s of player 1's move"
 (($(diff_pixels "$START" "$AFTER_PLAYER" "$BOARD") > 50)) || fail "the settled board equals the start"
 check "player 1's move settled"
 
 wait_changed "$AFTER_PLAYER" "$UPPER_ROW" 50 15000 >/dev/null ||
     fail "the computer did not answer within 15 s (upper row unchanged)"
-AFTER_COMPUTER=$(wait_still "$BOARD" 1200 20000) || fail "the board did not settle after the computer's move"
+AFTER_COMPUTER=$(wait_still "$BOARD" 1200 60000) || fail "the board did not settle within 60 s of the computer's move"
 N=$(diff_pixels "$AFTER_PLAYER" "$AFTER_COMPUTER" "$UPPER_ROW")
 ((N > 50)) || fail "the computer's move left its row as it was"
 check "the computer answered ($N pixels of its row changed) and the board settled"
