@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace orvanti {
 
@@ -510,18 +512,59 @@ QFont orvantiFont(double pixelSize, int weight)
     return f;
 }
 
+namespace {
+
+// A font with its metrics, made once per look: building a QFont over three families and
+// resolving its metrics costs far more than laying out a short text with them.
+struct CachedFont
+{
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const CachedFont& cachedFont(const TextStyle& style)
+{
+    // Keyed by what TextStyle::font() reads: the whole pixel size, weight, italic and spacing.
+    // Used from the GUI thread only, like all painting to the screen; bounded by clearing when
+    // full, since the few looks in use are rebuilt at once.
+    struct Key
+    {
+        int pixelSize;
+        int weight;
+        bool italic;
+        double letterSpacing;
+        bool operator<(const Key& o) const
+        {
+            return std::tie(pixelSize, weight, italic, letterSpacing) <
+                   std::tie(o.pixelSize, o.weight, o.italic, o.letterSpacing);
+        }
+    };
+    static std::map<Key, CachedFont> cache;
+    const double size = std::isfinite(style.size) ? style.size : 1.0;
+    const Key key{std::max(1, static_cast<int>(std::lround(std::clamp(size, 1.0, 1e6)))),
+                  std::clamp(style.weight, 1, 1000), style.italic,
+                  std::isfinite(style.letterSpacing) ? style.letterSpacing : 0.0};
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    if (cache.size() >= 64)
+        cache.clear();
+    QFont f = orvantiFont(key.pixelSize, key.weight);
+    if (key.letterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, key.letterSpacing);
+    f.setItalic(key.italic);
+    return cache.emplace(key, CachedFont{f, QFontMetricsF(f)}).first->second;
+}
+
+} // namespace
+
 QFont TextStyle::font() const
 {
-    QFont f = orvantiFont(size, weight);
-    if (letterSpacing != 0)
-        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    f.setItalic(italic);
-    return f;
+    return cachedFont(*this).font;
 }
 
 QSizeF measureText(const QString& text, const TextStyle& style)
 {
-    const QFontMetricsF fm(style.font());
+    const QFontMetricsF& fm = cachedFont(style).metrics;
     return {fm.horizontalAdvance(text), fm.height()};
 }
 
@@ -766,12 +809,12 @@ void Canvas::drawImage(const QImage& image, const QRectF& source, const QRectF& 
 
 namespace {
 
-void drawTextPlain(QPainter& p, const QString& text, QPointF topLeft, const QFont& font, const QColor& color)
+void drawTextPlain(QPainter& p, const QString& text, QPointF topLeft, const QFont& font, double ascent,
+                   const QColor& color)
 {
     p.setFont(font);
     p.setPen(color);
-    const QFontMetricsF fm(font);
-    p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
+    p.drawText(QPointF(topLeft.x(), topLeft.y() + ascent), text);
 }
 
 } // namespace
@@ -780,7 +823,9 @@ void Canvas::drawText(const QString& text, QPointF topLeft, const TextStyle& sty
 {
     if (text.isEmpty())
         return;
-    const QFont font = style.font();
+    const CachedFont& cached = cachedFont(style);
+    const QFont font = cached.font;
+    const double ascent = cached.metrics.ascent();
     _p.save();
     if (!style.shadows.empty()) {
         const QSizeF size = measureText(text, style);
@@ -793,10 +838,10 @@ void Canvas::drawText(const QString& text, QPointF topLeft, const TextStyle& sty
             // Drawn as coverage and painted in the shadow's colour, so that colour glyphs (emoji)
             // cast a shadow of that colour too.
             blurredLayer(
-                _p, box, sigma, [&](QPainter& q) { drawTextPlain(q, text, at, font, s.color); }, {}, s.color);
+                _p, box, sigma, [&](QPainter& q) { drawTextPlain(q, text, at, font, ascent, s.color); }, {}, s.color);
         }
     }
-    drawTextPlain(_p, text, topLeft, font, style.color);
+    drawTextPlain(_p, text, topLeft, font, ascent, style.color);
     _p.restore();
 }
 

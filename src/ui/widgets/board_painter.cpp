@@ -47,28 +47,14 @@ void BoardPainter::paint(QPainter& painter, QSizeF size) const
     const BoardThemeData& theme = _in.themeData;
     const bool isPhoto = theme.isPhotoBoard();
 
-    const QRectF boardRect(0, 0, W, H);
-    const RRect boardRRect = RRect::fromRectAndRadius(boardRect.adjusted(6, 6, -6, -6), 28);
-
-    canvas.drawRRect(boardRRect.shift({0, 8}), Paint::fill(withOpacity(kBlack, 0.55)).blur(16));
-
-    if (!isPhoto) {
-        if (theme.isWoodFamily()) {
-            _drawWoodenPlankTexture(canvas, boardRRect, boardRect);
-            _drawCarvedBoardFrame(canvas, boardRRect);
-            _drawCenterCarvedMotifs(canvas, size);
-            _drawBrassCornerPlates(canvas, size);
-        } else {
-            const QColor board = theme.boardColor();
-            const QColor trim = theme.boardTrimColor();
-            canvas.drawRRect(boardRRect,
-                             Paint::fillShader(radialGradient(boardRect, {0, 0}, 1.1,
-                                                              {board, withOpacity(board, 0.92), trim})));
-            canvas.drawRRect(boardRRect, Paint::stroke(withOpacity(trim, 0.85), 4));
-            canvas.drawLine({0.16 * W, 0.5 * H}, {0.84 * W, 0.5 * H},
-                            Paint::stroke(withOpacity(trim, 0.35), 2));
-        }
-    }
+    // The shadow reaches 8 + 3·16 beyond the board's lower edge, less elsewhere.
+    const QRectF surfaceBounds = QRectF(0, 0, W, H).adjusted(-60, -60, 60, 60);
+    board_layers::KeyBuilder key;
+    key.add(W).add(H);
+    const QByteArray surfaceKey = "surface" + _lookKey() + key.key();
+    if (!board_layers::stamp(painter, board_layers::Kind::surface, surfaceKey, surfaceBounds,
+                             [&](Canvas& c) { _drawStaticSurface(c, size, isPhoto); }))
+        _drawStaticSurface(canvas, size, isPhoto);
 
     _drawStoreBasin(canvas, _in.storeCounts[1], isPhoto, true,
                     BoardLayoutHelper::getLeftStoreRect(size, theme));
@@ -82,6 +68,50 @@ void BoardPainter::paint(QPainter& painter, QSizeF size) const
                            _in.pitCounts[pit], isPhoto, pit, r);
         }
     }
+}
+
+QByteArray BoardPainter::_lookKey() const
+{
+    const BoardThemeData& theme = _in.themeData;
+    board_layers::KeyBuilder key;
+    key.add(static_cast<int>(theme.variant()))
+        .add(theme.isPhotoBoard() ? 1 : 0)
+        .add(theme.boardColor())
+        .add(theme.boardTrimColor())
+        .add(theme.pitDeepColor())
+        .add(theme.pitRimColor());
+    return key.key();
+}
+
+void BoardPainter::_drawStaticSurface(Canvas& canvas, QSizeF size, bool isPhoto) const
+{
+    const double W = size.width(), H = size.height();
+    const BoardThemeData& theme = _in.themeData;
+    const QRectF boardRect(0, 0, W, H);
+    const RRect boardRRect = RRect::fromRectAndRadius(boardRect.adjusted(6, 6, -6, -6), 28);
+
+    canvas.drawRRect(boardRRect.shift({0, 8}), Paint::fill(withOpacity(kBlack, 0.55)).blur(16));
+    if (isPhoto)
+        return;
+
+    if (theme.isWoodFamily()) {
+        _drawWoodenPlankTexture(canvas, boardRRect, boardRect);
+        _drawCarvedBoardFrame(canvas, boardRRect);
+        _drawCenterCarvedMotifs(canvas, size);
+        _drawBrassCornerPlates(canvas, size);
+    } else {
+        const QColor board = theme.boardColor();
+        const QColor trim = theme.boardTrimColor();
+        canvas.drawRRect(boardRRect,
+                         Paint::fillShader(radialGradient(boardRect, {0, 0}, 1.1,
+                                                          {board, withOpacity(board, 0.92), trim})));
+        canvas.drawRRect(boardRRect, Paint::stroke(withOpacity(trim, 0.85), 4));
+        canvas.drawLine({0.16 * W, 0.5 * H}, {0.84 * W, 0.5 * H}, Paint::stroke(withOpacity(trim, 0.35), 2));
+    }
+    // The hollows lie under the basins' seeds and badges, and the two basins stand far apart:
+    // both belong to the layer beneath everything that moves.
+    _drawStoreBasinHollow(canvas, BoardLayoutHelper::getLeftStoreRect(size, theme));
+    _drawStoreBasinHollow(canvas, BoardLayoutHelper::getRightStoreRect(size, theme));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -194,44 +224,40 @@ void BoardPainter::_drawCornerPlate(Canvas& canvas, QPointF corner, double s, do
 // ---------------------------------------------------------------------------------------------
 // Store basins, pits and badges
 
-void BoardPainter::_drawStoreBasin(Canvas& canvas, int count, bool isPhoto, bool isPlayer2Store,
-                                   const QRectF& rect) const
+void BoardPainter::_drawStoreBasinHollow(Canvas& canvas, const QRectF& rect) const
 {
     const BoardThemeData& theme = _in.themeData;
     const double w = rect.width();
     const RRect basin = RRect::fromRectAndRadius(rect, 0.45 * w);
+    const bool wood = theme.isWoodFamily();
+    const QColor deep = wood ? argb(0xFF140702) : theme.pitDeepColor();
+    const QColor middle = wood ? argb(0xFF2C1306) : withOpacity(theme.pitDeepColor(), 0.85);
+    const QColor rim = wood ? argb(0xFF5A2A10) : theme.pitRimColor();
+    canvas.drawRRect(basin, Paint::fillShader(radialGradient(
+                                rect, {-0.25, -0.35}, 0.95,
+                                {deep, withOpacity(deep, 0.95), middle, withOpacity(rim, 0.65)}, {0, 0.45, 0.8, 1})));
+    const Paint contour = Paint::stroke(withOpacity(kBlack, 0.25), 1);
+    canvas.drawRRect(basin.deflate(0.15 * w), contour);
+    canvas.drawRRect(basin.deflate(0.28 * w), contour);
+    canvas.drawRRect(basin.deflate(1), Paint::stroke(withOpacity(kBlack, 0.60), 2.2));
+    canvas.drawRRect(basin.shift({0.5, 1.0}), Paint::stroke(withOpacity(argb(0xFFC88A4C), 0.40), 1.5));
+    canvas.drawRRect(basin, Paint::stroke(withOpacity(wood ? kGold : theme.pitRimColor(), 0.50), 1.8));
+}
 
-    if (!isPhoto) {
-        const bool wood = theme.isWoodFamily();
-        const QColor deep = wood ? argb(0xFF140702) : theme.pitDeepColor();
-        const QColor middle = wood ? argb(0xFF2C1306) : withOpacity(theme.pitDeepColor(), 0.85);
-        const QColor rim = wood ? argb(0xFF5A2A10) : theme.pitRimColor();
-        canvas.drawRRect(
-            basin, Paint::fillShader(radialGradient(
-                       rect, {-0.25, -0.35}, 0.95,
-                       {deep, withOpacity(deep, 0.95), middle, withOpacity(rim, 0.65)}, {0, 0.45, 0.8, 1})));
-        const Paint contour = Paint::stroke(withOpacity(kBlack, 0.25), 1);
-        canvas.drawRRect(basin.deflate(0.15 * w), contour);
-        canvas.drawRRect(basin.deflate(0.28 * w), contour);
-        canvas.drawRRect(basin.deflate(1), Paint::stroke(withOpacity(kBlack, 0.60), 2.2));
-        canvas.drawRRect(basin.shift({0.5, 1.0}), Paint::stroke(withOpacity(argb(0xFFC88A4C), 0.40), 1.5));
-        canvas.drawRRect(basin, Paint::stroke(withOpacity(wood ? kGold : theme.pitRimColor(), 0.50), 1.8));
-    }
-
+// The hollow of a drawn board's basin comes with the board surface (_drawStaticSurface).
+void BoardPainter::_drawStoreBasin(Canvas& canvas, int count, bool isPhoto, bool isPlayer2Store,
+                                   const QRectF& rect) const
+{
     _drawTokenCluster(canvas, rect.center(), true, count, 0.4 * std::min(rect.width(), rect.height()));
     _drawBadge(canvas, {rect.center().x(), rect.bottom() - (isPhoto ? 20 : 24)}, count, isPhoto, false, true,
                isPlayer2Store);
 }
 
-void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, bool isPhoto, int pit,
-                                  double r) const
+void BoardPainter::_drawPitBase(Canvas& canvas, QPointF centre, bool isPhoto, int pit, bool isRubbish,
+                                double r) const
 {
     const BoardThemeData& theme = _in.themeData;
     const bool wood = theme.isWoodFamily();
-    const bool isRubbish = _in.rubbishPits.count(pit) > 0;
-    const bool p2 = _isPlayer2Moving();
-    // A broken animation value must not break the drawing: it draws as the idle phase.
-    const double t = std::isfinite(_in.spinValue) ? _in.spinValue : 0.0;
 
     // 1. Bowl
     if (!isPhoto) {
@@ -264,6 +290,31 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
         canvas.drawCircle(centre, r, Paint::fill(withOpacity(kBlack, 0.55)));
         canvas.drawCircle(centre, 0.9 * r, Paint::stroke(withOpacity(kGold, 0.40), 1.2));
         _drawPitGuardianFigurine(canvas, centre, pit, r);
+    }
+}
+
+void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, bool isPhoto, int pit,
+                                  double r) const
+{
+    const BoardThemeData& theme = _in.themeData;
+    const bool isRubbish = _in.rubbishPits.count(pit) > 0;
+    const bool p2 = _isPlayer2Moving();
+    // A broken animation value must not break the drawing: it draws as the idle phase.
+    const double t = std::isfinite(_in.spinValue) ? _in.spinValue : 0.0;
+
+    // 1, 2. Bowl and rubbish cover: the same picture on every frame. Stamped in this pit's turn,
+    // so that it still covers the glow of a neighbour drawn before it.
+    if (!isPhoto || isRubbish) {
+        // The guardian's ground shadow and figure reach a little beyond the bowl.
+        const double reach = isRubbish ? r + 16 : r + 4;
+        board_layers::KeyBuilder key;
+        key.add(r).add(isPhoto ? 1 : 0).add(isRubbish ? ((pit % 4) + 4) % 4 : -1);
+        const QByteArray pitKey = "pit" + _lookKey() + key.key();
+        if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, pitKey,
+                                 squareAround(centre, reach), [&](Canvas& c) {
+                                     _drawPitBase(c, centre, isPhoto, pit, isRubbish, r);
+                                 }))
+            _drawPitBase(canvas, centre, isPhoto, pit, isRubbish, r);
     }
 
     // 3. Exactly one mark: the first that applies

@@ -6,12 +6,15 @@
 #include "ui/models/manual_step_action.h"
 #include "ui/theme/game_theme.h"
 
+#include <QByteArray>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -58,6 +61,17 @@ class BoardPainter
   private:
     bool _isPlayer2Moving() const { return _in.currentPlayer == PlayerIndex::player2; }
 
+    // Everything that stays put between frames for one size and look: the drop shadow, the
+    // surface and the basins' hollows (drawn under all else).
+    void _drawStaticSurface(Canvas& canvas, QSizeF size, bool isPhoto) const;
+    void _drawStoreBasinHollow(Canvas& canvas, const QRectF& rect) const;
+    // The unchanging bottom layers of one pit: its bowl and, for a rubbish pit, the cover with
+    // its guardian.
+    void _drawPitBase(Canvas& canvas, QPointF centre, bool isPhoto, int pitIndex, bool isRubbish,
+                      double radius) const;
+    // The key of the theme's colours and look that the static layers are drawn from.
+    QByteArray _lookKey() const;
+
     // Board surface
     void _drawWoodenPlankTexture(Canvas& canvas, const RRect& boardRRect, const QRectF& boardRect) const;
     void _drawCarvedBoardFrame(Canvas& canvas, const RRect& boardRRect) const;
@@ -95,5 +109,38 @@ class BoardPainter
 
     BoardPainterInputs _in;
 };
+
+// Pre-rendered static layers shared by all board painters of the process (bounded LRU caches).
+// GUI thread only, like every paint of a widget.
+namespace board_layers {
+
+enum class Kind { surface, sprite };
+
+// Builds a cache key from plain values.
+class KeyBuilder
+{
+  public:
+    KeyBuilder& add(double v);
+    KeyBuilder& add(int v);
+    KeyBuilder& add(const QColor& c);
+    void addBytes(const void* data, std::size_t size);
+    const QByteArray& key() const { return _key; }
+
+  private:
+    QByteArray _key;
+};
+
+// Draws what `draw` paints inside `bounds` (the painter's local coordinates) from a picture
+// rendered once for `key`, the device scale and the sub-pixel position. Returns false, drawing
+// nothing, when the painter's state does not allow a faithful stamp (rotation, shear, partial
+// opacity, another blend mode); the caller then draws directly.
+bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bounds,
+           const std::function<void(Canvas&)>& draw);
+
+// Drops every cached picture; the number held of one kind (for tests).
+void clear();
+std::size_t size(Kind kind);
+
+} // namespace board_layers
 
 } // namespace orvanti

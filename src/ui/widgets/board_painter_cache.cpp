@@ -1,0 +1,177 @@
+// Pre-rendered layers of the board: what cannot change between the frames of a move's playback
+// (the surface, the basins' hollows, the pit bowls with their rubbish covers, token shadows) is
+// rendered once and stamped, so a frame costs the moving parts only.
+#include "ui/widgets/board_painter.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <utility>
+
+namespace orvanti::board_layers {
+
+namespace {
+
+// A least-recently-used store of images, bounded by entry count and by bytes. Painting to the
+// screen happens on the GUI thread only, and so does every use of these caches: no locking.
+class LayerCache
+{
+  public:
+    LayerCache(std::size_t maxEntries, qint64 maxBytes) : _maxEntries(maxEntries), _maxBytes(maxBytes) {}
+
+    const QImage* find(const QByteArray& key)
+    {
+        const auto it = _index.constFind(key);
+        if (it == _index.constEnd())
+            return nullptr;
+        _entries.splice(_entries.begin(), _entries, *it);
+        return &(*it)->second;
+    }
+
+    const QImage& insert(const QByteArray& key, QImage image)
+    {
+        if (const auto it = _index.constFind(key); it != _index.constEnd()) {
+            _bytes -= (*it)->second.sizeInBytes();
+            _entries.erase(*it);
+            _index.remove(key);
+        }
+        _bytes += image.sizeInBytes();
+        _entries.emplace_front(key, std::move(image));
+        _index.insert(key, _entries.begin());
+        // The newest entry stays even when it alone exceeds the budget: it is drawn right now.
+        while (_entries.size() > 1 && (_entries.size() > _maxEntries || _bytes > _maxBytes)) {
+            _bytes -= _entries.back().second.sizeInBytes();
+            _index.remove(_entries.back().first);
+            _entries.pop_back();
+        }
+        return _entries.front().second;
+    }
+
+    void clear()
+    {
+        _entries.clear();
+        _index.clear();
+        _bytes = 0;
+    }
+
+    std::size_t size() const { return _entries.size(); }
+
+  private:
+    using Entries = std::list<std::pair<QByteArray, QImage>>;
+    std::size_t _maxEntries;
+    qint64 _maxBytes;
+    qint64 _bytes = 0;
+    Entries _entries;
+    QHash<QByteArray, Entries::iterator> _index;
+};
+
+// Whole-board layers: one per board size and look in use (a window resized to and fro, a theme
+// switched back and forth), a few megabytes each.
+LayerCache& surfaces()
+{
+    static LayerCache cache(4, 64LL * 1024 * 1024);
+    return cache;
+}
+
+// Pit-sized sprites: fourteen bowls a board, token shadows per size.
+LayerCache& sprites()
+{
+    static LayerCache cache(160, 24LL * 1024 * 1024);
+    return cache;
+}
+
+} // namespace
+
+void KeyBuilder::addBytes(const void* data, std::size_t size)
+{
+    _key.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+KeyBuilder& KeyBuilder::add(double v)
+{
+    addBytes(&v, sizeof v);
+    return *this;
+}
+
+KeyBuilder& KeyBuilder::add(int v)
+{
+    addBytes(&v, sizeof v);
+    return *this;
+}
+
+KeyBuilder& KeyBuilder::add(const QColor& c)
+{
+    return add(static_cast<int>(c.rgba()));
+}
+
+bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bounds,
+           const std::function<void(Canvas&)>& draw)
+{
+    // Only a plain scale and shift maps a cached picture pixel for pixel onto the device; and a
+    // layer stamped at partial opacity or in another blend mode would differ from its shapes
+    // drawn one by one. Such paints draw directly.
+    const QTransform toDevice = painter.deviceTransform();
+    if (!painter.isActive() || toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 ||
+        toDevice.m11() != toDevice.m22() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QRectF device = toDevice.mapRect(bounds);
+    if (!device.isValid() || !std::isfinite(device.left()) || !std::isfinite(device.right()) ||
+        !std::isfinite(device.top()) || !std::isfinite(device.bottom()))
+        return false;
+    const double ox = std::floor(device.left());
+    const double oy = std::floor(device.top());
+    const double wd = std::ceil(device.right()) - ox;
+    const double hd = std::ceil(device.bottom()) - oy;
+    if (wd < 1 || hd < 1 || wd * hd > 16.0 * 1024 * 1024)
+        return false;
+    const int w = static_cast<int>(wd), h = static_cast<int>(hd);
+
+    // The picture depends on the scale and on where the shapes fall within a device pixel; a
+    // sixty-fourth of a pixel is far below what anti-aliasing shows.
+    KeyBuilder full;
+    full.addBytes(key.constData(), static_cast<std::size_t>(key.size()));
+    full.add(toDevice.m11())
+        .add(bounds.width())
+        .add(bounds.height())
+        .add(static_cast<int>(std::lround((device.left() - ox) * 64)))
+        .add(static_cast<int>(std::lround((device.top() - oy) * 64)));
+    LayerCache& cache = kind == Kind::surface ? surfaces() : sprites();
+    const QImage* image = cache.find(full.key());
+    if (!image) {
+        QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter q(&layer);
+            q.setTransform(toDevice * QTransform::fromTranslate(-ox, -oy));
+            Canvas canvas(q);
+            draw(canvas);
+        }
+        image = &cache.insert(full.key(), std::move(layer));
+    }
+
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    // Pixel for pixel: no resampling, which also keeps the raster engine on its plain blend.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QTransform base = painter.deviceTransform().inverted();
+    painter.drawImage(base.mapRect(QRectF(ox, oy, w, h)), *image);
+    painter.restore();
+    return true;
+}
+
+void clear()
+{
+    surfaces().clear();
+    sprites().clear();
+}
+
+std::size_t size(Kind kind)
+{
+    return kind == Kind::surface ? surfaces().size() : sprites().size();
+}
+
+} // namespace orvanti::board_layers
