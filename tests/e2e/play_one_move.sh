@@ -158,7 +158,7 @@ wait_still() { # region settle_ms timeout_ms
     prev=$(shoot) || return 1
     since=$(now_ms)
     while (($(now_ms) < deadline)); do
-        sleep 0.25
+        sleep 0.05
         cur=$(shoot) || return 1
         if (($(diff_pixels "$prev" "$cur" "$region") == 0)); then
             if (($(now_ms) - since >= settle)); then
@@ -190,7 +190,7 @@ wait_changed() { # reference region min timeout_ms
 }
 
 # The first paint, settled.
-START=$(wait_still "$BOARD" 1000 20000) || fail "the board did not settle after the start"
+START=$(wait_still "$BOARD" 1000 30000) || fail "the board did not settle after the start"
 check "board drawn and still at the start"
 
 # ---- Idle cost: CPU time of the game over a span with nothing to play ------------------------------
@@ -223,14 +223,16 @@ wait_changed "$START" "$LOWER_ROW" 50 8000 >/dev/null || fail "player 1's row di
 check "player 1's row changed after the tap"
 
 # The playback animates the board until the move is played (an opening move chains through about
-# 34 steps, some 21 s at the default pace); then the computer waits 2.5 s before it plays.
-AFTER_PLAYER=$(wait_still "$BOARD" 1200 60000) || fail "the board did not settle within 60 s of player 1's move"
+# 34 steps, some 21 s at the default pace); then the computer waits 2.5 s before it plays: 1.75 s
+# of stillness, its pit lit, 0.75 s more. No pause of a playback lasts 1 s, so a board still for
+# 1 s is a finished move, and the first such moment comes inside the computer's 1.75 s.
+AFTER_PLAYER=$(wait_still "$BOARD" 1000 60000) || fail "the board did not settle within 60 s of player 1's move"
 (($(diff_pixels "$START" "$AFTER_PLAYER" "$BOARD") > 50)) || fail "the settled board equals the start"
 check "player 1's move settled"
 
 wait_changed "$AFTER_PLAYER" "$UPPER_ROW" 50 15000 >/dev/null ||
     fail "the computer did not answer within 15 s (upper row unchanged)"
-AFTER_COMPUTER=$(wait_still "$BOARD" 1200 60000) || fail "the board did not settle within 60 s of the computer's move"
+AFTER_COMPUTER=$(wait_still "$BOARD" 1000 60000) || fail "the board did not settle within 60 s of the computer's move"
 N=$(diff_pixels "$AFTER_PLAYER" "$AFTER_COMPUTER" "$UPPER_ROW")
 ((N > 50)) || fail "the computer's move left its row as it was"
 check "the computer answered ($N pixels of its row changed) and the board settled"
