@@ -79,7 +79,14 @@ QByteArray BoardPainter::_lookKey() const
         .add(theme.boardColor())
         .add(theme.boardTrimColor())
         .add(theme.pitDeepColor())
-        .add(theme.pitRimColor());
+        .add(theme.pitRimColor())
+        .add(static_cast<int>(theme.tokenStyle()))
+        .add(theme.tokenBaseColor())
+        .add(theme.tokenShadeColor())
+        .add(theme.tokenHighlightColor())
+        .add(theme.accentColor())
+        .add(theme.secondaryAccentColor())
+        .add(theme.textColor());
     return key.key();
 }
 
@@ -248,9 +255,17 @@ void BoardPainter::_drawStoreBasinHollow(Canvas& canvas, const QRectF& rect) con
 void BoardPainter::_drawStoreBasin(Canvas& canvas, int count, bool isPhoto, bool isPlayer2Store,
                                    const QRectF& rect) const
 {
-    _drawTokenCluster(canvas, rect.center(), true, count, 0.4 * std::min(rect.width(), rect.height()));
-    _drawBadge(canvas, {rect.center().x(), rect.bottom() - (isPhoto ? 20 : 24)}, count, isPhoto, false, true,
-               isPlayer2Store);
+    auto drawSeeds = [&](Canvas& c) {
+        _drawTokenCluster(c, rect.center(), true, count, 0.4 * std::min(rect.width(), rect.height()));
+        _drawBadge(c, {rect.center().x(), rect.bottom() - (isPhoto ? 20 : 24)}, count, isPhoto, false, true,
+                   isPlayer2Store);
+    };
+    // One picture per count: the seeds and the badge of a basin change only when it fills.
+    board_layers::KeyBuilder key;
+    key.add(count).add(isPhoto ? 1 : 0).add(isPlayer2Store ? 1 : 0);
+    if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, "store" + _lookKey() + key.key(),
+                             rect.adjusted(-16, -16, 16, 16), drawSeeds))
+        drawSeeds(canvas);
 }
 
 void BoardPainter::_drawPitBase(Canvas& canvas, QPointF centre, bool isPhoto, int pit, bool isRubbish,
@@ -358,10 +373,22 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
         }
     }
 
-    // 4. Tokens, 5. badge
-    _drawTokenCluster(canvas, centre, false, count, r);
-    if (!isRubbish)
-        _drawBadge(canvas, centre, count, isPhoto, _in.highlightPit == pit);
+    // 4. Tokens, 5. badge: one picture per count and badge look.
+    const bool highlighted = _in.highlightPit == pit;
+    const bool drawsBadge = !isRubbish && !(isPhoto && count == 0);
+    if (count <= 0 && !drawsBadge)
+        return;
+    auto drawSeeds = [&](Canvas& c) {
+        _drawTokenCluster(c, centre, false, count, r);
+        if (!isRubbish)
+            _drawBadge(c, centre, count, isPhoto, highlighted);
+    };
+    board_layers::KeyBuilder key;
+    key.add(r).add(count).add(isPhoto ? 1 : 0).add(isRubbish ? 1 : 0).add(highlighted ? (p2 ? 2 : 1) : 0);
+    // Tokens reach 0.52 r plus a token and its shadow out; the badge stays within 13.
+    if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, "seeds" + _lookKey() + key.key(),
+                             squareAround(centre, r + 16), drawSeeds))
+        drawSeeds(canvas);
 }
 
 void BoardPainter::_drawBadge(Canvas& canvas, QPointF centre, int count, bool isPhoto, bool isHighlighted,

@@ -137,6 +137,11 @@ class KeyBuilder
 bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bounds,
            const std::function<void(Canvas&)>& draw);
 
+// Switched off, every paint draws all shapes directly (to compare with, and for tests that
+// count drawing calls); the pictures already cached are kept. On by default.
+void setEnabled(bool on);
+bool isEnabled();
+
 // Drops every cached picture; the number held of one kind (for tests).
 void clear();
 std::size_t size(Kind kind);

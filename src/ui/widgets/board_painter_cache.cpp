@@ -76,14 +76,27 @@ LayerCache& surfaces()
     return cache;
 }
 
-// Pit-sized sprites: fourteen bowls a board, token shadows per size.
+// Pit-sized pictures: the fourteen bowls of a board, and the seeds with their badge for each
+// count seen lately in each pit and basin (a sowing touches one pit a step).
 LayerCache& sprites()
 {
-    static LayerCache cache(160, 24LL * 1024 * 1024);
+    static LayerCache cache(320, 48LL * 1024 * 1024);
     return cache;
 }
 
+bool enabled = true;
+
 } // namespace
+
+void setEnabled(bool on)
+{
+    enabled = on;
+}
+
+bool isEnabled()
+{
+    return enabled;
+}
 
 void KeyBuilder::addBytes(const void* data, std::size_t size)
 {
@@ -114,7 +127,7 @@ bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bo
     // layer stamped at partial opacity or in another blend mode would differ from its shapes
     // drawn one by one. Such paints draw directly.
     const QTransform toDevice = painter.deviceTransform();
-    if (!painter.isActive() || toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 ||
+    if (!enabled || !painter.isActive() || toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 ||
         toDevice.m11() != toDevice.m22() || painter.opacity() != 1.0 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;

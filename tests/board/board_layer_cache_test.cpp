@@ -1,0 +1,168 @@
+// The board's cached layers must give the picture that drawing every shape gives, whatever the
+// painter's state, and must stay bounded.
+#include "board_render.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvanti {
+namespace {
+
+using namespace orvanti::testing;
+
+// Largest difference of any channel (alpha included) between two images of one size.
+int maxDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            worst = std::max({worst, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                              std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
+        }
+    }
+    return worst;
+}
+
+using Setup = std::function<void(QPainter&)>;
+
+QImage paintWith(const BoardPainterInputs& in, QSize imageSize, const Setup& setup, QColor background)
+{
+    QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter p(&image);
+    if (setup)
+        setup(p);
+    BoardPainter(in).paint(p, sizeFor(in.themeData));
+    p.end();
+    return image;
+}
+
+QImage paintDirect(const BoardPainterInputs& in, QSize imageSize, const Setup& setup, QColor background)
+{
+    board_layers::setEnabled(false);
+    QImage image = paintWith(in, imageSize, setup, background);
+    board_layers::setEnabled(true);
+    return image;
+}
+
+// Rounding of premultiplied blends differs by a level or two when a layer is composed first.
+constexpr int kInvisible = 3;
+
+// Every mark at once, on player 2's move: glows that reach over the neighbouring bowls, the
+// wheel, the ripple, rubbish covers with guardians, full pits and stores.
+BoardPainterInputs busy(ThemeVariant variant, TokenStyle style)
+{
+    BoardPainterInputs in = quietInputs(variant, style, 0);
+    in.pitCounts = {9, 1, 0, 10, 15, 3, 9, 11, 8, 14, 9, 8, 10, 20};
+    in.storeCounts = {30, 7};
+    in.rubbishPits = {2, 5, 8, 11};
+    in.currentPlayer = PlayerIndex::player2;
+    in.highlightPit = 10;
+    in.currentStepType = StepType::drop;
+    in.manualTargetPit = 4;
+    in.manualAction = ManualStepAction::chainScoop;
+    in.captureTargetPit = 12;
+    in.isPasuClaimActive = true;
+    in.spinValue = 0.37;
+    return in;
+}
+
+struct LookCase
+{
+    std::string name;
+    BoardPainterInputs inputs;
+};
+
+std::vector<LookCase> lookCases()
+{
+    BoardPainterInputs idle = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 4);
+    idle.isInteractive = true;
+    idle.storeCounts = {12, 0};
+    BoardPainterInputs pasu = quietInputs(ThemeVariant::teakwood, TokenStyle::pebbles, 2);
+    pasu.highlightPit = 3;
+    pasu.currentStepType = StepType::pasuClaimed;
+    pasu.isPasuClaimActive = true;
+    return {
+        {"traditional idle", idle},
+        {"teakwood pasu glow", pasu},
+        {"granite busy", busy(ThemeVariant::granite, TokenStyle::tamarind)},
+        {"brass busy", busy(ThemeVariant::brass, TokenStyle::choli)},
+        {"traditional busy", busy(ThemeVariant::traditional, TokenStyle::choli)},
+        {"photo busy", busy(ThemeVariant::heirloomPhoto, TokenStyle::choli)},
+    };
+}
+
+// Cold and warm paints, one look after another at the same size, each against direct drawing:
+// a stale picture of another look or count would show here.
+TEST(BoardLayerCache, CachedPaintsMatchDirectDrawing)
+{
+    board_layers::clear();
+    for (int round = 0; round < 2; ++round) {
+        for (const LookCase& c : lookCases()) {
+            SCOPED_TRACE(c.name + (round == 0 ? " cold" : " warm"));
+            const QSize size = sizeFor(c.inputs.themeData).toSize();
+            // Transparent too: the photo board's shadow lies over whatever the screen put below.
+            for (const QColor background : {QColor(Qt::black), QColor(Qt::transparent)}) {
+                EXPECT_LE(maxDifference(paintWith(c.inputs, size, {}, background),
+                                        paintDirect(c.inputs, size, {}, background)),
+                          kInvisible);
+            }
+        }
+    }
+}
+
+struct StateCase
+{
+    std::string name;
+    QSize imageSize;
+    Setup setup;
+};
+
+TEST(BoardLayerCache, FollowsThePaintersState)
+{
+    const BoardPainterInputs in = busy(ThemeVariant::traditional, TokenStyle::choli);
+    const QSize board = sizeFor(in.themeData).toSize();
+    const std::vector<StateCase> cases = {
+        // The screen paints the board inside a margin, at any sub-pixel offset.
+        {"fractional offset", board + QSize(20, 20), [](QPainter& p) { p.translate(10.3, 7.6); }},
+        {"high-DPI scale", board * 2, [](QPainter& p) { p.scale(2, 2); }},
+        {"odd scale", board * 1.5, [](QPainter& p) { p.scale(1.5, 1.5); }},
+        // A partial update: only a pit's neighbourhood is repainted.
+        {"clipped update", board, [](QPainter& p) { p.setClipRect(QRect(300, 100, 260, 300)); }},
+        // States a cached picture cannot reproduce: drawn shape by shape instead.
+        {"rotated", board, [](QPainter& p) { p.rotate(2); }},
+        {"half opacity", board, [](QPainter& p) { p.setOpacity(0.5); }},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const StateCase& c : cases) {
+            SCOPED_TRACE(c.name + (round == 0 ? " cold" : " warm"));
+            EXPECT_LE(maxDifference(paintWith(in, c.imageSize, c.setup, Qt::black),
+                                    paintDirect(in, c.imageSize, c.setup, Qt::black)),
+                      kInvisible);
+        }
+    }
+}
+
+TEST(BoardLayerCache, StaysBoundedAcrossManySizes)
+{
+    board_layers::clear();
+    BoardPainterInputs in = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 3);
+    for (int i = 0; i < 12; ++i) {
+        const QSizeF size(400 + 40 * i, 200 + 17 * i);
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        BoardPainter(in).paint(p, size);
+    }
+    EXPECT_LE(board_layers::size(board_layers::Kind::surface), 4u);
+    EXPECT_GE(board_layers::size(board_layers::Kind::surface), 1u);
+    EXPECT_LE(board_layers::size(board_layers::Kind::sprite), 320u);
+}
+
+} // namespace
+} // namespace orvanti
