@@ -63,7 +63,6 @@ ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
 
     auto* contentHost = new QWidget;
     contentHost->setObjectName("modalContent");
-    contentHost->setAttribute(Qt::WA_TranslucentBackground);
     contentHost->setAutoFillBackground(false);
     _content = new QVBoxLayout(contentHost);
     _content->setContentsMargins(0, 0, 6, 0);

@@ -125,6 +125,24 @@ TEST_F(ScreenTest, CompactLayoutBelow520PixelsHigh)
     }
 }
 
+TEST_F(ScreenTest, ColumnNeverRunsIntoTheBars)
+{
+    const QSize sizes[] = {{1280, 720}, {900, 480}, {1600, 600}, {700, 700}, {1920, 1080}};
+    for (const ThemeVariant v : kThemeVariants) {
+        ctl().setTheme(v, TokenStyle::choli);
+        for (const QSize size : sizes) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(toString(v)).arg(size.width()).arg(size.height()).toStdString());
+            screen->resize(size);
+            QCoreApplication::processEvents();
+            const ScreenLayout& l = screen->currentLayout();
+            EXPECT_GE(l.player2Region.top(), l.topBar.bottom());
+            EXPECT_LE(l.sideBar.bottom(), l.bottomBar.top());
+            EXPECT_LE(l.board.bottom(), l.sideBar.top());
+            EXPECT_GE(l.board.top(), l.player2Region.bottom());
+        }
+    }
+}
+
 TEST_F(ScreenTest, BoardRectangleUsesThemeAspectAndSwitchesWithSkin)
 {
     const QRect photo = screen->currentLayout().board;

@@ -287,6 +287,8 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
                         notifyListeners();
                         ORVANTI_RESUME_OR_RETURN(waitForCelebration());
                     } else {
+                        // Show the claim (stash badge, status) for the length of the pause.
+                        notifyListeners();
                         ORVANTI_RESUME_OR_RETURN(*_pause(_scaledDelay(125)));
                     }
                 }
@@ -360,6 +362,8 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
                         notifyListeners();
                         ORVANTI_RESUME_OR_RETURN(waitForCelebration());
                     } else {
+                        // Show the claim (stash badge, status) for the length of the pause.
+                        notifyListeners();
                         ORVANTI_RESUME_OR_RETURN(*_pause(_scaledDelay(130)));
                     }
                 }

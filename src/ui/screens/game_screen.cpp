@@ -68,7 +68,12 @@ ScreenLayout ScreenLayout::compute(QSize window, const BoardThemeData& theme, bo
     const QRect inner = l.middle.adjusted(mx, my, -mx, -my);
     const int gap = l.compact ? 3 : 6;
     l.heightLimit = std::max(80.0, inner.height() - (l.compact ? 58.0 : 76.0));
-    const QSizeF bs = boardSize(inner.width(), inner.height(), l.compact, theme.boardAspectRatio());
+    QSizeF bs = boardSize(inner.width(), inner.height(), l.compact, theme.boardAspectRatio());
+    // The mascot makes player 2's row taller than the usual allowance; the board then gives
+    // way so the panels never run into the bars.
+    const double room = inner.height() - player2RegionHeight - sideBarHeight - 2 * gap;
+    if (bs.height() > room && room >= 80)
+        bs = QSizeF(room * theme.boardAspectRatio(), room);
     const int bw = static_cast<int>(std::floor(bs.width()));
     const int bh = static_cast<int>(std::floor(bs.height()));
 
@@ -104,11 +109,10 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
             [this](double v) { _boardView->setSpinValue(v); });
     connect(_controller.get(), &GameController::changed, this, &GameScreen::_onControllerUpdate);
 
-    // A desktop window closes with the usual quit shortcut too.
-    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    // A desktop window closes with the usual quit shortcut too. (Only one binding: two
+    // shortcuts on the same keys are ambiguous to Qt and neither fires.)
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
-    auto* quitCtrlQ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    connect(quitCtrlQ, &QShortcut::activated, this, &QWidget::close);
 
     _rebuildWholeScreen();
 }

@@ -258,13 +258,11 @@ ModalOverlay* TopBar::_showSpeedSliderDialog()
     readout->setObjectName("speedReadout");
     readout->setFont(orvantiFont(15, QFont::Bold));
     readout->setStyleSheet(QStringLiteral("color: #F59E0B;"));
-    auto* name = new QLabel;
+    auto* name = new ElidedLabel;
     name->setObjectName("paceName");
     name->setFont(orvantiFont(13, QFont::DemiBold));
-    name->setStyleSheet(QStringLiteral("color: #FDE68A;"));
+    name->setColor(paleGold);
     name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    name->setMinimumWidth(40);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     readoutRow->addWidget(readout);
     readoutRow->addWidget(name, 1);
     dialog->contentLayout()->addLayout(readoutRow);
@@ -281,20 +279,26 @@ ModalOverlay* TopBar::_showSpeedSliderDialog()
         "QSlider::handle:horizontal { background: #FDE68A; width: 18px; margin: -7px 0; border-radius: 9px; }"));
     dialog->contentLayout()->addWidget(slider);
 
+    // Five presets, centred and wrapped onto two rows to fit the 360-pixel card.
     auto* chipsHost = new QWidget;
-    auto* chips = new QHBoxLayout(chipsHost);
-    chips->setContentsMargins(0, 4, 0, 0);
-    chips->setSpacing(6);
-    chips->addStretch(1);
+    auto* chipRows = new QVBoxLayout(chipsHost);
+    chipRows->setContentsMargins(0, 4, 0, 0);
+    chipRows->setSpacing(6);
     std::vector<TapTarget*> chipWidgets;
-    for (int preset : {250, 400, 600, 800, 1100}) {
-        auto* chip = new TapTarget;
-        chip->setObjectName(QStringLiteral("paceChip%1").arg(preset));
-        chips->addWidget(chip);
-        chipWidgets.push_back(chip);
-        connect(chip, &TapTarget::tapped, dialog, [this, preset] { _controller.setSeedDropDelay(preset); });
+    for (const auto& rowPresets : {std::vector<int>{250, 400, 600}, std::vector<int>{800, 1100}}) {
+        auto* chips = new QHBoxLayout;
+        chips->setSpacing(6);
+        chips->addStretch(1);
+        for (int preset : rowPresets) {
+            auto* chip = new TapTarget;
+            chip->setObjectName(QStringLiteral("paceChip%1").arg(preset));
+            chips->addWidget(chip);
+            chipWidgets.push_back(chip);
+            connect(chip, &TapTarget::tapped, dialog, [this, preset] { _controller.setSeedDropDelay(preset); });
+        }
+        chips->addStretch(1);
+        chipRows->addLayout(chips);
     }
-    chips->addStretch(1);
     dialog->contentLayout()->addWidget(chipsHost);
 
     auto* done = new TapTarget;
@@ -314,8 +318,7 @@ ModalOverlay* TopBar::_showSpeedSliderDialog()
     auto rebuild = [this, readout, name, slider, chipWidgets] {
         const int d = _controller.seedDropDelayMs();
         readout->setText(QStringLiteral("%1ms per pit").arg(d));
-        name->setText(elided(paceName(d), name->font(), std::max(40, name->width())));
-        name->setToolTip(paceName(d));
+        name->setText(paceName(d));
         const QSignalBlocker block(slider);
         slider->setValue(std::clamp(d, 150, 1200));
         slider->setToolTip(QStringLiteral("%1ms").arg(d));

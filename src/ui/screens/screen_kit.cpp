@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace orvanti {
 
 QFont iconFont(double pixelSize)
@@ -58,6 +60,46 @@ void drawGlow(QPainter& painter, const QRectF& rect, double radius, const QColor
         path.addRoundedRect(rect, radius, radius);
         p.fillPath(path, color);
     });
+}
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void ElidedLabel::setText(const QString& text)
+{
+    if (text == _text)
+        return;
+    _text = text;
+    setToolTip(text);
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setColor(const QColor& color)
+{
+    _color = color;
+    update();
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QFontMetricsF fm(font());
+    return QSize(static_cast<int>(std::ceil(fm.horizontalAdvance(_text))) + 2, static_cast<int>(std::ceil(fm.height())));
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return QSize(20, sizeHint().height());
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(_color);
+    p.drawText(rect(), static_cast<int>(_alignment), elided(_text, font(), width()));
 }
 
 TapTarget::TapTarget(QWidget* parent) : QWidget(parent)

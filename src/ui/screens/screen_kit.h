@@ -60,6 +60,28 @@ void drawPill(QPainter& painter, const QRectF& rect, double radius, const QBrush
 // A soft glow of `color` around a rounded rectangle (blurred, behind the shape).
 void drawGlow(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double sigma);
 
+// One line of text cut with an ellipsis to whatever width the label is given.
+class ElidedLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+    void setText(const QString& text);
+    QString text() const { return _text; }
+    void setColor(const QColor& color);
+    void setAlignment(Qt::Alignment alignment) { _alignment = alignment; update(); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _text;
+    QColor _color = Qt::white;
+    Qt::Alignment _alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
 // A tappable painted control: paints through a function, reports a completed tap (press and
 // release inside), shows a pointing cursor and a tooltip. The screen's chips, icon buttons
 // and pills are all of this kind.
