@@ -1,6 +1,9 @@
 // Full paints of the board painter: idle and with the heaviest playback marks, on a drawn board
 // at 1280 x 595 and a photo board at 1600 x 403. CPU is process time: the raster engine hands
-// large fills to helper threads, whose work counts too.
+// large fills to helper threads, whose work counts too; Time is wall time.
+// Warm paints (the static layers already cached) are what a frame costs during play; the Cold
+// ones drop the cached layers before every paint, as on the first frame after a resize or a
+// change of skin.
 #include "ui/widgets/board_painter.h"
 
 #include <QGuiApplication>
@@ -52,7 +55,9 @@ BoardPainterInputs inputs(ThemeVariant variant, bool heavy)
     return in;
 }
 
-void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool heavy)
+enum class Cache { warm, cold };
+
+void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool heavy, Cache cache = Cache::warm)
 {
     ensureApplication();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -61,6 +66,8 @@ void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool 
     for (auto _ : state) {
         // A new painter per frame, as the screen makes one on every animation tick.
         in.spinValue = heavy ? (frame++ % 72) / 72.0 : 0.0;
+        if (cache == Cache::cold)
+            board_layers::clear();
         image.fill(Qt::transparent);
         QPainter p(&image);
         BoardPainter(in).paint(p, QSizeF(size));
@@ -90,6 +97,23 @@ void BM_PhotoBoardHeavy(benchmark::State& s)
     paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, true);
 }
 
+void BM_DrawnBoardIdleCold(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::traditional, {1280, 595}, false, Cache::cold);
+}
+void BM_DrawnBoardHeavyCold(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::traditional, {1280, 595}, true, Cache::cold);
+}
+void BM_PhotoBoardIdleCold(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, false, Cache::cold);
+}
+void BM_PhotoBoardHeavyCold(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, true, Cache::cold);
+}
+
 BENCHMARK(BM_DrawnBoardIdle)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
@@ -111,6 +135,27 @@ BENCHMARK(BM_PhotoBoardIdle)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhotoBoardHeavy)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_DrawnBoardIdleCold)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawnBoardHeavyCold)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhotoBoardIdleCold)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhotoBoardHeavyCold)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Repetitions(5)

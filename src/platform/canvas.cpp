@@ -480,7 +480,9 @@ void blurredLayer(QPainter& p, const QRectF& bounds, double sigma, const std::fu
 
     p.save();
     p.setWorldTransform(QTransform());
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // A full-size layer lands pixel for pixel: without resampling the raster engine blends it
+    // directly instead of splitting the work over its thread pool and waiting for it.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, k > 1);
     // Whatever device scale remains after resetting the world transform (high-DPI) is undone.
     const QTransform base = p.deviceTransform().inverted();
     p.drawImage(base.mapRect(QRectF(ox, oy, static_cast<double>(w) * k, static_cast<double>(h) * k)), result);
