@@ -42,8 +42,9 @@ struct BoardPainterInputs
 // Draws the whole playing surface for one set of inputs: the board's shadow and surface, the two
 // store basins, the fourteen pits with their seed tokens and count badges, and each pit's mark of
 // the state of play (sowing ripple, rainbow wheel, capture and choice rings, rubbish covers with
-// guardian figurines, manual-mode targets). A value: it only reads its inputs and keeps nothing
-// between paints. Out-of-range pit indices in the inputs simply match no pit.
+// guardian figurines, manual-mode targets). A value: it only reads its inputs. The parts that do
+// not move between frames are stamped from pictures cached for the process (board_layers below),
+// which give the same picture as drawing them. Out-of-range pit indices simply match no pit.
 class BoardPainter
 {
   public:
