@@ -12,22 +12,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
 using namespace orvanti;
 
-// Text needs a GUI application; the benchmark's own main does not make one.
+// Text needs a GUI application; the benchmark's own main does not make one. It lives until the
+// process ends: destroyed among the static objects, after Qt's own globals, it crashed on exit.
 void ensureApplication()
 {
-    static std::unique_ptr<QGuiApplication> app;
-    if (!app && !QGuiApplication::instance()) {
+    if (!QGuiApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "bench_board";
         static char* argv[] = {name, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        new QGuiApplication(argc, argv);
     }
 }
 
