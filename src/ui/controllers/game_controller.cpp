@@ -361,4 +361,12 @@ void GameController::dispose()
     disconnect(this, &GameController::changed, nullptr, nullptr);
 }
 
+void GameController::_endPromptDance()
+{
+    _activeCelebration.reset();
+    auto dance = std::move(_celebrationCompleter);
+    _celebrationCompleter.reset();
+    completeIfPending(dance);
+}
+
 } // namespace orvanti

@@ -188,6 +188,8 @@ class GameController : public QObject
     void _abandonRunningSequences();
     void _releaseAllWaits();
     void _clearManualWait();
+    // The dance of a manual prompt ends with its tap: clears it and releases its wait.
+    void _endPromptDance();
 
     std::shared_ptr<Scheduler> _scheduler;
     std::shared_ptr<Lifetime> _lifetime = std::make_shared<Lifetime>();

@@ -263,10 +263,7 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
                     audio.playCowMoo();
                     notifyListeners();
                     ORVANTI_RESUME_OR_RETURN(_waitForUserPitTap(p));
-                    _activeCelebration.reset();
-                    auto dance = std::move(_celebrationCompleter);
-                    _celebrationCompleter.reset();
-                    completeIfPending(dance);
+                    _endPromptDance();
                     if (!life->isCurrent(gen))
                         co_return;
                     notifyListeners();
@@ -338,10 +335,7 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
                                                                    {.loopUntilDismissed = true}));
                     notifyListeners();
                     ORVANTI_RESUME_OR_RETURN(_waitForUserPitTap(t));
-                    _activeCelebration.reset();
-                    auto dance = std::move(_celebrationCompleter);
-                    _celebrationCompleter.reset();
-                    completeIfPending(dance);
+                    _endPromptDance();
                     if (!life->isCurrent(gen))
                         co_return;
                     notifyListeners();
