@@ -515,7 +515,7 @@ int main(int argc, char** argv)
             // Worn polish: broad, soft highlights on wood; crisp ones on brass.
             const double woodSpec = (0.18 + 0.22 * wear) * std::pow(nh, 18) * (1 - 0.4 * bowl);
             const double brassSpec = 0.9 * std::pow(nh, 40);
-            const double spec = mix(woodSpec, brassSpec, metal);
+            const double specular = mix(woodSpec, brassSpec, metal);
             const Rgb specColour = mixRgb(Rgb{255, 226, 180}, Rgb{255, 238, 170}, metal);
 
             const double light = (0.34 * ao + 0.95 * diffuse * lit * (0.6 + 0.4 * ao));
@@ -525,7 +525,7 @@ int main(int argc, char** argv)
             const double grain = (hash2(x * 7 + 3, y * 13 + 1) - 0.5) * 5;
             const double shadowSpec = lit * ao;
             auto channel = [&](double a, double s) {
-                const double v = (a * light + 255 * spec * shadowSpec * s / 255) * vignette + grain;
+                const double v = (a * light + 255 * specular * shadowSpec * s / 255) * vignette + grain;
                 return static_cast<int>(std::clamp(v, 0.0, 255.0));
             };
             row[x] = qRgb(channel(albedo.r, specColour.r), channel(albedo.g, specColour.g),
