@@ -11,8 +11,8 @@
 #include "ui/widgets/miniature_dancer_overlay.h"
 #include "ui/widgets/robot_arm_overlay.h"
 
-#include <QCloseEvent>
 #include <QKeySequence>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QShortcut>
@@ -136,11 +136,6 @@ void GameScreen::_teardown()
         _spinAnimationController.reset();
     }
     _controller->dispose();
-}
-
-void GameScreen::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
 }
 
 void GameScreen::_onControllerUpdate()

@@ -230,8 +230,7 @@ PlayerSideBar::PlayerSideBar(GameController& controller, FrameClock* clock, QWid
 
 double PlayerSideBar::closeRoundLook() const
 {
-    const double v = _lookAnimation->value();
-    return _enabled ? v : v; // the driver runs towards the target look
+    return _lookAnimation->value();
 }
 
 int PlayerSideBar::preferredHeight(bool compact) const
