@@ -8,6 +8,7 @@
 #include "ui/services/audio_service.h"
 #include "ui/services/audio_service_native.h"
 #include "ui/widgets/ai_attitude_mascot.h"
+#include "ui/widgets/miniature_dancer_overlay.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -351,6 +353,51 @@ TEST_F(ScreenTest, BottomBarShowsManualPromptOnlyWithPendingStep)
     const int seedsBefore = ctl().visualPits()[4];
     click(screen->bottomBar()->promptPill()); // performs the pending drop
     EXPECT_EQ(ctl().visualPits()[4], seedsBefore + 1);
+}
+
+TEST_F(ScreenTest, TapOnPromptDanceAnswersTheManualStepOnce)
+{
+    ctl().setGameMode(GameMode::passAndPlay);
+    ctl().setManualMode(true);
+    // Pit 0 holds one seed: it drops into pit 1, pit 2 is empty, so pit 3's five seeds are captured.
+    ctl().loadStateForTesting(BoardState(BoardState::Pits{1, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 19},
+                                         BoardState::Stores{0, 0}, PlayerIndex::player1, {}, GameConfig{}, 1,
+                                         false, std::nullopt));
+    ctl().notifyListeners();
+    ctl().onPitTapped(0);
+    scheduler->step(); // pickup pause; the drop waits for its tap
+    ctl().proceedManualStep();
+    scheduler->step(); // drop pause; the capture prompt dances until tapped
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ctl().manualAction(), ManualStepAction::capture);
+    MiniatureDancerOverlay* dancer = screen->dancerOverlay();
+    ASSERT_NE(dancer, nullptr);
+    EXPECT_TRUE(dancer->event().loopUntilDismissed());
+    takeSounds();
+
+    // A tap anywhere on the board (here far from the captured pit) lands on the dance.
+    const QPoint somewhere = screen->pitCentreInWindow(6);
+    EXPECT_EQ(screen->childAt(somewhere), dancer);
+    QTest::mouseClick(dancer, Qt::LeftButton, {}, dancer->mapFrom(screen.get(), somewhere));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ctl().activeCelebration().has_value());
+    EXPECT_EQ(ctl().visualStores()[0], 5) << "the capture is performed exactly once";
+    const auto heard = takeSounds();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), QStringLiteral("invalid_move")), 0)
+        << "no pit tap reached the board";
+    scheduler->runUntilIdle();
+    EXPECT_EQ(ctl().boardState().stores()[0], 5);
+}
+
+TEST_F(ScreenTest, ClosingDuringPlaybackLeavesNothingRunning)
+{
+    ctl().onPitTapped(2);
+    ASSERT_TRUE(ctl().isAnimating());
+    screen.reset();
+    // Pauses the playback was waiting on may still fire; nothing may touch the gone screen.
+    scheduler->runUntilIdle();
+    frames.advance(500);
+    EXPECT_EQ(scheduler->pendingCount(), 0);
 }
 
 } // namespace
