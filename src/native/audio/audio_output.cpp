@@ -1,5 +1,6 @@
 #include "native/audio/audio_output.h"
 
+#include "native/audio/pulse_simple_writer.h"
 #include "native/audio/sound_server_probe.h"
 
 #include <QAudioDevice>
@@ -38,24 +39,25 @@ qint64 MixerDevice::bytesAvailable() const
     return period + QIODevice::bytesAvailable();
 }
 
-qint64 MixerDevice::readData(char* data, qint64 maxSize)
+qint64 renderMixer(AudioMixer& mixer, const QAudioFormat& format, std::vector<float>& scratch, char* data,
+                   qint64 maxSize)
 {
-    const int bytesPerFrame = _format.bytesPerFrame();
-    const int channels = _format.channelCount();
+    const int bytesPerFrame = format.bytesPerFrame();
+    const int channels = format.channelCount();
     if (bytesPerFrame <= 0 || channels <= 0)
         return 0;
     const auto frames = static_cast<int>(std::min<qint64>(maxSize / bytesPerFrame, 1 << 16));
     if (frames <= 0)
         return 0;
-    _scratch.resize(static_cast<std::size_t>(frames));
-    _mixer.render(_scratch.data(), frames);
+    scratch.resize(static_cast<std::size_t>(frames));
+    mixer.render(scratch.data(), frames);
 
-    const int bytesPerSample = _format.bytesPerSample();
+    const int bytesPerSample = format.bytesPerSample();
     char* p = data;
     for (int i = 0; i < frames; ++i) {
-        const float v = std::clamp(_scratch[static_cast<std::size_t>(i)], -1.0f, 1.0f);
+        const float v = std::clamp(scratch[static_cast<std::size_t>(i)], -1.0f, 1.0f);
         for (int c = 0; c < channels; ++c) {
-            switch (_format.sampleFormat()) {
+            switch (format.sampleFormat()) {
             case QAudioFormat::UInt8: {
                 const auto s = static_cast<std::uint8_t>(std::lround(v * 127.0f) + 128);
                 std::memcpy(p, &s, 1);
@@ -84,6 +86,11 @@ qint64 MixerDevice::readData(char* data, qint64 maxSize)
     return static_cast<qint64>(frames) * bytesPerFrame;
 }
 
+qint64 MixerDevice::readData(char* data, qint64 maxSize)
+{
+    return renderMixer(_mixer, _format, _scratch, data, maxSize);
+}
+
 AudioOutput::AudioOutput(AudioMixer& mixer, QObject* parent)
     : QObject(parent), _mixer(mixer), _device(mixer, this), _idleTimer(this)
 {
@@ -98,10 +105,19 @@ AudioOutput::~AudioOutput()
         _sink->stop();
         delete _sink.data();
     }
+    // Their threads pull from the mixer: they are joined here, before it goes.
+    if (_fallback)
+        _fallback->requestStop();
+    for (auto& writer : _retired)
+        writer->requestStop();
+    _fallback.reset();
+    _retired.clear();
 }
 
 bool AudioOutput::isStreaming() const
 {
+    if (_fallback)
+        return !_fallback->failed() && !_fallback->finished();
     return _sink && _sink->error() == QAudio::NoError
            && (_sink->state() == QAudio::ActiveState || _sink->state() == QAudio::IdleState);
 }
@@ -128,20 +144,16 @@ bool AudioOutput::ensureStarted()
 
     // Asked afresh each time, so a device (or sound server) that appears later is used.
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) {
-        _mixer.clear();
-        return false;
-    }
+    if (device.isNull())
+        return startFallback();
     QAudioFormat format;
     format.setSampleRate(44100);
     format.setChannelCount(2);
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
         format = device.preferredFormat();
-    if (!format.isValid() || format.channelCount() <= 0) {
-        _mixer.clear();
-        return false;
-    }
+    if (!format.isValid() || format.channelCount() <= 0)
+        return startFallback();
     _mixer.setOutputRate(format.sampleRate());
     _device.setFormat(format);
     if (!_device.isOpen())
@@ -154,16 +166,42 @@ bool AudioOutput::ensureStarted()
     sink->start(&_device);
     if (sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState) {
         stop();
-        _mixer.clear();
-        return false;
+        return startFallback();
     }
     _idleTimer.start();
     return true;
 }
 
+bool AudioOutput::startFallback()
+{
+    // Qt Multimedia reached a server before, so one may well answer again; the writer
+    // finds out on its own thread. Tried at most every probe interval, as above.
+    if (!PulseSimpleWriter::available()
+        || (_sinceFallback.isValid() && _sinceFallback.elapsed() < kProbeIntervalMs)) {
+        _mixer.clear();
+        return false;
+    }
+    _sinceFallback.start();
+    reapRetired();
+    _mixer.setOutputRate(PulseSimpleWriter::kSampleRate);
+    _fallback = std::make_unique<PulseSimpleWriter>(_mixer);
+    _idleTimer.start();
+    return true;
+}
+
+void AudioOutput::reapRetired()
+{
+    std::erase_if(_retired, [](const std::unique_ptr<PulseSimpleWriter>& w) { return w->finished(); });
+}
+
 void AudioOutput::stop()
 {
     _idleTimer.stop();
+    if (_fallback) {
+        _fallback->requestStop();
+        _retired.push_back(std::move(_fallback));
+    }
+    reapRetired();
     if (!_sink)
         return;
     QAudioSink* sink = _sink.data();
@@ -176,6 +214,11 @@ void AudioOutput::stop()
 
 void AudioOutput::onIdleCheck()
 {
+    reapRetired();
+    if (_fallback && _fallback->failed()) {
+        stop();
+        return;
+    }
     if (_mixer.activeVoices() > 0) {
         _idleTicks = 0;
         return;

@@ -10,11 +10,17 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
-
-
 namespace orvanti::native_audio {
+
+class PulseSimpleWriter;
+
+// Renders up to maxSize bytes of the mixer in `format`, every channel carrying the same
+// mono signal; returns the bytes written (whole frames). Shared by both output paths.
+qint64 renderMixer(AudioMixer& mixer, const QAudioFormat& format, std::vector<float>& scratch, char* data,
+                   qint64 maxSize);
 
 // Pull-mode source for QAudioSink: every read renders the mixer into the sink's format.
 // Never runs dry, so the sink keeps streaming (silence between effects) while open.
@@ -40,7 +46,9 @@ private:
 // Owns the QAudioSink that plays the mixer. Opens the default output device when a
 // sound is about to play, closes it after a few idle seconds, and when there is no
 // device or the sink fails it drops the pending voices and tries afresh on the next
-// sound. Lives on the audio thread; nothing here may run on the GUI thread.
+// sound. When a QAudioSink cannot be opened although Qt Multimedia did reach a server
+// before (it stops reconnecting after a long outage), a PulseSimpleWriter plays instead,
+// on the same terms. Lives on the audio thread; nothing here may run on the GUI thread.
 class AudioOutput : public QObject
 {
     Q_OBJECT
@@ -54,7 +62,9 @@ public:
     bool isStreaming() const;
 
 private:
+    bool startFallback();
     void stop();
+    void reapRetired();
     void onIdleCheck();
     void onSinkStateChanged();
 
@@ -65,6 +75,10 @@ private:
     int _idleTicks = 0;
     bool _multimediaReady = false; // Qt Multimedia has been allowed to reach the server
     QElapsedTimer _sinceProbe;
+    std::unique_ptr<PulseSimpleWriter> _fallback;
+    // Writers told to stop, kept until their thread has left, so stopping never waits.
+    std::vector<std::unique_ptr<PulseSimpleWriter>> _retired;
+    QElapsedTimer _sinceFallback;
 };
 
 } // namespace orvanti::native_audio

@@ -4,7 +4,7 @@ namespace orvanti::native_audio {
 
 // Asks whether a PulseAudio-compatible sound server (PulseAudio or PipeWire's pulse
 // server) answers right now, waiting at most timeoutMs. Blocks the calling thread: call it
-// on the audio thread only.
+// on an audio or writer thread, never on the GUI thread.
 //
 // Why: Qt Multimedia connects to the server once, the first time any audio API is used,
 // and never retries when that first connection fails. Touching it only after the server
