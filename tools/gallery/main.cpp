@@ -19,6 +19,8 @@
 #include "ui/widgets/tutorial_dialog.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
@@ -558,6 +560,29 @@ std::vector<Gallery::Shot> shots()
                         DanceStudioDialog::show(rig.screen.get(), rig.c());
                         return g.save(rig);
                     }});
+
+    // The scrolling dialogs once more, scrolled to their end.
+    using Opener = ModalOverlay* (*)(Rig&);
+    const std::pair<const char*, Opener> scrolling[] = {
+        {"dialog_settings", [](Rig& r) { return SettingsDialog::show(r.screen.get(), r.c()); }},
+        {"dialog_rules", [](Rig& r) { return TutorialDialog::show(r.screen.get()); }},
+        {"dialog_dance_studio", [](Rig& r) { return DanceStudioDialog::show(r.screen.get(), r.c()); }},
+    };
+    for (const auto& [base, open] : scrolling) {
+        for (bool compact : {false, true}) {
+            const QString name = QStringLiteral("%1%2_bottom").arg(QLatin1String(base), compact ? "_compact" : "");
+            list.push_back({name, [open, compact](Gallery& g) {
+                                Rig rig(compact ? kCompactWindow : kDefaultWindow);
+                                ModalOverlay* overlay = open(rig);
+                                QCoreApplication::processEvents();
+                                if (overlay && overlay->scrollArea()) {
+                                    QScrollBar* bar = overlay->scrollArea()->verticalScrollBar();
+                                    bar->setValue(bar->maximum());
+                                }
+                                return g.save(rig);
+                            }});
+        }
+    }
     return list;
 }
 
