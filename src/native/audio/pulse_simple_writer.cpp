@@ -100,11 +100,11 @@ void PulseSimpleWriter::run()
         _finished = true;
         return;
     }
-    const SampleSpec spec{kSampleS16le, static_cast<std::uint32_t>(kSampleRate), static_cast<std::uint8_t>(kChannels)};
+    const SampleSpec sampleSpec{kSampleS16le, static_cast<std::uint32_t>(kSampleRate), static_cast<std::uint8_t>(kChannels)};
     const BufferAttr attr{kDefault, static_cast<std::uint32_t>(kTargetFrames * kBytesPerFrame), kDefault,
                           static_cast<std::uint32_t>(kPeriodFrames * kBytesPerFrame), kDefault};
     int error = 0;
-    void* stream = pa.simpleNew(nullptr, "Orvanti", kStreamPlayback, nullptr, "Game sounds", &spec, nullptr, &attr, &error);
+    void* stream = pa.simpleNew(nullptr, "Orvanti", kStreamPlayback, nullptr, "Game sounds", &sampleSpec, nullptr, &attr, &error);
     if (!stream) {
         fail();
         _finished = true;
