@@ -28,7 +28,7 @@ release: deps
 	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target orvanti
 
 run: release
-	@$(RELEASE_DIR)/orvanti
+	@$(RELEASE_DIR)/src/orvanti
 
 bench: deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
