@@ -3,41 +3,42 @@
 #include "engine/detail/position.h"
 
 #include <bit>
+#include <iterator>
 #include <limits>
 #include <ostream>
 
 namespace orvanti {
 
+namespace {
+
+// Display texts of each strength, in enumeration order.
+struct DifficultyTexts
+{
+    std::string label;
+    std::string description;
+};
+
+const DifficultyTexts& textsOf(AIDifficulty difficulty)
+{
+    static const DifficultyTexts texts[] = {
+        {"Easy (Novice)", "Selects immediate greedy captures"},
+        {"Medium (Tactician)", "Minimax search at depth 3"},
+        {"Hard (Grandmaster)", "Alpha-Beta search at depth 5 with tactical heuristics"},
+    };
+    const auto index = static_cast<std::size_t>(difficulty);
+    return texts[index < std::size(texts) ? index : 1];
+}
+
+} // namespace
+
 const std::string& label(AIDifficulty difficulty)
 {
-    static const std::string easy = "Easy (Novice)";
-    static const std::string medium = "Medium (Tactician)";
-    static const std::string hard = "Hard (Grandmaster)";
-    switch (difficulty) {
-    case AIDifficulty::easy:
-        return easy;
-    case AIDifficulty::medium:
-        return medium;
-    case AIDifficulty::hard:
-        return hard;
-    }
-    return medium;
+    return textsOf(difficulty).label;
 }
 
 const std::string& description(AIDifficulty difficulty)
 {
-    static const std::string easy = "Selects immediate greedy captures";
-    static const std::string medium = "Minimax search at depth 3";
-    static const std::string hard = "Alpha-Beta search at depth 5 with tactical heuristics";
-    switch (difficulty) {
-    case AIDifficulty::easy:
-        return easy;
-    case AIDifficulty::medium:
-        return medium;
-    case AIDifficulty::hard:
-        return hard;
-    }
-    return medium;
+    return textsOf(difficulty).description;
 }
 
 std::string toString(AIDifficulty difficulty)
