@@ -245,7 +245,9 @@ void GameScreen::_syncOverlays()
             [this] { _controller->completeRobotArmSnatch(); }, this, _clock);
         _robotArmOverlay->placeOver(board);
         _robotArmOverlay->show();
-        _robotArmOverlay->raise();
+        // The turret hangs above the board's top edge, into player 2's row: the arm comes out
+        // from behind the computer's panel rather than hiding its name.
+        _robotArmOverlay->stackUnder(_player2Region);
     }
 
     // Open dialogs stay above everything.

@@ -399,7 +399,10 @@ void BoardPainter::_drawBadge(Canvas& canvas, QPointF centre, int count, bool is
     const BoardThemeData& theme = _in.themeData;
     const bool p2 = _isPlayer2Moving();
     const double radius = isPhoto ? (isStore ? 14 : 10.5) : (isStore ? 18 : 13);
-    const bool strong = isStore || isHighlighted;
+    // A single seed lies at the pit's centre, right under the digit: on the photo board the
+    // pale shell would swallow the cream text behind the faint disc, so it gets the dark one.
+    const bool seedUnderText = isPhoto && !isStore && count == 1;
+    const bool strong = isStore || isHighlighted || seedUnderText;
     const double discOpacity = strong ? (isPhoto ? 0.65 : 0.85) : (isPhoto ? 0.22 : 0.65);
     canvas.drawCircle(centre, radius, Paint::fill(withOpacity(kBlack, discOpacity)));
 
