@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -188,6 +189,58 @@ TEST(BoardPainterMarks, ManualChainScoopTargetIsTheRainbowWheel)
     const QPointF c = pitCentre(2, manual.themeData);
     const double r = pitRadius(manual.themeData);
     EXPECT_FALSE(annulusDiffers(render(manual), render(wheel), c, 15, r + 20));
+}
+
+// The mark that names the pit to act on lies over that pit's seeds and badge, not under them.
+TEST(BoardPainterMarks, TargetMarksStayAboveTheSeedsAndBadge)
+{
+    struct Case
+    {
+        std::string name;
+        ThemeVariant variant;
+        std::optional<ManualStepAction> manual; // else the highlighted chain scoop
+        int seeds;
+    };
+    const Case cases[] = {
+        {"manual drop arrow, drawn board", ThemeVariant::teakwood, ManualStepAction::drop, 5},
+        {"manual drop arrow, photo board", ThemeVariant::heirloomPhoto, ManualStepAction::drop, 5},
+        {"manual chain-scoop wheel", ThemeVariant::traditional, ManualStepAction::chainScoop, 6},
+        {"highlighted chain-scoop wheel", ThemeVariant::brass, std::nullopt, 6},
+    };
+    const int pit = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardPainterInputs in = quietInputs(c.variant, TokenStyle::choli, c.seeds);
+        in.spinValue = 0; // the arrow at its rest height, the wheel at tilt 0.97 without bob
+        if (c.manual) {
+            in.manualTargetPit = pit;
+            in.manualAction = c.manual;
+        } else {
+            in.highlightPit = pit;
+            in.currentStepType = StepType::chainScoop;
+        }
+        const QImage image = render(in);
+        const QPointF centre = pitCentre(pit, in.themeData);
+        const double r = pitRadius(in.themeData);
+
+        std::vector<std::pair<QPointF, std::uint32_t>> probes;
+        if (c.manual == ManualStepAction::drop) {
+            // The arrowhead's inner part, from its base down to its tip over the badge.
+            const double y0 = centre.y() - 0.45 * r;
+            for (double dy = 1; dy <= 5; dy += 1)
+                for (double dx = -(6 - dy) * 6 / 7 + 1.5; dx <= (6 - dy) * 6 / 7 - 1.5; dx += 1)
+                    probes.push_back({QPointF(centre.x() + dx, y0 + dy), 0xFFFFF176});
+        } else {
+            // The hub's red ring, right where the badge's digit sits.
+            const double h = 0.2 * 0.94 * r;
+            for (const double side : {-1.0, 1.0})
+                probes.push_back({centre + QPointF(side * 0.34 * h, 0), 0xFFDC2626});
+        }
+        ASSERT_FALSE(probes.empty());
+        for (const auto& [p, color] : probes)
+            EXPECT_LE(channelDistance(pixelAt(image, p), argb(color)), 40)
+                << "at " << p.x() - centre.x() << ", " << p.y() - centre.y();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

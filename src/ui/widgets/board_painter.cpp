@@ -332,14 +332,23 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
             _drawPitBase(canvas, centre, isPhoto, pit, isRubbish, r);
     }
 
-    // 3. Exactly one mark: the first that applies
-    if (_in.manualTargetPit == pit && _in.manualAction) {
-        _drawManualTargetIndicator(canvas, *_in.manualAction, centre, t, r);
+    // 3. Exactly one mark: the first that applies. The manual target and the rainbow wheel
+    // name the pit to act on, so they are drawn over its seeds and badge (below).
+    const bool isManualTarget = _in.manualTargetPit == pit && _in.manualAction;
+    const bool isWheel =
+        !isManualTarget && _in.highlightPit == pit &&
+        (_in.currentStepType == StepType::pickup || _in.currentStepType == StepType::chainScoop);
+    auto drawMarkOverSeeds = [&] {
+        if (isManualTarget)
+            _drawManualTargetIndicator(canvas, *_in.manualAction, centre, t, r);
+        else if (isWheel)
+            _drawSpinningRainbowWheel(canvas, centre, t, r);
+    };
+    if (isManualTarget || isWheel) {
+        // drawn after the seeds
     } else if (_in.highlightPit == pit) {
         const auto step = _in.currentStepType;
-        if (step == StepType::pickup || step == StepType::chainScoop) {
-            _drawSpinningRainbowWheel(canvas, centre, t, r);
-        } else if (step == StepType::drop) {
+        if (step == StepType::drop) {
             _drawCholiDropRipple(canvas, centre, p2, t, r);
         } else if (p2) {
             const QColor glow = _in.isPasuClaimActive ? argb(0xFF00FFCC) : argb(0xFF00E5FF);
@@ -376,8 +385,10 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
     // 4. Tokens, 5. badge: one picture per count and badge look.
     const bool highlighted = _in.highlightPit == pit;
     const bool drawsBadge = !isRubbish && !(isPhoto && count == 0);
-    if (count <= 0 && !drawsBadge)
+    if (count <= 0 && !drawsBadge) {
+        drawMarkOverSeeds();
         return;
+    }
     auto drawSeeds = [&](Canvas& c) {
         _drawTokenCluster(c, centre, false, count, r);
         if (!isRubbish)
@@ -389,6 +400,7 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
     if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, "seeds" + _lookKey() + key.key(),
                              squareAround(centre, r + 16), drawSeeds))
         drawSeeds(canvas);
+    drawMarkOverSeeds();
 }
 
 void BoardPainter::_drawBadge(Canvas& canvas, QPointF centre, int count, bool isPhoto, bool isHighlighted,
