@@ -287,6 +287,27 @@ TEST(BoardPainterRubbishPits, CoverAndGuardianByIndexAndNoBadge)
     }
 }
 
+// Details that sit on a guardian's head are drawn over it, not hidden under it.
+TEST(BoardPainterRubbishPits, HeadDetailsLieOverTheHead)
+{
+    const GuardianProbe probes[] = {
+        {"puppy's red collar", {3, 3}, 0xFFEF4444},
+        {"puppy's gold tag", {7, 3.9}, 0xFFFFD700},
+        {"cow's horn root on the crown", {11, -10.5}, 0xFFD97706},
+    };
+    const QSizeF size(2560, 1190); // large, so a design unit spans about three pixels
+    BoardPainterInputs in = quietInputs(ThemeVariant::teakwood, TokenStyle::choli, 0);
+    in.rubbishPits = {1, 2};
+    const QImage image = render(in, size);
+    const double r = BoardLayoutHelper::getPitRadius(size, in.themeData);
+    for (const GuardianProbe& g : probes) {
+        SCOPED_TRACE(g.animal);
+        const int pit = g.animal.rfind("puppy", 0) == 0 ? 2 : 1;
+        const QPointF c = BoardLayoutHelper::getPitCenterOffset(pit, size, in.themeData);
+        EXPECT_LE(channelDistance(pixelAt(image, c + g.designPoint * (1.38 * r / 50)), argb(g.color)), 12);
+    }
+}
+
 TEST(BoardPainterRubbishPits, StillShowTheirTokens)
 {
     BoardPainterInputs empty = quietInputs(ThemeVariant::teakwood, TokenStyle::choli, 0);

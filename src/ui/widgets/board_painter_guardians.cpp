@@ -153,13 +153,12 @@ void BoardPainter::_drawGuardianPuppy(Canvas& canvas) const
     canvas.drawCircle({1.25, 17}, 2.5, Paint::fill(cream));
     canvas.drawCircle({8.75, 17}, 2.5, Paint::fill(cream));
 
-    // 4. Collar with its tag
+    // 5. Head, then 4. the collar with its tag: the head's disc reaches down over the neck, so
+    // the collar goes on top of it to be seen at all. Muzzle and floppy ears follow.
+    canvas.drawCircle({7, -6}, 11.5, Paint::fill(fur));
     canvas.drawRRect(bar(1, 1.5, 13, 4.7, 1.5), Paint::fill(collar));
     canvas.drawCircle({7, 5.2}, 2.4, Paint::fill(tag));
     canvas.drawCircle({7, 5.2}, 0.8, Paint::fill(argb(0xFF78350F)));
-
-    // 5. Head, muzzle, floppy ears
-    canvas.drawCircle({7, -6}, 11.5, Paint::fill(fur));
     canvas.drawOval(ovalAt(11, -2, 11, 8), Paint::fill(cream));
     QPainterPath leftEar;
     leftEar.moveTo(0.5, -15.5);
@@ -235,7 +234,21 @@ void BoardPainter::_drawGuardianCow(Canvas& canvas) const
     canvas.drawCircle({13, 5}, 2.2, Paint::fill(gold));
     canvas.drawLine({12, 6.2}, {14, 6.2}, Paint::stroke(argb(0xFFB45309), 0.6));
 
-    // 6. Head: ears, horns, face, muzzle, forehead mark and eye
+    // 6. Head: face and muzzle, then the horns, forehead mark and ears over it, and the eye
+    canvas.drawOval(ovalAt(14, -5, 13, 15), Paint::fill(white));
+    canvas.drawOval(ovalAt(19, -1.5, 9, 7), Paint::fill(muzzle));
+    canvas.drawOval(ovalAt(17.6, -1.2, 1.4, 1.9), Paint::fill(nostril));
+    canvas.drawOval(ovalAt(20.6, -1.2, 1.4, 1.9), Paint::fill(nostril));
+    QPainterPath horns;
+    horns.moveTo(11, -11);
+    horns.cubicTo(9.5, -14, 8, -16, 9, -19);
+    horns.moveTo(17, -11);
+    horns.cubicTo(18.5, -14, 20, -16, 19, -19);
+    canvas.drawPath(horns, roundStroke(horn, 2.2));
+    canvas.drawCircle({9, -19}, 1.2, Paint::fill(gold));
+    canvas.drawCircle({19, -19}, 1.2, Paint::fill(gold));
+    canvas.drawCircle({14, -11}, 1.9, Paint::fill(red));
+    canvas.drawCircle({14, -11}, 0.8, Paint::fill(gold));
     QPainterPath leftEar;
     leftEar.moveTo(9.5, -9.5);
     leftEar.cubicTo(6, -12, 3, -10.5, 2.5, -8.5);
@@ -250,20 +263,6 @@ void BoardPainter::_drawGuardianCow(Canvas& canvas) const
     canvas.drawPath(rightEar, Paint::fill(white));
     canvas.drawOval(ovalAt(5.5, -8.9, 3.2, 1.1), Paint::fill(muzzle));
     canvas.drawOval(ovalAt(22.5, -8.9, 3.2, 1.1), Paint::fill(muzzle));
-    QPainterPath horns;
-    horns.moveTo(11, -11);
-    horns.cubicTo(9.5, -14, 8, -16, 9, -19);
-    horns.moveTo(17, -11);
-    horns.cubicTo(18.5, -14, 20, -16, 19, -19);
-    canvas.drawPath(horns, roundStroke(horn, 2.2));
-    canvas.drawCircle({9, -19}, 1.2, Paint::fill(gold));
-    canvas.drawCircle({19, -19}, 1.2, Paint::fill(gold));
-    canvas.drawOval(ovalAt(14, -5, 13, 15), Paint::fill(white));
-    canvas.drawOval(ovalAt(19, -1.5, 9, 7), Paint::fill(muzzle));
-    canvas.drawOval(ovalAt(17.6, -1.2, 1.4, 1.9), Paint::fill(nostril));
-    canvas.drawOval(ovalAt(20.6, -1.2, 1.4, 1.9), Paint::fill(nostril));
-    canvas.drawCircle({14, -11}, 1.9, Paint::fill(red));
-    canvas.drawCircle({14, -11}, 0.8, Paint::fill(gold));
     canvas.drawCircle({15, -6.5}, 1.5, Paint::fill(eye));
     canvas.drawCircle({14.5, -7}, 0.5, Paint::fill(argb(0xFFFFFFFF)));
 
