@@ -190,3 +190,48 @@ TEST(DancerFigures, EveryFigureDrawsAndRestoresThePainter)
 }
 
 } // namespace
+
+namespace {
+
+int distance(const QColor& a, const QColor& b)
+{
+    return std::max(
+        {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+int pixelsOfColour(const QImage& img, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).alpha() == 255 &&
+                distance(img.pixelColor(x, y), QColor::fromRgba(colour)) <= 8)
+                ++n;
+    return n;
+}
+
+// Small details that a later, larger shape must not hide.
+TEST(DancerFigures, PuppyCollarAndTagShowUnderTheChin)
+{
+    for (double t : {0.0, 0.3, 0.8}) {
+        SCOPED_TRACE("t = " + std::to_string(t));
+        const QImage img = renderFigure(AvatarCharacter::puppy, t, DanceMove::puppyTailChase);
+        EXPECT_LE(distance(img.pixelColor(px(8, -4)), QColor::fromRgba(0xFFEF4444)), 8) << "collar";
+        EXPECT_LE(distance(img.pixelColor(px(14, 0.5)), QColor::fromRgba(0xFFFFD700)), 8) << "tag";
+    }
+}
+
+TEST(DancerFigures, MeenaShowsAllFiveJasmineFlowers)
+{
+    // One flower of radius 2.2 design units is a disc of 6.6 pixels at scale 3; its fully
+    // covered (not anti-aliased) part counts about pi * 6^2 pixels.
+    const double flower = kPi * 6 * 6;
+    for (DanceMove move : {DanceMove::meenaFolkDance, DanceMove::zorvask, DanceMove::pitRimInvertedOrbit})
+        for (double t : {0.0, 0.3}) {
+            SCOPED_TRACE(toString(move).toStdString() + " t = " + std::to_string(t));
+            const int n = pixelsOfColour(renderFigure(AvatarCharacter::meena, t, move), 0xFFFFFDE7);
+            EXPECT_GE(n, 4.5 * flower);
+        }
+}
+
+} // namespace

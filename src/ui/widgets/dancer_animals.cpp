@@ -156,10 +156,10 @@ void paintPuppy(QPainter& p, double t)
         fillCircle(p, QPointF(leg.x + 3.5, leg.top + 14), 3.5, cream);
     }
 
+    // The head's disc reaches down over the neck, so the collar and its tag go on top of it.
+    fillCircle(p, QPointF(14, -12), 15, fur);
     fillOval(p, QPointF(12, -4), 14, 6, collar);
     fillCircle(p, QPointF(14, -1), 3.2, tag);
-
-    fillCircle(p, QPointF(14, -12), 15, fur);
     fillOval(p, QPointF(20, -8), 12, 10, cream);
 
     auto ear = [&](QPointF root, double angle) {

@@ -73,9 +73,10 @@ void paintMeenaDancer(QPainter& p, double t, DanceMove move)
     for (int i = 0; i < 5; ++i) // plaits
         fillOval(p, braid.pointAtPercent(0.35 + 0.13 * i), 4.4, 3.2, hair.lighter(180));
     fillCircle(p, QPointF(-10, 31.5), 2.2, gold); // tassel
-    // The jasmine string follows the braid from behind the head.
+    // Five jasmine flowers between the plaits, on the part of the braid that hangs below the
+    // face: the face is seen from the front and would hide any flower nearer the head.
     for (int i = 0; i < 5; ++i)
-        fillCircle(p, QPointF(-2 - 1.8 * i, 5.0 * i - 5), 2.2, jasmine);
+        fillCircle(p, braid.pointAtPercent(0.415 + 0.13 * i), 2.2, jasmine);
 
     fillCircle(p, QPointF(0, 0), 9, skin);
     // Hair cap with a centre parting.
