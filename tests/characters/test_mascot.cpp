@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace orvanti {
 namespace {
@@ -225,7 +226,7 @@ TEST(MascotScenes, EachAttitudeShowsItsPoseMarkOnlyInItsPose)
         {"thinker's visor", Attitude::casualBalanced, false, {-4.5, -10.5}, 0xFF1E293B},
         {"eureka finger", Attitude::casualBalanced, true, {16.0, -9.5}, 0xFF00E5FF},
         {"fretting sweat drop", Attitude::nervousFocus, false, {11.5, -6.5}, 0xFF00B0FF},
-        {"overclocking exclamation mark", Attitude::nervousFocus, true, {0, -25}, 0xFFFF5252},
+        {"overclocking exclamation mark", Attitude::nervousFocus, true, {16, -18}, 0xFFFF5252},
         {"lounging sunglasses", Attitude::beachRelaxed, false, {16, -5}, 0xFF111827},
         {"stretching, sunglasses up", Attitude::beachRelaxed, true, {3, -21}, 0xFF111827},
     };
@@ -239,6 +240,59 @@ TEST(MascotScenes, EachAttitudeShowsItsPoseMarkOnlyInItsPose)
         const AiMascotPainter& other = c.active ? resting : active;
         EXPECT_EQ(sceneAt(shown, c.point).rgba(), c.color);
         EXPECT_NE(sceneAt(other, c.point).rgba(), c.color);
+    }
+}
+
+// The framed picture as the widget paints it (frame clip included), four pixels to a unit, read
+// at a point in mascot units.
+QColor framedAt(Attitude attitude, double v, bool compact, QPointF units)
+{
+    const int scale = 4;
+    const QSize frame = AiAttitudeMascot::frameSize(compact);
+    QImage image(frame * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    AiAttitudeMascot::paintFramed(p, QRectF(QPointF(0, 0), QSizeF(frame)),
+                                  inputs(Phase::transitioningToMove, true, attitude, compact), v);
+    p.end();
+    const double s = frame.height() / 52.0;
+    const QPointF px = (QPointF(frame.width() / 2.0, frame.height() / 2.0) + units * s) * scale;
+    return image.pixelColor(int(std::floor(px.x())), int(std::floor(px.y())));
+}
+
+// Pose marks that stood above the head were cut away by the frame; they show inside it.
+TEST(MascotScenes, PoseMarksShowInsideTheFrame)
+{
+    struct Case
+    {
+        const char* name;
+        Attitude attitude;
+        double v;
+        QPointF point;
+        QRgb color;
+    };
+    // Stretch marks at v = 0.25 (u = 1) and v = 0.4 (u = sin(0.8 pi)).
+    const double u = std::sin(0.8 * std::numbers::pi);
+    const Case cases[] = {
+        {"alarm bar", Attitude::nervousFocus, 0.25, {16, -20}, 0xFFFF5252},
+        {"alarm dot", Attitude::nervousFocus, 0.25, {16, -12.5}, 0xFFFF5252},
+        {"left stretch mark, full stretch", Attitude::beachRelaxed, 0.25, {-22, -21.5}, 0xFFFFD54F},
+        {"right stretch mark, full stretch", Attitude::beachRelaxed, 0.25, {22, -21.5}, 0xFFFFD54F},
+        {"middle stretch mark, full stretch", Attitude::beachRelaxed, 0.25, {0, -22}, 0xFFFFD54F},
+        {"left stretch mark, rising", Attitude::beachRelaxed, 0.4, {-22, -17 * u - 4.5}, 0xFFFFD54F},
+        {"middle stretch mark, rising", Attitude::beachRelaxed, 0.4, {0, 3 * u - 21.5}, 0xFFFFD54F},
+    };
+    for (bool compact : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (compact ? " compact" : ""));
+            const QColor seen = framedAt(c.attitude, c.v, compact, c.point);
+            const QColor mark = QColor::fromRgba(c.color);
+            // The stretch marks are drawn at 90 %: compare hue and brightness, not exact colour.
+            EXPECT_NEAR(seen.hue(), mark.hue(), 6) << seen.name().toStdString();
+            EXPECT_GT(seen.value(), 200) << seen.name().toStdString();
+        }
     }
 }
 

@@ -274,8 +274,9 @@ void AiMascotPainter::_paintNervousFocus(QPainter& p) const
     lamp(p, QPointF(0, 8), 3.8, red);
     shellCircle(p, QPointF(0, -11), 10, shell);
     const QColor bang = argb(0xFFFF5252);
-    rrect(p, QRectF(QPointF(-1.5, -31), QPointF(1.5, -23.5)), 1.5, bang);
-    circle(p, QPointF(0, -21.5), 1.6, bang);
+    // The alarm mark stands beside the head: above it, the frame would cut it to its dot.
+    rrect(p, QRectF(QPointF(14.5, -22), QPointF(17.5, -14.5)), 1.5, bang);
+    circle(p, QPointF(16, -12.5), 1.6, bang);
     line(p, QPointF(-6, -16.5), QPointF(-1, -14.5), Pen::round(red, 2.2));
     line(p, QPointF(6, -16.5), QPointF(1, -14.5), Pen::round(red, 2.2));
     rrect(p, centred(QPointF(0, -10.5), 14, 6.5), 2.5, kVisor);
@@ -388,10 +389,13 @@ void AiMascotPainter::_paintBeachRelaxed(QPainter& p) const
         p.drawPath(tongue);
     }
     if (u > 0.3) {
+        // The hands reach out of the frame at the top, so the side marks rise beside the arms,
+        // and the middle one, which has no room above the head, stays at the frame's top edge.
+        const double drop = 19;
         const QPen mark = Pen::round(withOpacity(kGold, 0.9), 1.6);
-        line(p, QPointF(-19, -14 * u - 21), QPointF(-25, -14 * u - 26), mark);
-        line(p, QPointF(19, -14 * u - 21), QPointF(25, -14 * u - 26), mark);
-        line(p, QPointF(0, -14 * u - 26), QPointF(0, -14 * u - 31), mark);
+        line(p, QPointF(-19, -14 * u - 21 + drop), QPointF(-25, -14 * u - 26 + drop), mark);
+        line(p, QPointF(19, -14 * u - 21 + drop), QPointF(25, -14 * u - 26 + drop), mark);
+        line(p, QPointF(0, 3 * u - 19), QPointF(0, 3 * u - 24), mark);
     }
     p.restore();
 }
