@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 namespace orvanti {
 namespace {
@@ -82,7 +81,7 @@ class WindowLayersTest : public ::testing::Test
 };
 
 // On the photo board a single cowrie lies right under the count: the cream digit must still
-// stand out from whatever is drawn beneath it.
+// stand out from whatever is drawn beneath it, at the usual and the compact window size.
 TEST_F(WindowLayersTest, SingleSeedCountIsLegibleOnThePhotoBoard)
 {
     ASSERT_TRUE(ctl().theme().isPhotoBoard());
@@ -92,26 +91,30 @@ TEST_F(WindowLayersTest, SingleSeedCountIsLegibleOnThePhotoBoard)
     for (int pit : lonely)
         pits[static_cast<std::size_t>(pit)] = 1;
     ctl().loadStateForTesting(BoardState(pits, {0, 0}, PlayerIndex::player1, {}, GameConfig{}, 1, false, {}));
-    const QImage image = grabWindow();
 
-    for (int pit : lonely) {
-        SCOPED_TRACE("pit " + std::to_string(pit));
-        const QPoint c = screen->pitCentreInWindow(pit);
-        // The digit: the brightest pixels of its stem at the centre.
-        double text = 0;
-        for (int dy = -4; dy <= 4; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                text = std::max(text, luminance(image.pixelColor(c + QPoint(dx, dy))));
-        // Beneath it: the badge area beside the digit, clear of its shadow.
-        std::vector<double> around;
-        for (int k = 0; k < 16; ++k) {
-            const double a = k * 2 * std::numbers::pi / 16;
-            const QPoint offset(int(std::lround(7.5 * std::cos(a))), int(std::lround(7.5 * std::sin(a))));
-            around.push_back(luminance(image.pixelColor(c + offset)));
+    for (const QSize size : {QSize(1280, 720), QSize(900, 480)}) {
+        screen->resize(size);
+        const QImage image = grabWindow();
+        for (int pit : lonely) {
+            SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()) + ", pit " +
+                         std::to_string(pit));
+            const QPoint c = screen->pitCentreInWindow(pit);
+            // The digit: the brightest pixel of its stem at the centre.
+            double text = 0;
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    text = std::max(text, luminance(image.pixelColor(c + QPoint(dx, dy))));
+            // What lies beneath it: the pixels right beside the stem (the 1's flag points
+            // left), their bright quarter.
+            std::vector<double> beside;
+            for (int dy = -5; dy <= 5; ++dy)
+                for (int dx = 2; dx <= 5; ++dx)
+                    beside.push_back(luminance(image.pixelColor(c + QPoint(dx, dy))));
+            std::sort(beside.begin(), beside.end());
+            const double bright = beside[beside.size() * 3 / 4];
+            // An 11-pixel digit is small text: it needs 4.5 : 1.
+            EXPECT_GE(contrastRatio(text, bright), 4.5) << "digit " << text << " over " << bright;
         }
-        std::sort(around.begin(), around.end());
-        const double under = around[around.size() * 3 / 4]; // the bright part of what lies under it
-        EXPECT_GE(contrastRatio(text, under), 3.0) << "digit " << text << " over " << under;
     }
 }
 
