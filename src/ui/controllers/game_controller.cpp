@@ -118,6 +118,8 @@ void GameController::notifyListeners()
 
 void GameController::loadStateForTesting(const BoardState& state)
 {
+    _clearHistory();
+    _clearHint();
     _boardState = state;
     _syncVisualState();
     notifyListeners();
@@ -321,6 +323,8 @@ void GameController::_abandonRunningSequences()
 void GameController::resetGame()
 {
     _abandonRunningSequences();
+    _clearHistory();
+    _clearHint();
     _boardState = BoardState::initial(_boardState.config());
     _syncVisualState();
     _highlightPit.reset();
@@ -345,6 +349,8 @@ void GameController::setGameMode(GameMode mode)
 void GameController::updateConfig(const GameConfig& config)
 {
     _abandonRunningSequences();
+    _clearHistory();
+    _clearHint();
     _boardState = BoardState::initial(config);
     _syncVisualState();
     _statusMessage = QStringLiteral("Rules updated. Starting new match!");
@@ -355,6 +361,7 @@ void GameController::dispose()
 {
     _isDisposed = true;
     _aiTimer.reset();
+    _hintTimer.reset();
     // A disposed controller is about to go away: no sequence resumes into it.
     _lifetime->alive = false;
     _releaseAllWaits();

@@ -141,6 +141,32 @@ class GameController : public QObject
     // Silences notifications, cancels the computer's pending turn and ends every suspended sequence.
     void dispose();
 
+    // ---- Take back, replay and hint (game_controller_history.cpp) -----------------------------
+    // One move or early round close of the current match: the board before and after it.
+    struct HistoryEntry
+    {
+        BoardState before;
+        BoardState after;
+        std::optional<int> pit; // none: an early round close
+    };
+    // What was played in this match, oldest first (a new match or new rules clear it).
+    const std::vector<HistoryEntry>& history() const { return _history; }
+    // Nothing plays back and there is something of the right kind to take back / to replay.
+    bool canTakeBackMove() const;
+    bool canReplayMove() const;
+    // Against the computer: back to before the player's last own move (or early round close),
+    // taking back the computer's replies; in pass-and-play: one move. Cancels a waiting computer
+    // turn and starts it again if the restored position is the computer's to play.
+    void takeBackMove();
+    // Plays what the last take back removed, at once (no playback).
+    void replayMove();
+    // The person to move may ask for a hint: nothing plays back and it is not the computer's turn.
+    bool canShowHint() const;
+    // Marks the hard computer's choice for the side to move for 3 s (or until the next tap).
+    void showHint();
+    std::optional<int> hintPit() const { return _hintPit; }
+    static constexpr int hintDurationMs = 3000;
+
     // ---- Playback (fire-and-forget from the screen) ---------------------------------------------
     // A tap on `pit` (any int; outside 0-13 it is an illegal tap). Finishes when the move it starts
     // has been played back.
@@ -190,6 +216,14 @@ class GameController : public QObject
     void _clearManualWait();
     // The dance of a manual prompt ends with its tap: clears it and releases its wait.
     void _endPromptDance();
+    // A move or early round close has been committed to the board: it joins the history and
+    // whatever was taken back can no longer be replayed.
+    void _recordPlayed(const BoardState& before, std::optional<int> pit, const BoardState& after);
+    void _clearHistory();
+    // Puts `state` on the board after a take back or replay and restarts the computer if due.
+    void _returnTo(const BoardState& state, const QString& status);
+    // Removes the hint mark and its timer (no notification).
+    void _clearHint();
 
     std::shared_ptr<Scheduler> _scheduler;
     std::shared_ptr<Lifetime> _lifetime = std::make_shared<Lifetime>();
@@ -233,6 +267,12 @@ class GameController : public QObject
     std::vector<std::shared_ptr<OneShotSignal>> _pendingPauses;
     // The computer's turn is between its choice and the start of its playback.
     bool _isAiTurnPending = false;
+
+    std::vector<HistoryEntry> _history;
+    // Each take back's entries (oldest first), the latest take back last.
+    std::vector<std::vector<HistoryEntry>> _takenBack;
+    std::optional<int> _hintPit;
+    std::unique_ptr<TimerHandle> _hintTimer;
 };
 
 } // namespace orvanti

@@ -74,6 +74,12 @@ QCoro::Task<> GameController::onPitTapped(int pit)
     if (_isDisposed)
         co_return;
 
+    // A hint stays up until the next tap, whatever the tap then does.
+    if (_hintPit) {
+        _clearHint();
+        notifyListeners();
+    }
+
     if (hasPendingManualStep()) {
         if (!_awaitedPit || *_awaitedPit == pit) {
             _playManualActionSound(_awaitedPit ? _awaitedPit : std::optional<int>(pit));
@@ -182,6 +188,7 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
     const auto gen = life->generation;
 
     _isAnimating = true;
+    _clearHint();
     notifyListeners();
     const bool isPlayer2Move = _boardState.currentPlayer() == PlayerIndex::player2;
     // Manual mode can be switched during a wait, so it is read afresh at every test.
@@ -391,6 +398,7 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
             }
         }
 
+        _recordPlayed(_boardState, pit, result.newState);
         _boardState = result.newState;
         _syncVisualState();
         _highlightPit.reset();
@@ -436,6 +444,7 @@ QCoro::Task<> GameController::closeRoundEarly()
     const auto gen = life->generation;
 
     _isAnimating = true;
+    _clearHint();
     notifyListeners();
 
     std::exception_ptr failure;
@@ -458,7 +467,9 @@ QCoro::Task<> GameController::closeRoundEarly()
 
         ORVANTI_RESUME_OR_RETURN(*_pause(700));
 
+        const BoardState before = _boardState;
         _boardState = GameEngine::endRoundAndReplenish(_boardState);
+        _recordPlayed(before, std::nullopt, _boardState);
         _syncVisualState();
         if (_boardState.isGameOver()) {
             _setMatchOverStatus();

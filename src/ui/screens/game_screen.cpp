@@ -24,6 +24,9 @@ namespace orvanti {
 
 namespace {
 
+// One swell and fade of the hint ring.
+constexpr int kHintPulseMs = 1000;
+
 // Overlays report their end from inside their own callbacks, and the controller's notification
 // then removes them: so they are hidden at once and deleted once control has left them.
 template <typename T>
@@ -98,6 +101,7 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     AudioService::instance().init();
     _controller = std::make_unique<GameController>(scheduler ? scheduler : Scheduler::defaultScheduler());
     _spinAnimationController = std::make_unique<AnimationDriver>(1200, _clock);
+    _hintPulseAnimation = std::make_unique<AnimationDriver>(kHintPulseMs, _clock);
 
     _boardView = new BoardView(*_controller, this);
     _topBar = new TopBar(*_controller, this);
@@ -107,14 +111,29 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
 
     connect(_spinAnimationController.get(), &AnimationDriver::valueChanged, this,
             [this](double v) { _boardView->setSpinValue(v); });
+    connect(_hintPulseAnimation.get(), &AnimationDriver::valueChanged, this,
+            [this](double v) { _boardView->setHintPulse(v); });
     connect(_controller.get(), &GameController::changed, this, &GameScreen::_onControllerUpdate);
 
     // A desktop window closes with the usual quit shortcut too. (Only one binding: two
     // shortcuts on the same keys are ambiguous to Qt and neither fires.)
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
+    _addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &GameController::takeBackMove);
+    _addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &GameController::replayMove);
+    _addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &GameController::replayMove);
+    _addShortcut(QKeySequence(Qt::Key_H), &GameController::showHint);
 
     _rebuildWholeScreen();
+}
+
+void GameScreen::_addShortcut(const QKeySequence& keys, void (GameController::*command)())
+{
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [this, command] {
+        if (!_tornDown && !ModalOverlay::topmostIn(this))
+            (_controller.get()->*command)();
+    });
 }
 
 GameScreen::~GameScreen()
@@ -135,6 +154,10 @@ void GameScreen::_teardown()
         _spinAnimationController->stop();
         _spinAnimationController.reset();
     }
+    if (_hintPulseAnimation) {
+        _hintPulseAnimation->stop();
+        _hintPulseAnimation.reset();
+    }
     _controller->dispose();
 }
 
@@ -154,6 +177,14 @@ void GameScreen::_onControllerUpdate()
         _spinAnimationController->stop();
         _spinAnimationController->reset();
         _boardView->setSpinValue(0);
+    }
+    if (c.hintPit() && !_hintPulseAnimation->isAnimating()) {
+        _hintPulseAnimation->reset();
+        _hintPulseAnimation->repeat();
+    } else if (!c.hintPit() && _hintPulseAnimation->isAnimating()) {
+        _hintPulseAnimation->stop();
+        _hintPulseAnimation->reset();
+        _boardView->setHintPulse(0);
     }
 }
 

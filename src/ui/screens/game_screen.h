@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QKeySequence;
+
 namespace orvanti {
 
 class AnimationDriver;
@@ -68,6 +70,8 @@ public:
     GameController& controller() { return *_controller; }
     const ScreenLayout& currentLayout() const { return _layout; }
     AnimationDriver& spinAnimation() { return *_spinAnimationController; }
+    // The hint ring's pulse: repeating exactly while the controller shows a hint.
+    AnimationDriver& hintPulseAnimation() { return *_hintPulseAnimation; }
     BoardView* boardView() const { return _boardView; }
     TopBar* topBar() const { return _topBar; }
     Player2Region* player2Region() const { return _player2Region; }
@@ -91,9 +95,12 @@ private:
     void _refreshRegions();
     void _syncOverlays();
     void _teardown();
+    // Keyboard commands act only while no dialog is open.
+    void _addShortcut(const QKeySequence& keys, void (GameController::*command)());
 
     std::unique_ptr<GameController> _controller;
     std::unique_ptr<AnimationDriver> _spinAnimationController;
+    std::unique_ptr<AnimationDriver> _hintPulseAnimation;
     FrameClock* _clock = nullptr;
     std::optional<ThemeVariant> _lastThemeVariant;
     std::optional<TokenStyle> _lastTokenStyle;

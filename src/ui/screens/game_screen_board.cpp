@@ -52,6 +52,14 @@ void BoardView::setSpinValue(double value)
     refresh();
 }
 
+void BoardView::setHintPulse(double value)
+{
+    if (value == _hintPulse)
+        return;
+    _hintPulse = value;
+    refresh();
+}
+
 BoardPainterInputs BoardView::_inputs() const
 {
     const GameController& c = _controller;
@@ -69,6 +77,8 @@ BoardPainterInputs BoardView::_inputs() const
     in.isInteractive = !c.isAnimating() && !c.boardState().isGameOver();
     in.manualTargetPit = c.manualTargetPit();
     in.manualAction = c.manualAction();
+    in.hintPit = c.hintPit();
+    in.hintPulse = c.hintPit() ? _hintPulse : 0.0;
     return in;
 }
 
@@ -84,13 +94,14 @@ void BoardView::refresh()
     if (_painter && !badgeChanged) {
         if (!BoardPainter(inputs).shouldRepaint(*_painter))
             return;
-        // Only the spin phase moved: it animates the marks of the highlighted and the manual
-        // target pit alone, so only their surroundings are redrawn on a spin frame.
-        BoardPainterInputs sameSpin = inputs;
-        sameSpin.spinValue = _painter->inputs().spinValue;
-        if (!BoardPainter(sameSpin).shouldRepaint(*_painter)) {
+        // Only the spin or the hint's pulse moved: they animate the marks of the highlighted, the
+        // manual target and the hinted pit alone, so only their surroundings are redrawn.
+        BoardPainterInputs sameFrame = inputs;
+        sameFrame.spinValue = _painter->inputs().spinValue;
+        sameFrame.hintPulse = _painter->inputs().hintPulse;
+        if (!BoardPainter(sameFrame).shouldRepaint(*_painter)) {
             QRegion dirty;
-            for (const auto pit : {inputs.highlightPit, inputs.manualTargetPit}) {
+            for (const auto pit : {inputs.highlightPit, inputs.manualTargetPit, inputs.hintPit}) {
                 if (pit && *pit >= 0 && *pit < 14)
                     dirty += _markRect(*pit);
             }

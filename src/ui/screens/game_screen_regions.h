@@ -22,7 +22,8 @@ class FrameClock;
 class GameController;
 class ModalOverlay;
 
-// The first row: title, round badge, mode chip, pace chip and the four icon buttons.
+// The first row: title, round badge, mode chip, pace chip, the take-back, replay and hint
+// buttons and the four icon buttons.
 class TopBar : public QWidget
 {
     Q_OBJECT
@@ -36,6 +37,12 @@ public:
     TapTarget* settingsButton() const { return _settingsButton; }
     TapTarget* soundButton() const { return _soundButton; }
     TapTarget* newMatchButton() const { return _newMatchButton; }
+    TapTarget* takeBackButton() const { return _takeBackButton; }
+    TapTarget* replayButton() const { return _replayButton; }
+    TapTarget* hintButton() const { return _hintButton; }
+    // The bar's controls use the small metrics (compact layout, or a window too narrow for the
+    // regular ones).
+    bool usesSmallMetrics() const { return _small; }
 
     // The pace dialog: slider 150–1200 in steps of 50, read-out, pace name and preset chips.
     ModalOverlay* _showSpeedSliderDialog();
@@ -44,8 +51,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void _applyMetrics(bool small);
+
     GameController& _controller;
     bool _compact = false;
+    bool _small = false;
     QHBoxLayout* _row = nullptr;
     QWidget* _titleBlock = nullptr;
     TapTarget* _modeChip = nullptr;
@@ -54,6 +64,9 @@ private:
     TapTarget* _settingsButton = nullptr;
     TapTarget* _soundButton = nullptr;
     TapTarget* _newMatchButton = nullptr;
+    TapTarget* _takeBackButton = nullptr;
+    TapTarget* _replayButton = nullptr;
+    TapTarget* _hintButton = nullptr;
 };
 
 // Pace names of the speed dialog by delay.
@@ -185,6 +198,7 @@ public:
     void setBoardRect(const QRect& boardRect, bool compact);
     void setTheme(const BoardThemeData& theme);
     void setSpinValue(double value);
+    void setHintPulse(double value);
     // Builds a painter from the controller; repaints only when it differs from the last one.
     void refresh();
     QRect boardRectInParent() const { return _boardRect; }
@@ -210,6 +224,7 @@ private:
     QRect _boardRect;
     bool _compact = false;
     double _spin = 0;
+    double _hintPulse = 0;
     std::optional<BoardPainter> _painter;
     QImage _image;          // the photo as loaded
     QPixmap _scaledImage;   // the photo at the board's device size

@@ -112,13 +112,24 @@ TapTarget* makeIconButton(QWidget* parent, const char* name)
     return b;
 }
 
-void setIconButton(TapTarget* b, bool compact, char16_t glyph, QColor color, const QString& tooltip)
+// An icon button; a disabled one is drawn at 35 % opacity, takes no taps and shows no hover.
+void setIconButton(TapTarget* b, bool compact, char16_t glyph, QColor color, const QString& tooltip,
+                   bool enabled = true)
 {
     const int area = compact ? 24 : 28;
     const double iconSize = compact ? 16 : 20;
     b->setPreferredSize(QSize(area, area));
     b->setToolTip(tooltip);
-    b->setPaint([glyph, color, iconSize](QPainter& p, const QRectF& r, bool hovered, bool pressed) {
+    b->setTapEnabled(enabled);
+    b->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    b->setPaint([glyph, color, iconSize, enabled](QPainter& p, const QRectF& r, bool hovered, bool pressed) {
+        if (!enabled) {
+            p.save();
+            p.setOpacity(0.35);
+            drawIcon(p, r, glyph, color, iconSize);
+            p.restore();
+            return;
+        }
         if (hovered || pressed)
             drawPill(p, r, r.height() / 2, withOpacity(amber, pressed ? 0.25 : 0.12), Qt::transparent, 0);
         drawIcon(p, r, glyph, color, iconSize);
@@ -143,11 +154,15 @@ TopBar::TopBar(GameController& controller, QWidget* parent) : QWidget(parent), _
     _settingsButton = makeIconButton(this, "settingsButton");
     _soundButton = makeIconButton(this, "soundButton");
     _newMatchButton = makeIconButton(this, "newMatchButton");
+    _takeBackButton = makeIconButton(this, "takeBackButton");
+    _replayButton = makeIconButton(this, "replayButton");
+    _hintButton = makeIconButton(this, "hintButton");
 
     _row->addWidget(_titleBlock);
     _row->addStretch(1);
-    for (QWidget* w : std::initializer_list<QWidget*>{_modeChip, _paceChip, _rulesButton, _settingsButton,
-                                                      _soundButton, _newMatchButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{_modeChip, _paceChip, _takeBackButton, _replayButton,
+                                                      _hintButton, _rulesButton, _settingsButton, _soundButton,
+                                                      _newMatchButton})
         _row->addWidget(w, 0, Qt::AlignVCenter);
 
     connect(_modeChip, &TapTarget::tapped, this, [this] { _controller.toggleManualMode(); });
@@ -163,12 +178,29 @@ TopBar::TopBar(GameController& controller, QWidget* parent) : QWidget(parent), _
         AudioService::instance().playWoodTap();
         _controller.resetGame();
     });
+    // The controller refuses these itself when they do not apply.
+    connect(_takeBackButton, &TapTarget::tapped, this, [this] { _controller.takeBackMove(); });
+    connect(_replayButton, &TapTarget::tapped, this, [this] { _controller.replayMove(); });
+    connect(_hintButton, &TapTarget::tapped, this, [this] { _controller.showHint(); });
     refresh(false);
 }
 
 void TopBar::refresh(bool compact)
 {
     _compact = compact;
+    _applyMetrics(compact);
+    // The bar spans the window; a window too narrow for the regular metrics gets the small ones,
+    // so nothing overlaps or is cut.
+    const int available = parentWidget() ? parentWidget()->width() : width();
+    _row->invalidate();
+    if (!compact && _row->sizeHint().width() > available)
+        _applyMetrics(true);
+    update();
+}
+
+void TopBar::_applyMetrics(bool compact)
+{
+    _small = compact;
     const GameController& c = _controller;
     const BoardThemeData theme = c.theme();
     _row->setContentsMargins(compact ? 6 : 12, 0, compact ? 4 : 8, 0);
@@ -216,7 +248,12 @@ void TopBar::refresh(bool compact)
     else
         setIconButton(_soundButton, compact, icon::volumeUp, amber, QStringLiteral("Sound Bites: Active (Tap to Mute)"));
     setIconButton(_newMatchButton, compact, icon::refresh, withOpacity(Qt::white, 0.7), QStringLiteral("New Match"));
-    update();
+    setIconButton(_takeBackButton, compact, icon::undo, amber, QStringLiteral("Take Back Move (Ctrl+Z)"),
+                  c.canTakeBackMove());
+    setIconButton(_replayButton, compact, icon::redo, amber, QStringLiteral("Replay Move (Ctrl+Shift+Z or Ctrl+Y)"),
+                  c.canReplayMove());
+    setIconButton(_hintButton, compact, icon::lightbulb, amber, QStringLiteral("Hint: Strongest Pit (H)"),
+                  c.canShowHint());
 }
 
 void TopBar::paintEvent(QPaintEvent*)

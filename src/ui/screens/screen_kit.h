@@ -30,6 +30,9 @@ inline constexpr char16_t personOutline = 0xe7ff;
 inline constexpr char16_t smartToy = 0xf06c;
 inline constexpr char16_t touchApp = 0xe913;
 inline constexpr char16_t check = 0xe5ca;
+inline constexpr char16_t undo = 0xe166;
+inline constexpr char16_t redo = 0xe15a;
+inline constexpr char16_t lightbulb = 0xe0f0;
 } // namespace icon
 
 namespace screen_colors {

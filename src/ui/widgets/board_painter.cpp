@@ -35,7 +35,8 @@ bool BoardPainter::shouldRepaint(const BoardPainter& previous) const
            a.captureTargetPit != b.captureTargetPit || a.isPasuClaimActive != b.isPasuClaimActive ||
            a.currentStepType != b.currentStepType || a.spinValue != b.spinValue ||
            !a.themeData.hasSameLook(b.themeData) || a.isInteractive != b.isInteractive ||
-           a.manualTargetPit != b.manualTargetPit || a.manualAction != b.manualAction;
+           a.manualTargetPit != b.manualTargetPit || a.manualAction != b.manualAction || a.hintPit != b.hintPit ||
+           (a.hintPit && a.hintPulse != b.hintPulse);
 }
 
 void BoardPainter::paint(QPainter& painter, QSizeF size) const
@@ -346,6 +347,8 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
     };
     if (isManualTarget || isWheel) {
         // drawn after the seeds
+    } else if (_in.hintPit == pit) {
+        _drawHintRing(canvas, centre, std::isfinite(_in.hintPulse) ? _in.hintPulse : 0.0, r);
     } else if (_in.highlightPit == pit) {
         const auto step = _in.currentStepType;
         if (step == StepType::drop) {

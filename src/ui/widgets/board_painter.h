@@ -37,6 +37,8 @@ struct BoardPainterInputs
     bool isInteractive = false; // not animating and the match not over
     std::optional<int> manualTargetPit;
     std::optional<ManualStepAction> manualAction;
+    std::optional<int> hintPit; // the pit a hint recommends
+    double hintPulse = 0;       // 0..1 phase of the hint ring's pulse
 };
 
 // Draws the whole playing surface for one set of inputs: the board's shadow and surface, the two
@@ -100,6 +102,8 @@ class BoardPainter
     void _drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, double t, double r) const;
     void _drawManualTargetIndicator(Canvas& canvas, ManualStepAction action, QPointF centre, double t,
                                     double r) const;
+    // The hint: a choice ring in the mover's colour that swells and brightens with the pulse.
+    void _drawHintRing(Canvas& canvas, QPointF centre, double pulse, double r) const;
 
     // Guardian figurines of rubbish pits (drawn in a 50-unit frame about the pit centre)
     void _drawPitGuardianFigurine(Canvas& canvas, QPointF centre, int pitIndex, double r) const;

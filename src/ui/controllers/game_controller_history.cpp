@@ -1,0 +1,136 @@
+// Take back and replay over the match's history, and the hint: the hard computer's choice for
+// the person to move, marked on the board for a few seconds.
+
+#include "engine/ai/orvanti_ai.h"
+#include "engine/game_engine.h"
+#include "ui/controllers/game_controller.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace orvanti {
+
+namespace {
+
+// Against the computer a take back stops at the person's own action: their move or an early
+// round close (the close-round button is theirs whoever is to move).
+bool isPlayersOwn(const GameController::HistoryEntry& entry)
+{
+    return !entry.pit || entry.before.currentPlayer() == PlayerIndex::player1;
+}
+
+} // namespace
+
+void GameController::_recordPlayed(const BoardState& before, std::optional<int> pit, const BoardState& after)
+{
+    _history.push_back({before, after, pit});
+    _takenBack.clear();
+}
+
+void GameController::_clearHistory()
+{
+    _history.clear();
+    _takenBack.clear();
+}
+
+bool GameController::canTakeBackMove() const
+{
+    if (_isDisposed || _isAnimating || _history.empty())
+        return false;
+    if (_gameMode == GameMode::passAndPlay)
+        return true;
+    return std::any_of(_history.begin(), _history.end(), isPlayersOwn);
+}
+
+bool GameController::canReplayMove() const
+{
+    return !_isDisposed && !_isAnimating && !_takenBack.empty();
+}
+
+void GameController::takeBackMove()
+{
+    if (!canTakeBackMove())
+        return;
+    std::vector<HistoryEntry> group;
+    while (!_history.empty()) {
+        HistoryEntry entry = std::move(_history.back());
+        _history.pop_back();
+        const bool stop = _gameMode == GameMode::passAndPlay || isPlayersOwn(entry);
+        group.insert(group.begin(), std::move(entry));
+        if (stop)
+            break;
+    }
+    const BoardState target = group.front().before;
+    _takenBack.push_back(std::move(group));
+    _returnTo(target, QStringLiteral("Move taken back."));
+}
+
+void GameController::replayMove()
+{
+    if (!canReplayMove())
+        return;
+    std::vector<HistoryEntry> group = std::move(_takenBack.back());
+    _takenBack.pop_back();
+    const BoardState target = group.back().after;
+    for (HistoryEntry& entry : group)
+        _history.push_back(std::move(entry));
+    _returnTo(target, QStringLiteral("Move replayed."));
+}
+
+void GameController::_returnTo(const BoardState& state, const QString& status)
+{
+    // A computer turn waiting in its reaction delay belongs to the position being left: its
+    // timer goes, and a turn already past its choice is abandoned through the generation.
+    _aiTimer.reset();
+    _abandonRunningSequences();
+    _clearHint();
+    _boardState = state;
+    _syncVisualState();
+    _highlightPit.reset();
+    _captureTargetPit.reset();
+    _currentStepType.reset();
+    _isPasuClaimActive = false;
+    _isAiThinking = false;
+    _aiAttitudePhase = AiAttitudePhase::idleWatching;
+    _statusMessage = status;
+    notifyListeners();
+    _checkAndTriggerAIMove();
+}
+
+bool GameController::canShowHint() const
+{
+    if (_isDisposed || _isAnimating || _boardState.isGameOver() || hasPendingManualStep())
+        return false;
+    return _gameMode == GameMode::passAndPlay || _boardState.currentPlayer() == PlayerIndex::player1;
+}
+
+void GameController::showHint()
+{
+    if (!canShowHint())
+        return;
+    int pit = -1;
+    try {
+        pit = OrvantiAI::chooseMove(_boardState, AIDifficulty::hard);
+    } catch (const std::exception&) {
+        return; // nothing playable: no hint to give
+    }
+    // A lone legal pit comes back unsearched; it may still be one that sows for ever.
+    if (GameEngine::isEndlessMove(_boardState, pit))
+        return;
+    _hintPit = pit;
+    _statusMessage = QStringLiteral("Hint: pit %1 looks strongest.").arg(pit + 1);
+    // The timer is a member: it dies with the controller, so the callback never outlives `this`.
+    _hintTimer = _scheduler->singleShot(hintDurationMs, [this] {
+        _hintPit.reset();
+        notifyListeners();
+    });
+    notifyListeners();
+}
+
+void GameController::_clearHint()
+{
+    _hintPit.reset();
+    _hintTimer.reset();
+}
+
+} // namespace orvanti
