@@ -496,6 +496,65 @@ std::vector<Gallery::Shot> shots()
                         return g.save(rig);
                     }});
 
+    // Take back, replay and hint. A move and the computer's reply, then taken back: both history
+    // buttons lit. The hint ring mid-pulse, for player 1 and (pass-and-play) for player 2.
+    list.push_back({"history_taken_back", [](Gallery& g) {
+                        Rig rig;
+                        GameController& c = rig.c();
+                        rig.tap(2);
+                        rig.stepUntil([&] {
+                            return !c.isAnimating() && !c.isAiThinking() &&
+                                   c.boardState().currentPlayer() == PlayerIndex::player1;
+                        });
+                        rig.tap(4);
+                        rig.stepUntil([&] {
+                            return !c.isAnimating() && !c.isAiThinking() &&
+                                   c.boardState().currentPlayer() == PlayerIndex::player1;
+                        });
+                        c.takeBackMove();
+                        if (!c.canTakeBackMove() || !c.canReplayMove())
+                            return g.fail("history buttons not both enabled");
+                        rig.frames(300); // the close-round button's look settles
+                        return g.save(rig);
+                    }});
+    for (const bool compact : {false, true}) {
+        list.push_back({compact ? "hint_ring_compact" : "hint_ring", [compact](Gallery& g) {
+                            Rig rig(compact ? kCompactWindow : kDefaultWindow);
+                            rig.c().setTheme(compact ? ThemeVariant::teakwood : ThemeVariant::heirloomPhoto,
+                                             TokenStyle::choli);
+                            rig.c().loadStateForTesting(
+                                position({1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1}, {14, 14}, {}, 2));
+                            rig.c().showHint();
+                            if (!rig.c().hintPit())
+                                return g.fail("no hint shown");
+                            rig.frames(500);
+                            return g.save(rig);
+                        }});
+    }
+    list.push_back({"hint_ring_player2", [](Gallery& g) {
+                        Rig rig;
+                        rig.c().setGameMode(GameMode::passAndPlay);
+                        rig.c().setTheme(ThemeVariant::brass, TokenStyle::pebbles);
+                        rig.c().loadStateForTesting(position({1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1}, {14, 14},
+                                                             {}, 2, PlayerIndex::player2));
+                        rig.c().showHint();
+                        if (!rig.c().hintPit())
+                            return g.fail("no hint shown");
+                        rig.frames(300);
+                        return g.save(rig);
+                    }});
+    // The top bar at the narrowest window, in the compact and the regular height: nothing overlaps.
+    for (const QSize size : {QSize(640, 360), QSize(640, 520), QSize(640, 720), QSize(760, 520)}) {
+        list.push_back({QStringLiteral("top_bar_%1x%2").arg(size.width()).arg(size.height()), [size](Gallery& g) {
+                            Rig rig(size);
+                            GameController& c = rig.c();
+                            c.setManualMode(true); // the wider mode chip
+                            c.setSeedDropDelay(1500);
+                            c.loadStateForTesting(position({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {0, 0}, {}, 12));
+                            return g.save(rig);
+                        }});
+    }
+
     // The mascot: three attitudes, resting (player 1's turn) and active (the computer's turn),
     // in the regular and the compact frame.
     for (AiAttitudeState a : kAiAttitudeStates) {
