@@ -40,7 +40,8 @@ BoardState lastMoveOfMatch()
 // Round 4 with rubbish pits 12 and 13; pit 5 sows for ever.
 BoardState endlessAndRubbish()
 {
-    return makeState({0, 0, 3, 0, 3, 1, 0, 1, 0, 1, 0, 15, 0, 0}, {32, 14}, PlayerIndex::player1, {12, 13}, 4);
+    return makeState({0, 0, 3, 0, 3, 1, 0, 1, 0, 1, 0, 15, 0, 0}, {32, 14}, PlayerIndex::player1, {12, 13},
+                     4);
 }
 
 struct HistoryCase
@@ -208,8 +209,14 @@ TEST_F(History, ANewMatchOrNewRulesClearIt)
     const std::pair<const char*, std::function<void(GameController&)>> kCommands[] = {
         {"new match", [](GameController& c) { c.resetGame(); }},
         {"mode change", [](GameController& c) { c.setGameMode(GameMode::passAndPlay); }},
-        {"seeds per pit", [](GameController& c) { c.updateConfig(GameConfig{6, PasuRule::pitOwner}); }},
-        {"Pasu rule", [](GameController& c) { c.updateConfig(GameConfig{5, PasuRule::activeMover}); }},
+        {"seeds per pit",
+         [](GameController& c) {
+             c.updateConfig(GameConfig{6, PasuRule::pitOwner});
+         }},
+        {"Pasu rule",
+         [](GameController& c) {
+             c.updateConfig(GameConfig{5, PasuRule::activeMover});
+         }},
     };
     for (const auto& [name, command] : kCommands) {
         SCOPED_TRACE(name);

@@ -23,8 +23,8 @@ namespace {
 
 BoardState midMatch(PlayerIndex toMove = PlayerIndex::player1)
 {
-    return BoardState({1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1}, {14, 14}, toMove, {}, GameConfig{}, 2, false,
-                      std::nullopt);
+    return BoardState({1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1}, {14, 14}, toMove, {}, GameConfig{}, 2,
+                      false, std::nullopt);
 }
 
 // Which of the take-back, replay and hint buttons take taps.
@@ -42,7 +42,7 @@ void PrintTo(const Enabled& e, std::ostream* os)
 // The game screen on fake time and frames, for the take-back, replay and hint controls.
 class HistoryHintScreen : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         AudioService::instance().setMuted(true);
@@ -175,7 +175,8 @@ TEST_F(HistoryHintScreen, HintRingMarksTheHardChoiceUntilThreeSecondsOrATap)
     QCoreApplication::processEvents();
     const int best = OrvantiAI::chooseMove(midMatch(), AIDifficulty::hard);
     const QPoint centre = screen->pitCentreInWindow(best);
-    const double r = BoardLayoutHelper::getPitRadius(QSizeF(screen->currentLayout().board.size()), ctl().theme());
+    const double r =
+        BoardLayoutHelper::getPitRadius(QSizeF(screen->currentLayout().board.size()), ctl().theme());
     const QPoint rim = centre + QPoint(0, -qRound(r + 3));
     const QColor before = screen->grab().toImage().pixelColor(rim);
 
@@ -213,7 +214,8 @@ TEST_F(HistoryHintScreen, HintRingMarksTheHardChoiceUntilThreeSecondsOrATap)
 
 TEST_F(HistoryHintScreen, TopBarFitsDownToTheSmallestWindow)
 {
-    const QSize sizes[] = {{640, 360}, {640, 519}, {640, 520}, {640, 720}, {720, 520}, {900, 480}, {1280, 720}};
+    const QSize sizes[] = {{640, 360}, {640, 519}, {640, 520}, {640, 720},
+                           {720, 520}, {900, 480}, {1280, 720}};
     for (const QSize size : sizes) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         open(size);
@@ -221,7 +223,8 @@ TEST_F(HistoryHintScreen, TopBarFitsDownToTheSmallestWindow)
         ctl().setManualMode(true);
         ctl().setSeedDropDelay(1500);
         ctl().loadStateForTesting(BoardState({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {0, 0},
-                                             PlayerIndex::player1, {}, GameConfig{}, 88, false, std::nullopt));
+                                             PlayerIndex::player1, {}, GameConfig{}, 88, false,
+                                             std::nullopt));
         QCoreApplication::processEvents();
         const QRect barRect = bar()->rect();
         const QList<QWidget*> controls = bar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

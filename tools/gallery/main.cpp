@@ -535,8 +535,8 @@ std::vector<Gallery::Shot> shots()
                         Rig rig;
                         rig.c().setGameMode(GameMode::passAndPlay);
                         rig.c().setTheme(ThemeVariant::brass, TokenStyle::pebbles);
-                        rig.c().loadStateForTesting(position({1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1}, {14, 14},
-                                                             {}, 2, PlayerIndex::player2));
+                        rig.c().loadStateForTesting(position({1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1},
+                                                             {14, 14}, {}, 2, PlayerIndex::player2));
                         rig.c().showHint();
                         if (!rig.c().hintPit())
                             return g.fail("no hint shown");
@@ -545,14 +545,15 @@ std::vector<Gallery::Shot> shots()
                     }});
     // The top bar at the narrowest window, in the compact and the regular height: nothing overlaps.
     for (const QSize size : {QSize(640, 360), QSize(640, 520), QSize(640, 720), QSize(760, 520)}) {
-        list.push_back({QStringLiteral("top_bar_%1x%2").arg(size.width()).arg(size.height()), [size](Gallery& g) {
-                            Rig rig(size);
-                            GameController& c = rig.c();
-                            c.setManualMode(true); // the wider mode chip
-                            c.setSeedDropDelay(1500);
-                            c.loadStateForTesting(position({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {0, 0}, {}, 12));
-                            return g.save(rig);
-                        }});
+        list.push_back(
+            {QStringLiteral("top_bar_%1x%2").arg(size.width()).arg(size.height()), [size](Gallery& g) {
+                 Rig rig(size);
+                 GameController& c = rig.c();
+                 c.setManualMode(true); // the wider mode chip
+                 c.setSeedDropDelay(1500);
+                 c.loadStateForTesting(position({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {0, 0}, {}, 12));
+                 return g.save(rig);
+             }});
     }
 
     // The mascot: three attitudes, resting (player 1's turn) and active (the computer's turn),

@@ -160,9 +160,9 @@ TopBar::TopBar(GameController& controller, QWidget* parent) : QWidget(parent), _
 
     _row->addWidget(_titleBlock);
     _row->addStretch(1);
-    for (QWidget* w : std::initializer_list<QWidget*>{_modeChip, _paceChip, _takeBackButton, _replayButton,
-                                                      _hintButton, _rulesButton, _settingsButton, _soundButton,
-                                                      _newMatchButton})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{_modeChip, _paceChip, _takeBackButton, _replayButton, _hintButton,
+                                         _rulesButton, _settingsButton, _soundButton, _newMatchButton})
         _row->addWidget(w, 0, Qt::AlignVCenter);
 
     connect(_modeChip, &TapTarget::tapped, this, [this] { _controller.toggleManualMode(); });
@@ -250,8 +250,8 @@ void TopBar::_applyMetrics(bool compact)
     setIconButton(_newMatchButton, compact, icon::refresh, withOpacity(Qt::white, 0.7), QStringLiteral("New Match"));
     setIconButton(_takeBackButton, compact, icon::undo, amber, QStringLiteral("Take Back Move (Ctrl+Z)"),
                   c.canTakeBackMove());
-    setIconButton(_replayButton, compact, icon::redo, amber, QStringLiteral("Replay Move (Ctrl+Shift+Z or Ctrl+Y)"),
-                  c.canReplayMove());
+    setIconButton(_replayButton, compact, icon::redo, amber,
+                  QStringLiteral("Replay Move (Ctrl+Shift+Z or Ctrl+Y)"), c.canReplayMove());
     setIconButton(_hintButton, compact, icon::lightbulb, amber, QStringLiteral("Hint: Strongest Pit (H)"),
                   c.canShowHint());
 }

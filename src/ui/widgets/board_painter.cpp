@@ -35,8 +35,8 @@ bool BoardPainter::shouldRepaint(const BoardPainter& previous) const
            a.captureTargetPit != b.captureTargetPit || a.isPasuClaimActive != b.isPasuClaimActive ||
            a.currentStepType != b.currentStepType || a.spinValue != b.spinValue ||
            !a.themeData.hasSameLook(b.themeData) || a.isInteractive != b.isInteractive ||
-           a.manualTargetPit != b.manualTargetPit || a.manualAction != b.manualAction || a.hintPit != b.hintPit ||
-           (a.hintPit && a.hintPulse != b.hintPulse);
+           a.manualTargetPit != b.manualTargetPit || a.manualAction != b.manualAction ||
+           a.hintPit != b.hintPit || (a.hintPit && a.hintPulse != b.hintPulse);
 }
 
 void BoardPainter::paint(QPainter& painter, QSizeF size) const

@@ -259,7 +259,8 @@ void BoardPainter::_drawHintRing(Canvas& canvas, QPointF centre, double pulse, d
     const QColor colour = _isPlayer2Moving() ? argb(0xFF00E5FF) : _in.themeData.accentColor();
     const double t = std::clamp(pulse, 0.0, 1.0);
     const double s = 0.5 - 0.5 * std::cos(2 * kPi * t);
-    canvas.drawCircle(centre, r + 2.5 + 2 * s, Paint::stroke(withOpacity(colour, 0.6 + 0.35 * s), 3 + 1.5 * s).glow(4 + 2 * s));
+    canvas.drawCircle(centre, r + 2.5 + 2 * s,
+                      Paint::stroke(withOpacity(colour, 0.6 + 0.35 * s), 3 + 1.5 * s).glow(4 + 2 * s));
     canvas.drawCircle(centre, r + 3 + 9 * t, Paint::stroke(withOpacity(colour, 0.7 * (1 - t)), 1.5));
     canvas.drawCircle(centre, r + 0.5, Paint::stroke(withOpacity(argb(0xFFFFFFFF), 0.55 + 0.3 * s), 1.2));
 }
