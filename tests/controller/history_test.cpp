@@ -173,6 +173,32 @@ TEST_F(History, TakeBackInTheComputersReactionDelayCancelsItsTurn)
     }
 }
 
+TEST_F(History, TakingBackToTheComputersTurnStartsItAgain)
+{
+    // The player closes the round while the computer waits to reply: taking the close back
+    // returns to the computer's turn, which then runs afresh and plays once.
+    tap(2);
+    while (controller->isAnimating() && clock->step()) {
+    }
+    const BoardState computerToMove = controller->boardState();
+    ASSERT_TRUE(controller->isAiThinking());
+    controller->closeRoundEarly();
+    clock->runUntilIdle();
+    ASSERT_EQ(controller->boardState().roundNumber(), 2);
+    ASSERT_EQ(controller->history().size(), 2u);
+
+    controller->takeBackMove();
+    EXPECT_EQ(controller->boardState(), computerToMove);
+    EXPECT_TRUE(controller->isAiThinking());
+    EXPECT_EQ(controller->aiAttitudePhase(), AiAttitudePhase::transitioningToMove);
+    EXPECT_EQ(controller->statusMessage(), moveLine(controller->aiAttitudeState()));
+    clock->runUntilIdle();
+    EXPECT_EQ(controller->history().size(), 2u);
+    EXPECT_EQ(controller->history().back().before, computerToMove);
+    EXPECT_EQ(controller->boardState().currentPlayer(), PlayerIndex::player1);
+    EXPECT_FALSE(controller->canReplayMove()) << "the computer's new reply replaced what was taken back";
+}
+
 TEST_F(History, NothingIsTakenBackOrReplayedWhilePlayingBack)
 {
     const BoardState start = BoardState::initial();
