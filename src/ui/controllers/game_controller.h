@@ -179,8 +179,8 @@ class GameController : public QObject
     // Emits changed() unless disposed.
     void notifyListeners();
 
-    // Test hook: puts `state` on the board as the authoritative and displayed state. Nothing else
-    // changes and no playback is touched; call it only while idle.
+    // Test hook: puts `state` on the board as the authoritative and displayed state, with a fresh
+    // history and no hint. Nothing else changes and no playback is touched; call it only while idle.
     void loadStateForTesting(const BoardState& state);
 
   signals:
