@@ -62,5 +62,27 @@ asan: deps
 	@cmake --build build/asan -j $(JOBS) --target test_engine test_controller
 	@cd build/asan && ctest --output-on-failure -R '^(engine|controller)$$'
 
+# Install and package the Release build: PREFIX defaults to /usr/local, DESTDIR stages the tree
+# elsewhere (make install PREFIX=/usr DESTDIR=/tmp/stage); the package is written to RELEASE_DIR.
+PREFIX ?= /usr/local
+.PHONY: install package icons screenshot
+
+install: release
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+
+package: release
+	@cd $(RELEASE_DIR) && cpack -G DEB
+
+# The committed launcher icons, rendered from the window icon's drawing, and the AppStream screenshot.
+icons: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target app_icons
+	@$(BUILD_DIR)/tools/app_icons/app_icons assets/icons
+
+screenshot: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target gallery
+	@mkdir -p build/screenshot
+	@QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/gallery/gallery build/screenshot move_drop_ripple
+	@cp build/screenshot/move_drop_ripple.png assets/screenshots/orvanti-sowing.png
+
 clean:
 	rm -rf build

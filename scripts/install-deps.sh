@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xdotool imagemagick x11-apps
   pulseaudio pulseaudio-utils libpulse0 sox
   libgl-dev libxkbcommon-dev
+  qt6-svg-dev dpkg-dev file desktop-file-utils appstream x11-utils
 )
 
 missing=()

@@ -12,8 +12,11 @@ namespace orvanti {
 // It holds nothing itself.
 class OrvantiApp
 {
-public:
+  public:
     static constexpr const char* kTitle = "Orvanti - Digital Heritage Board Game";
+    // The reverse-DNS id that names the launcher entry, the icon and the AppStream data of an
+    // install; the build sets it once (ORVANTI_APP_ID in the top CMakeLists.txt).
+    static constexpr const char* kDesktopId = ORVANTI_APP_ID;
 
     // Applies the application-wide look and locale. Call once after QApplication exists.
     static void applyLook(QApplication& app);
