@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace orvanti {
@@ -93,10 +93,17 @@ TEST(AppIconFilesTest, ScalableIconRendersAsTheDrawing)
     }
 }
 
-TEST(AppIdentityTest, WindowCarriesTheLauncherId)
+// main.cpp of this test program applies the application look, as the game does at its start.
+TEST(AppIdentityTest, WindowCarriesTheLauncherIdAndIcon)
 {
-    // main.cpp of this test program applies the application look.
     EXPECT_EQ(QGuiApplication::desktopFileName(), QString::fromLatin1(OrvantiApp::kDesktopId));
+    const QIcon windowIcon = QGuiApplication::windowIcon();
+    for (int size : {16, 48, 256}) {
+        SCOPED_TRACE(size);
+        const QImage shown = windowIcon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(shown.size(), QSize(size, size));
+        EXPECT_LE(compare(shown, drawnIcon(size)).largest, 2);
+    }
 }
 
 } // namespace
