@@ -10,7 +10,7 @@ ID=$2
 VERSION=$3
 OUT=$4
 source "$(dirname "$0")/packaging_common.sh"
-require_tools cpack dpkg-deb dpkg-shlibdeps file
+require_tools cpack dpkg-deb dpkg-shlibdeps file appstreamcli
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanti-deb.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -79,6 +79,9 @@ check "contents: $(wc -l <"$WORK/files") files under /usr, as expected"
 dpkg-deb -x "$DEB" "$WORK/root" || fail "dpkg-deb -x failed"
 [[ $(file -b "$WORK/root/usr/bin/orvanti") == *", stripped"* ]] || fail "the packaged program is not stripped"
 check "the packaged program is stripped"
+# The whole /usr tree as a software centre reads it: the AppStream data and the entry it launches.
+appstreamcli validate-tree --no-net --strict "$WORK/root" || fail "appstreamcli validate-tree rejects the package"
+check "appstreamcli validate-tree --no-net --strict accepts the package's tree"
 
 mkdir -p "$OUT" && cp "$DEB" "$OUT/" || fail "cannot copy the package to $OUT"
 echo "PASS"
