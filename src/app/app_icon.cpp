@@ -20,7 +20,7 @@ void paintAppIcon(QPainter& p, int size)
     p.setBrush(disc);
     p.setPen(QPen(QColor(0xF5, 0x9E, 0x0B), std::max(1.0, s * 0.045)));
     p.drawEllipse(QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92));
-    // Cowrie: an ivory oval with a toothed slit down its middle.
+    // Cowrie: an ivory oval with its slit curving down the middle.
     p.translate(s / 2, s / 2);
     p.rotate(-30);
     QRadialGradient shell(QPointF(-s * 0.08, -s * 0.1), s * 0.4);
