@@ -88,6 +88,9 @@ TEST(AIDifficultyTest, Texts)
     EXPECT_EQ(description(AIDifficulty::medium), "Minimax search at depth 3");
     EXPECT_EQ(description(AIDifficulty::hard), "Alpha-Beta search at depth 5 with tactical heuristics");
     EXPECT_EQ(toString(AIDifficulty::hard), "AIDifficulty.hard");
+    EXPECT_EQ(label(AIDifficulty::master), "Master (Sage)");
+    EXPECT_EQ(description(AIDifficulty::master), "Deep search that uses its full thinking time");
+    EXPECT_EQ(toString(AIDifficulty::master), "AIDifficulty.master");
 }
 
 TEST(EvaluateBoardTest, Scores)

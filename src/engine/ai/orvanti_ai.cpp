@@ -24,6 +24,7 @@ const DifficultyTexts& textsOf(AIDifficulty difficulty)
         {"Easy (Novice)", "Selects immediate greedy captures"},
         {"Medium (Tactician)", "Minimax search at depth 3"},
         {"Hard (Grandmaster)", "Alpha-Beta search at depth 5 with tactical heuristics"},
+        {"Master (Sage)", "Deep search that uses its full thinking time"},
     };
     const auto index = static_cast<std::size_t>(difficulty);
     return texts[index < std::size(texts) ? index : 1];
@@ -50,6 +51,8 @@ std::string toString(AIDifficulty difficulty)
         return "AIDifficulty.medium";
     case AIDifficulty::hard:
         return "AIDifficulty.hard";
+    case AIDifficulty::master:
+        return "AIDifficulty.master";
     }
     return "AIDifficulty.unknown";
 }
@@ -206,6 +209,11 @@ int minimaxMove(const Position& pos, const std::vector<int>& legal, int depth)
 
 int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty)
 {
+    return chooseMove(state, difficulty, SearchBudget{});
+}
+
+int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty, const SearchBudget& budget)
+{
     const std::vector<int> legal = state.getLegalMoves();
     if (legal.empty()) {
         throw StateError(kNoLegalMoves);
@@ -245,6 +253,13 @@ int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty)
         return minimaxMove(pos, legal, 3);
     case AIDifficulty::hard:
         return minimaxMove(pos, legal, 5);
+    case AIDifficulty::master: {
+        const SearchReport report = MasterSearch().run(state, budget);
+        if (report.move < 0) {
+            throw StateError(kNoLegalMoves);
+        }
+        return report.move;
+    }
     }
     return minimaxMove(pos, legal, 3);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ai/master_search.h"
 #include "engine/models/board_state.h"
 #include "engine/state_error.h"
 
@@ -10,7 +11,10 @@
 namespace orvanti {
 
 // Strength of the computer opponent.
-enum class AIDifficulty { easy, medium, hard };
+enum class AIDifficulty { easy, medium, hard, master };
+
+inline constexpr AIDifficulty kAIDifficulties[] = {AIDifficulty::easy, AIDifficulty::medium, AIDifficulty::hard,
+                                                  AIDifficulty::master};
 
 const std::string& label(AIDifficulty difficulty);       // "Easy (Novice)", ...
 const std::string& description(AIDifficulty difficulty); // "Selects immediate greedy captures", ...
@@ -24,7 +28,10 @@ class OrvantiAI
   public:
     // Throws StateError("No legal moves available for AI") when no legal pit can be played.
     // A single legal pit is returned without looking at it.
+    // `master` thinks for the default budget (SearchBudget::kDefaultTimeMs).
     static int chooseMove(const BoardState& state, AIDifficulty difficulty);
+    // `budget` limits `master` only; the other strengths never look at it.
+    static int chooseMove(const BoardState& state, AIDifficulty difficulty, const SearchBudget& budget);
 
     // Internal steps of chooseMove, public so tests can pin them; not for callers.
     static int _chooseEasyMove(const BoardState& state, const std::vector<int>& legalMoves);

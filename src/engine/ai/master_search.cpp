@@ -1,0 +1,364 @@
+#include "engine/ai/master_search.h"
+
+#include "engine/detail/position.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+
+namespace orvanti {
+
+namespace {
+
+using detail::Position;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInfinity = 2 * MasterSearch::kMatchWon;
+constexpr int kMaxDepth = 64;
+constexpr std::uint16_t kRowMask[2] = {0x007F, 0x3F80};
+// Checking the clock and the stop flag costs more than a node; look at the first node and then every
+// this many nodes.
+constexpr std::int64_t kCheckEvery = 1024;
+constexpr std::size_t kTableBits = 20;
+
+int seedsHeld(const Position& pos, int player)
+{
+    int held = pos.stores[player];
+    for (int i = player * 7; i < player * 7 + 7; ++i) {
+        held += pos.pits[i];
+    }
+    return held;
+}
+
+int evaluatePosition(const Position& pos, int ply)
+{
+    const int s = pos.current;
+    const int o = 1 - s;
+    const int margin = seedsHeld(pos, s) - seedsHeld(pos, o);
+    if (pos.over) {
+        if (pos.winner < 0) {
+            return 100 * margin;
+        }
+        // Winning by more seeds is worth more; a win sooner (a loss later) by a little.
+        const int sign = pos.winner == s ? 1 : -1;
+        return sign * (MasterSearch::kMatchWon - ply) + 100 * margin;
+    }
+    const int rubbishS = std::popcount(static_cast<unsigned>(pos.rubbish & kRowMask[s]));
+    const int rubbishO = std::popcount(static_cast<unsigned>(pos.rubbish & kRowMask[o]));
+    return 100 * margin + 200 * (rubbishO - rubbishS) + 10 * (pos.stores[s] - pos.stores[o]);
+}
+
+int cycleValueOf(const Position& pos)
+{
+    return 100 * (seedsHeld(pos, pos.current) - seedsHeld(pos, 1 - pos.current));
+}
+
+std::uint64_t mix(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+std::uint64_t positionHash(const Position& pos)
+{
+    // Counts never exceed the 84 seeds of a six-seed match, so each fits a byte.
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    for (int i = 0; i < 8; ++i) {
+        a |= static_cast<std::uint64_t>(pos.pits[i] & 0xFF) << (8 * i);
+    }
+    for (int i = 8; i < detail::kPits; ++i) {
+        b |= static_cast<std::uint64_t>(pos.pits[i] & 0xFF) << (8 * (i - 8));
+    }
+    b |= static_cast<std::uint64_t>(pos.stores[0] & 0xFF) << 48;
+    b |= static_cast<std::uint64_t>(pos.stores[1] & 0xFF) << 56;
+    const std::uint64_t c = static_cast<std::uint64_t>(pos.rubbish) |
+                            static_cast<std::uint64_t>(pos.current & 1) << 16 |
+                            static_cast<std::uint64_t>(static_cast<std::uint32_t>(pos.roundNumber)) << 17;
+    return mix(a ^ mix(b ^ mix(c + 0x9e3779b97f4a7c15ULL)));
+}
+
+// Positions can only come back within a round and while no seed reaches a store (stores only grow
+// during a round), so a cycle search looks back only while this key stays the same.
+std::int64_t reversibleKey(const Position& pos)
+{
+    return static_cast<std::int64_t>(pos.roundNumber) * 1024 + pos.stores[0] + pos.stores[1];
+}
+
+// Most seeds first; a stable insertion sort keeps equal counts in ascending pit order.
+void orderBySeeds(const Position& pos, int* moves, int n)
+{
+    for (int i = 1; i < n; ++i) {
+        const int m = moves[i];
+        int j = i;
+        while (j > 0 && pos.pits[moves[j - 1]] < pos.pits[m]) {
+            moves[j] = moves[j - 1];
+            --j;
+        }
+        moves[j] = m;
+    }
+}
+
+bool play(const Position& pos, int pit, Position& out)
+{
+    out = pos;
+    detail::NoSteps none;
+    return detail::playMove(out, pit, none);
+}
+
+enum class Bound : std::uint8_t { none, exact, lower, upper };
+
+struct Entry
+{
+    std::uint64_t key = 0;
+    std::int32_t value = 0;
+    std::int8_t depth = -1;
+    Bound bound = Bound::none;
+    std::int8_t move = -1;
+};
+
+// Match results are stored relative to the node so that they stay true when met at another ply.
+int toTable(int value, int ply)
+{
+    return value > MasterSearch::kProvenBound ? value + ply : value < -MasterSearch::kProvenBound ? value - ply : value;
+}
+
+int fromTable(int value, int ply)
+{
+    return value > MasterSearch::kProvenBound ? value - ply : value < -MasterSearch::kProvenBound ? value + ply : value;
+}
+
+} // namespace
+
+struct MasterSearch::Impl
+{
+    struct PathEntry
+    {
+        std::uint64_t hash;
+        std::int64_t key;
+    };
+
+    std::vector<Entry> table = std::vector<Entry>(std::size_t{1} << kTableBits);
+    std::vector<PathEntry> path;
+    SearchBudget budget;
+    Clock::time_point deadline;
+    std::int64_t nodes = 0;
+    bool aborted = false;
+    bool cancelled = false;
+
+    bool mustStop()
+    {
+        if (budget.maxNodes > 0 && nodes >= budget.maxNodes) {
+            return true;
+        }
+        if (nodes % kCheckEvery != 1) {
+            return false;
+        }
+        if (budget.stop && budget.stop->load(std::memory_order_relaxed)) {
+            cancelled = true;
+            return true;
+        }
+        return budget.timeMs > 0 && Clock::now() >= deadline;
+    }
+
+    bool repeats(std::uint64_t hash, std::int64_t key) const
+    {
+        for (auto it = path.rbegin(); it != path.rend() && it->key == key; ++it) {
+            if (it->hash == hash) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int search(const Position& pos, int depth, int alpha, int beta, int ply)
+    {
+        if (aborted) {
+            return 0;
+        }
+        ++nodes;
+        if (mustStop()) {
+            aborted = true;
+            return 0;
+        }
+        if (pos.over) {
+            return evaluatePosition(pos, ply);
+        }
+        const std::uint64_t hash = positionHash(pos);
+        const std::int64_t key = reversibleKey(pos);
+        if (repeats(hash, key)) {
+            return cycleValueOf(pos);
+        }
+        if (depth == 0) {
+            return evaluatePosition(pos, ply);
+        }
+
+        Entry& entry = table[hash & (table.size() - 1)];
+        int tableMove = -1;
+        if (entry.key == hash && entry.bound != Bound::none) {
+            tableMove = entry.move;
+            if (entry.depth >= depth) {
+                const int v = fromTable(entry.value, ply);
+                if (entry.bound == Bound::exact || (entry.bound == Bound::lower && v >= beta) ||
+                    (entry.bound == Bound::upper && v <= alpha)) {
+                    return v;
+                }
+            }
+        }
+
+        int moves[7];
+        const int n = detail::legalMoves(pos, pos.current, moves);
+        orderBySeeds(pos, moves, n);
+        if (tableMove >= 0) {
+            // The best move found before goes first; the rest keep their order.
+            auto* found = std::find(moves, moves + n, tableMove);
+            if (found != moves + n) {
+                std::rotate(moves, found, found + 1);
+            }
+        }
+
+        const int originalAlpha = alpha;
+        int best = -kInfinity;
+        int bestMove = -1;
+        path.push_back({hash, key});
+        Position child;
+        for (int i = 0; i < n; ++i) {
+            if (!play(pos, moves[i], child)) {
+                continue; // a move that never ends is never searched
+            }
+            const int v = child.current == pos.current ? search(child, depth - 1, alpha, beta, ply + 1)
+                                                       : -search(child, depth - 1, -beta, -alpha, ply + 1);
+            if (aborted) {
+                path.pop_back();
+                return 0;
+            }
+            if (v > best) {
+                best = v;
+                bestMove = moves[i];
+                if (v > alpha) {
+                    alpha = v;
+                }
+                if (alpha >= beta) {
+                    break;
+                }
+            }
+        }
+        path.pop_back();
+        if (bestMove < 0) {
+            return evaluatePosition(pos, ply);
+        }
+
+        entry.key = hash;
+        entry.value = toTable(best, ply);
+        entry.depth = static_cast<std::int8_t>(depth);
+        entry.bound = best <= originalAlpha ? Bound::upper : best >= beta ? Bound::lower : Bound::exact;
+        entry.move = static_cast<std::int8_t>(bestMove);
+        return best;
+    }
+};
+
+MasterSearch::MasterSearch() : _impl(std::make_unique<Impl>()) {}
+
+MasterSearch::~MasterSearch() = default;
+
+SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budget,
+                               const std::vector<BoardState>& history)
+{
+    Impl& s = *_impl;
+    const auto start = Clock::now();
+    s.budget = budget;
+    s.deadline = start + std::chrono::milliseconds(budget.timeMs);
+    s.nodes = 0;
+    s.aborted = false;
+    s.cancelled = false;
+    std::fill(s.table.begin(), s.table.end(), Entry{});
+
+    SearchReport report;
+    const Position pos = detail::toPosition(root);
+    int moves[7];
+    int n = 0;
+    {
+        int legal[7];
+        const int count = detail::legalMoves(pos, pos.current, legal);
+        Position child;
+        for (int i = 0; i < count; ++i) {
+            if (play(pos, legal[i], child)) {
+                moves[n++] = legal[i];
+            }
+        }
+    }
+    if (n == 0) {
+        return report;
+    }
+    orderBySeeds(pos, moves, n);
+    report.move = moves[0];
+    if (n == 1) {
+        return report;
+    }
+
+    const std::int64_t rootKey = reversibleKey(pos);
+    s.path.clear();
+    for (const BoardState& earlier : history) {
+        const Position p = detail::toPosition(earlier);
+        if (reversibleKey(p) == rootKey) {
+            s.path.push_back({positionHash(p), rootKey});
+        }
+    }
+    s.path.push_back({positionHash(pos), rootKey});
+
+    const int maxDepth = budget.maxDepth > 0 ? std::min(budget.maxDepth, kMaxDepth) : kMaxDepth;
+    for (int depth = 1; depth <= maxDepth; ++depth) {
+        int alpha = -kInfinity;
+        int bestMove = -1;
+        Position child;
+        for (int i = 0; i < n; ++i) {
+            play(pos, moves[i], child);
+            // Later moves only need to show whether they beat the best so far.
+            const int v = child.current == pos.current ? s.search(child, depth - 1, alpha, kInfinity, 1)
+                                                       : -s.search(child, depth - 1, -kInfinity, -alpha, 1);
+            if (s.aborted) {
+                break;
+            }
+            if (v > alpha) {
+                alpha = v;
+                bestMove = moves[i];
+            }
+        }
+        if (s.aborted) {
+            break;
+        }
+        report.move = bestMove;
+        report.value = alpha;
+        report.depth = depth;
+        // The best move leads the next depth.
+        std::rotate(moves, std::find(moves, moves + n, bestMove), std::find(moves, moves + n, bestMove) + 1);
+        if (alpha > kProvenBound || alpha < -kProvenBound) {
+            report.proven = true;
+            break;
+        }
+    }
+    report.nodes = s.nodes;
+    report.cancelled = s.cancelled;
+    return report;
+}
+
+int MasterSearch::evaluate(const BoardState& state, int ply)
+{
+    return evaluatePosition(detail::toPosition(state), ply);
+}
+
+int MasterSearch::cycleValue(const BoardState& state)
+{
+    return cycleValueOf(detail::toPosition(state));
+}
+
+std::uint64_t MasterSearch::hashOf(const BoardState& state)
+{
+    return positionHash(detail::toPosition(state));
+}
+
+} // namespace orvanti

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/models/board_state.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace orvanti {
+
+// How long the master strength may think. Every limit that is set applies; the search returns the
+// best move of the last depth it completed. A fixed depth or node count with no time limit makes the
+// choice deterministic (tests, tournaments).
+struct SearchBudget
+{
+    static constexpr int kDefaultTimeMs = 400;
+
+    int timeMs = kDefaultTimeMs;  // 0: no time limit
+    int maxDepth = 0;             // 0: as deep as the other limits allow
+    std::int64_t maxNodes = 0;    // 0: no node limit
+    // Set from another thread to end the search at its next check (it then reports `cancelled`).
+    const std::atomic<bool>* stop = nullptr;
+
+    static SearchBudget depth(int plies) { return {0, plies, 0, nullptr}; }
+    static SearchBudget nodes(std::int64_t count) { return {0, 0, count, nullptr}; }
+};
+
+// What one master decision found.
+struct SearchReport
+{
+    int move = -1;             // best pit of the last completed depth; -1 when no move can be played
+    int value = 0;             // its score for the side to move (see MasterSearch::evaluate)
+    int depth = 0;             // last completed depth
+    std::int64_t nodes = 0;    // positions visited
+    bool proven = false;       // the value is a proven match result
+    bool cancelled = false;    // `stop` ended the search
+};
+
+// The master strength: iterative deepening alpha-beta over the lean simulate path, with a
+// transposition table, the previous best move searched first, moves that never end skipped at every
+// node, and repeated positions scored as a cycle (each side keeps the seeds it holds). Scores are
+// integers from the point of view of the side to move. Single-threaded; one object per thread.
+class MasterSearch
+{
+  public:
+    // Scores beyond this are match results (won or lost, nearer ones larger).
+    static constexpr int kMatchWon = 1'000'000;
+    static constexpr int kProvenBound = kMatchWon / 2;
+
+    MasterSearch();
+    ~MasterSearch();
+    MasterSearch(const MasterSearch&) = delete;
+    MasterSearch& operator=(const MasterSearch&) = delete;
+
+    // Earlier positions of the match (oldest first), so that returning to one counts as a cycle.
+    // Only positions of the same round with the same store totals can come back; others are ignored.
+    SearchReport run(const BoardState& root, const SearchBudget& budget,
+                     const std::vector<BoardState>& history = {});
+
+    // Static score of `state` for its side to move at `ply` plies from the root: a finished match
+    // by its final seeds (won matches beyond kMatchWon, sooner is larger), otherwise seeds held
+    // (store plus own row), rubbish pits and stores.
+    static int evaluate(const BoardState& state, int ply = 0);
+    // A position that comes back: each side keeps the seeds it holds (store plus own row).
+    static int cycleValue(const BoardState& state);
+    // Hash of the whole position: pits, stores, player to move, rubbish pits, round.
+    static std::uint64_t hashOf(const BoardState& state);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace orvanti

@@ -1,0 +1,269 @@
+#include "engine/ai/master_search.h"
+#include "engine/ai/orvanti_ai.h"
+#include "engine/game_engine.h"
+#include "engine_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+namespace orvanti {
+namespace {
+
+using testing::makeState;
+constexpr auto P1 = PlayerIndex::player1;
+constexpr auto P2 = PlayerIndex::player2;
+
+std::optional<BoardState> tryMove(const BoardState& s, int pit)
+{
+    try {
+        return GameEngine::simulateMove(s, pit);
+    } catch (const DropLimitError&) {
+        return std::nullopt;
+    }
+}
+
+// Plain negamax without pruning or table, built on the public engine: a finished match or the depth
+// limit is evaluated, a position already on the path is a cycle, moves that never end are skipped.
+int referenceNegamax(const BoardState& s, int depth, int ply, std::vector<BoardState>& path)
+{
+    if (s.isGameOver()) {
+        return MasterSearch::evaluate(s, ply);
+    }
+    if (ply > 0 && std::find(path.begin(), path.end(), s) != path.end()) {
+        return MasterSearch::cycleValue(s);
+    }
+    if (depth == 0) {
+        return MasterSearch::evaluate(s, ply);
+    }
+    std::optional<int> best;
+    path.push_back(s);
+    for (int m : s.getLegalMoves()) {
+        const auto child = tryMove(s, m);
+        if (!child) {
+            continue;
+        }
+        const int v = child->currentPlayer() == s.currentPlayer() ? referenceNegamax(*child, depth - 1, ply + 1, path)
+                                                                  : -referenceNegamax(*child, depth - 1, ply + 1, path);
+        best = best ? std::max(*best, v) : v;
+    }
+    path.pop_back();
+    return best ? *best : MasterSearch::evaluate(s, ply);
+}
+
+int referenceValue(const BoardState& s, int depth, std::vector<BoardState> history = {})
+{
+    return referenceNegamax(s, depth, 0, history);
+}
+
+// Positions from seeded random play over both rules and both seed counts, at least two moves each.
+std::vector<BoardState> sampledPositions(int count, unsigned seed)
+{
+    std::vector<BoardState> out;
+    std::mt19937 rng(seed);
+    while (static_cast<int>(out.size()) < count) {
+        const GameConfig config{rng() % 2 ? 5 : 6, rng() % 2 ? PasuRule::pitOwner : PasuRule::activeMover};
+        BoardState s = BoardState::initial(config);
+        const int plies = static_cast<int>(rng() % 80);
+        for (int i = 0; i < plies && !s.isGameOver(); ++i) {
+            auto moves = s.getLegalMoves();
+            std::shuffle(moves.begin(), moves.end(), rng);
+            std::optional<BoardState> next;
+            for (int m : moves) {
+                if ((next = tryMove(s, m))) {
+                    break;
+                }
+            }
+            if (!next) {
+                break;
+            }
+            s = *next;
+        }
+        if (!s.isGameOver() && s.getLegalMoves().size() >= 2) {
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+TEST(MasterSearchTest, RootValueEqualsPlainNegamaxAtFixedDepths)
+{
+    auto positions = sampledPositions(30, 77);
+    positions.push_back(testing::deepEndlessFixtureA());
+    positions.push_back(testing::deepEndlessFixtureB());
+    positions.push_back(BoardState::initial(GameConfig{6, PasuRule::activeMover}));
+    MasterSearch search;
+    for (const BoardState& s : positions) {
+        SCOPED_TRACE(s.toString());
+        for (int depth = 1; depth <= 4; ++depth) {
+            SCOPED_TRACE(depth);
+            const SearchReport r = search.run(s, SearchBudget::depth(depth));
+            if (r.depth == 0) {
+                continue; // a single playable move is returned without a search
+            }
+            EXPECT_EQ(r.value, referenceValue(s, depth));
+            EXPECT_FALSE(r.cancelled);
+            if (!r.proven) {
+                EXPECT_EQ(r.depth, depth);
+            }
+            // The chosen move is worth the root value.
+            const auto child = tryMove(s, r.move);
+            ASSERT_TRUE(child);
+            std::vector<BoardState> path{s};
+            const int v = child->currentPlayer() == s.currentPlayer() ? referenceNegamax(*child, depth - 1, 1, path)
+                                                                      : -referenceNegamax(*child, depth - 1, 1, path);
+            EXPECT_EQ(v, r.value);
+        }
+    }
+}
+
+TEST(MasterSearchTest, EvaluationScoresFinalSeedsOfAFinishedMatch)
+{
+    const BoardState::Pits refilled{0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5};
+    struct Case
+    {
+        const char* name;
+        BoardState state;
+        int score;
+    };
+    const Case cases[] = {
+        // Player 2 holds 35 + 31 seeds, player 1 4: a win by 62 seeds.
+        {"won, seen by the winner", makeState(refilled, {4, 31}, P2, {0, 1, 2, 3, 4, 5, 6}, {}, 5, true, P2),
+         MasterSearch::kMatchWon + 6200},
+        {"lost, seen by the loser", makeState(refilled, {4, 31}, P1, {0, 1, 2, 3, 4, 5, 6}, {}, 5, true, P2),
+         -MasterSearch::kMatchWon - 6200},
+        {"tie", makeState(BoardState::Pits{}, {4, 4}, P1, {}, {}, 5, true), 0},
+        // 100 * (42 - 38) + 10 * (7 - 3)
+        {"running match", makeState({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {7, 3}), 440},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MasterSearch::evaluate(c.state), c.score);
+    }
+    // A later win is worth a little less, a later loss a little more.
+    EXPECT_EQ(MasterSearch::evaluate(cases[0].state, 3), cases[0].score - 3);
+    EXPECT_EQ(MasterSearch::evaluate(cases[1].state, 3), cases[1].score + 3);
+}
+
+TEST(MasterSearchTest, HashTellsEveryPartOfThePositionApart)
+{
+    const BoardState base = makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {5, 0}, P1, {6});
+    const BoardState variants[] = {
+        makeState({5, 5, 5, 5, 5, 6, 0, 4, 5, 5, 5, 5, 5, 5}, {5, 0}, P1, {6}),  // pits
+        makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {4, 1}, P1, {6}),  // stores
+        makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {5, 0}, P2, {6}),  // player to move
+        makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {5, 0}, P1, {}),   // rubbish pits
+        makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {5, 0}, P1, {6}, {}, 2), // round
+    };
+    for (const BoardState& v : variants) {
+        SCOPED_TRACE(v.toString());
+        EXPECT_NE(MasterSearch::hashOf(v), MasterSearch::hashOf(base));
+    }
+    EXPECT_EQ(MasterSearch::hashOf(base), MasterSearch::hashOf(makeState(base.pits(), base.stores(), P1, {6})));
+}
+
+TEST(MasterSearchTest, FindsACaptureAtEveryFixedDepth)
+{
+    // Pit 5 drops into 6 and takes the 12 seeds of pit 8 past empty pit 7; nothing else gains.
+    const BoardState s = makeState({0, 2, 0, 0, 0, 1, 0, 0, 12, 3, 3, 3, 3, 3}, {22, 18});
+    for (int depth = 1; depth <= 6; ++depth) {
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(OrvantiAI::chooseMove(s, AIDifficulty::master, SearchBudget::depth(depth)), 5);
+    }
+}
+
+TEST(MasterSearchTest, NeverChoosesOrSearchesAnEndlessMove)
+{
+    const BoardState fixtures[] = {testing::endlessPitFixture(), testing::deepEndlessFixtureA(),
+                                   testing::deepEndlessFixtureB()};
+    for (const BoardState& s : fixtures) {
+        SCOPED_TRACE(s.toString());
+        for (int depth : {1, 3, 6}) {
+            SCOPED_TRACE(depth);
+            int pit = -1;
+            EXPECT_NO_THROW(pit = OrvantiAI::chooseMove(s, AIDifficulty::master, SearchBudget::depth(depth)));
+            EXPECT_TRUE(s.isLegalMove(pit));
+            EXPECT_FALSE(GameEngine::isEndlessMove(s, pit));
+        }
+    }
+}
+
+TEST(MasterSearchTest, SharesTheRulesOfEveryStrength)
+{
+    const auto depth = SearchBudget::depth(4);
+    EXPECT_THROW(OrvantiAI::chooseMove(makeState({0, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5}, {35, 0}),
+                                       AIDifficulty::master, depth),
+                 StateError);
+    EXPECT_EQ(OrvantiAI::chooseMove(makeState({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, {30, 39}, P2),
+                                    AIDifficulty::master, depth),
+              10);
+    // With the opponent's row empty, the lowest move that keeps it so.
+    EXPECT_EQ(OrvantiAI::chooseMove(makeState({1, 0, 0, 2, 0, 1, 9, 0, 0, 0, 0, 0, 0, 0}, {30, 27}),
+                                    AIDifficulty::master, depth),
+              0);
+}
+
+TEST(MasterSearchTest, APositionOfTheMatchThatComesBackIsACycle)
+{
+    // A quiet move (no seed reaches a store) whose result is already in the match's history.
+    int checked = 0;
+    MasterSearch search;
+    for (const BoardState& s : sampledPositions(40, 5)) {
+        for (int m : s.getLegalMoves()) {
+            const auto child = tryMove(s, m);
+            if (!child || child->roundNumber() != s.roundNumber() || child->stores() != s.stores()) {
+                continue;
+            }
+            SCOPED_TRACE(s.toString());
+            const std::vector<BoardState> history{*child};
+            for (int depth : {1, 3}) {
+                const SearchReport r = search.run(s, SearchBudget::depth(depth), history);
+                if (r.depth == 0) {
+                    continue;
+                }
+                EXPECT_EQ(r.value, referenceValue(s, depth, history));
+            }
+            ++checked;
+            break;
+        }
+    }
+    EXPECT_GT(checked, 5);
+}
+
+TEST(MasterSearchTest, NodeBudgetIsDeterministicAndStopEndsTheSearch)
+{
+    const BoardState s = sampledPositions(1, 9).front();
+    MasterSearch search;
+    const SearchReport a = search.run(s, SearchBudget::nodes(20000));
+    const SearchReport b = MasterSearch().run(s, SearchBudget::nodes(20000));
+    EXPECT_EQ(a.move, b.move);
+    EXPECT_EQ(a.value, b.value);
+    EXPECT_EQ(a.depth, b.depth);
+    EXPECT_LE(a.nodes, 20000);
+    EXPECT_GT(a.depth, 2);
+    EXPECT_TRUE(s.isLegalMove(a.move));
+
+    // A search told to stop before it starts still names a legal move, and says it was cancelled.
+    std::atomic<bool> stop{true};
+    SearchBudget budget;
+    budget.stop = &stop;
+    const SearchReport c = search.run(s, budget);
+    EXPECT_TRUE(c.cancelled);
+    EXPECT_TRUE(s.isLegalMove(c.move));
+    EXPECT_LE(c.nodes, 1);
+}
+
+TEST(MasterSearchTest, StopsAtAProvenResult)
+{
+    // Player 2 cannot refill a pit whatever happens: player 1's every move ends the match won.
+    const BoardState s = makeState({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {66, 1});
+    const SearchReport r = MasterSearch().run(s, SearchBudget::depth(30));
+    EXPECT_TRUE(r.proven);
+    EXPECT_GT(r.value, MasterSearch::kProvenBound);
+    EXPECT_LT(r.depth, 30);
+}
+
+} // namespace
+} // namespace orvanti
