@@ -18,7 +18,7 @@ constexpr int kMaxDepth = 64;
 constexpr std::uint16_t kRowMask[2] = {0x007F, 0x3F80};
 // Checking the clock and the stop flag costs more than a node; look at the first node and then every
 // this many nodes.
-constexpr std::int64_t kCheckEvery = 1024;
+constexpr std::int64_t kCheckEvery = 256;
 constexpr std::size_t kTableBits = 20;
 
 int seedsHeld(const Position& pos, int player)

@@ -5,6 +5,7 @@
 #include <bit>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <ostream>
 
 namespace orvanti {
@@ -214,6 +215,12 @@ int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty)
 
 int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty, const SearchBudget& budget)
 {
+    return chooseMove(state, difficulty, budget, {}, nullptr);
+}
+
+int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty, const SearchBudget& budget,
+                          const std::vector<BoardState>& history, MasterSearch* search)
+{
     const std::vector<int> legal = state.getLegalMoves();
     if (legal.empty()) {
         throw StateError(kNoLegalMoves);
@@ -254,7 +261,12 @@ int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty, cons
     case AIDifficulty::hard:
         return minimaxMove(pos, legal, 5);
     case AIDifficulty::master: {
-        const SearchReport report = MasterSearch().run(state, budget);
+        std::unique_ptr<MasterSearch> own;
+        if (!search) {
+            own = std::make_unique<MasterSearch>();
+            search = own.get();
+        }
+        const SearchReport report = search->run(state, budget, history);
         if (report.move < 0) {
             throw StateError(kNoLegalMoves);
         }

@@ -32,6 +32,10 @@ class OrvantiAI
     static int chooseMove(const BoardState& state, AIDifficulty difficulty);
     // `budget` limits `master` only; the other strengths never look at it.
     static int chooseMove(const BoardState& state, AIDifficulty difficulty, const SearchBudget& budget);
+    // As above, with the match's earlier positions (oldest first) so that `master` knows a position
+    // that comes back, and a search object to reuse (its table is large).
+    static int chooseMove(const BoardState& state, AIDifficulty difficulty, const SearchBudget& budget,
+                          const std::vector<BoardState>& history, MasterSearch* search);
 
     // Internal steps of chooseMove, public so tests can pin them; not for callers.
     static int _chooseEasyMove(const BoardState& state, const std::vector<int>& legalMoves);
