@@ -7,7 +7,7 @@ RELEASE_DIR ?= build/release
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run release bench gallery board-photo sounds asan clean
+.PHONY: all deps configure build test run release bench tournament gallery board-photo sounds asan clean
 
 all: build
 
@@ -34,6 +34,13 @@ bench: deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@for b in $(RELEASE_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# A short ladder of the computer strengths (20 games a rung, Master on a fixed node budget so the
+# figures repeat); tools/ai_tournament/main.cpp lists the options for longer runs.
+tournament: deps
+	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target ai_tournament
+	@$(RELEASE_DIR)/tools/ai_tournament/ai_tournament --ladder --games 20 --a-nodes 20000
 
 # Developer pictures and sounds (see README).
 board-photo: deps

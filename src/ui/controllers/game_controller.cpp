@@ -129,6 +129,9 @@ void GameController::loadStateForTesting(const BoardState& state)
 
 void GameController::setAIDifficulty(AIDifficulty difficulty)
 {
+    // A search for the strength being left is of no use any more.
+    if (difficulty != _aiDifficulty)
+        _cancelAiSearch();
     _aiDifficulty = difficulty;
     notifyListeners();
 }
@@ -301,6 +304,7 @@ void GameController::_abandonRunningSequences()
 {
     const bool wasPlaying = _isAnimating || _isAiTurnPending;
     ++_lifetime->generation;
+    _cancelAiSearch();
     _releaseAllWaits();
     _awaitedPit.reset();
     _manualTargetPit.reset();
@@ -362,6 +366,7 @@ void GameController::dispose()
     _isDisposed = true;
     _aiTimer.reset();
     _hintTimer.reset();
+    _cancelAiSearch();
     // A disposed controller is about to go away: no sequence resumes into it.
     _lifetime->alive = false;
     _releaseAllWaits();

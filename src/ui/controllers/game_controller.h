@@ -12,11 +12,14 @@
 #include "ui/theme/game_theme.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,7 +40,9 @@ QString toString(GameMode mode);
 // state, every setting of the run, a displayed copy of the board that the move playback changes seed
 // by seed, the computer's turn, and the celebration and robot-arm events the overlays show.
 //
-// Threading: GUI thread only. The playback, the early round close and the computer's turn are
+// Threading: GUI thread only, except the master strength's search, which runs on a worker thread on a
+// copy of the board from the start of the computer's reaction delay; a new match, a change of
+// strength, dispose() or destruction stops it and drops its result. The playback, the early round close and the computer's turn are
 // coroutines that suspend on the injected scheduler's pauses and on one-shot signals. Every such
 // sequence belongs to one match: a new match, dispose() or destruction abandons it (its waits are
 // released and it writes nothing afterwards), so no coroutine frame outlives the controller and none
@@ -179,6 +184,12 @@ class GameController : public QObject
     // Emits changed() unless disposed.
     void notifyListeners();
 
+    // How the computer's move is searched off the GUI thread (the master strength): the board, the
+    // strength and a budget whose `stop` is set when the result is no longer wanted. The default is
+    // OrvantiAI::chooseMove. Test hook; set it only while no computer turn is under way.
+    using AiMoveSearch = std::function<int(const BoardState&, AIDifficulty, const SearchBudget&)>;
+    void setAiMoveSearchForTesting(AiMoveSearch search);
+
     // Test hook: puts `state` on the board as the authoritative and displayed state, with a fresh
     // history and no hint. Nothing else changes and no playback is touched; call it only while idle.
     void loadStateForTesting(const BoardState& state);
@@ -201,6 +212,12 @@ class GameController : public QObject
     void _syncVisualState();
     void _checkAndTriggerAIMove();
     QCoro::Task<> _runAiTurn();
+    // The computer's pit for the board (the master strength waits for its worker); -1 when it has
+    // none. The caller checks the match is still current before using it.
+    QCoro::Task<int> _chooseAiMove();
+    // Starts the master search for the current board on a worker thread, stopping any earlier one.
+    void _startAiSearch(int budgetMs);
+    void _cancelAiSearch();
 
     // A registered pause of `ms`: released early when the sequence waiting on it is abandoned.
     std::shared_ptr<OneShotSignal> _pause(int ms);
@@ -265,7 +282,8 @@ class GameController : public QObject
 
     // Pauses that a sequence may be suspended on.
     std::vector<std::shared_ptr<OneShotSignal>> _pendingPauses;
-    // The computer's turn is between its choice and the start of its playback.
+    // The computer's turn has fired and has not yet started its playback (it may be waiting for
+    // the master's worker or for the second part of the delay).
     bool _isAiTurnPending = false;
 
     std::vector<HistoryEntry> _history;
@@ -273,6 +291,16 @@ class GameController : public QObject
     std::vector<std::vector<HistoryEntry>> _takenBack;
     std::optional<int> _hintPit;
     std::unique_ptr<TimerHandle> _hintTimer;
+
+    // A master search on a worker thread, for `board`.
+    struct AiSearch
+    {
+        BoardState board;
+        std::shared_ptr<std::atomic<bool>> stop;
+        QFuture<int> result;
+    };
+    std::optional<AiSearch> _aiSearch;
+    AiMoveSearch _aiMoveSearch;
 };
 
 } // namespace orvanti

@@ -5,6 +5,11 @@
 #include "ui/controllers/game_controller.h"
 #include "ui/services/audio_service.h"
 
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
 namespace orvanti {
 
 namespace {
@@ -24,6 +29,7 @@ void GameController::_checkAndTriggerAIMove()
     if (_gameMode != GameMode::vsAI || _boardState.currentPlayer() != PlayerIndex::player2) {
         _isAiThinking = false;
         _aiAttitudePhase = AiAttitudePhase::idleWatching;
+        _cancelAiSearch();
         return;
     }
 
@@ -48,6 +54,11 @@ void GameController::_checkAndTriggerAIMove()
     notifyListeners();
 
     const int first = portion(70, _aiReactionDelayMs);
+    // The master thinks during the first part of the delay, so the player waits no longer for it.
+    if (_aiDifficulty == AIDifficulty::master)
+        _startAiSearch(first);
+    else
+        _cancelAiSearch();
     // The timer dies with the controller (it is a member), so the callback never outlives `this`.
     _aiTimer = _scheduler->singleShot(first, [this, life = _lifetime] {
         if (life->alive)
@@ -62,6 +73,7 @@ QCoro::Task<> GameController::_runAiTurn()
     const int second = portion(30, _aiReactionDelayMs);
 
     const auto standDown = [this] {
+        _cancelAiSearch();
         _isAiTurnPending = false;
         _isAiThinking = false;
         _aiAttitudePhase = AiAttitudePhase::idleWatching;
@@ -79,10 +91,19 @@ QCoro::Task<> GameController::_runAiTurn()
         co_return;
     }
 
-    int pit = -1;
-    try {
-        pit = OrvantiAI::chooseMove(_boardState, _aiDifficulty);
-    } catch (...) {
+    const BoardState chosenFor = _boardState;
+    // The turn may wait here for the master's worker; a new match meanwhile must clear its state.
+    _isAiTurnPending = true;
+    const int pit = co_await _chooseAiMove();
+    if (!life->isCurrent(gen))
+        co_return;
+    // An early round close may have started while the master was still thinking.
+    if (_isAnimating || _boardState != chosenFor) {
+        standDown();
+        notifyListeners();
+        co_return;
+    }
+    if (pit < 0) {
         reportFailure();
         co_return;
     }
@@ -120,6 +141,81 @@ QCoro::Task<> GameController::_runAiTurn()
         co_return;
     if (failed)
         reportFailure();
+}
+
+QCoro::Task<int> GameController::_chooseAiMove()
+{
+    const auto life = _lifetime;
+    const auto gen = life->generation;
+    for (;;) {
+        if (_aiDifficulty != AIDifficulty::master) {
+            _cancelAiSearch();
+            try {
+                co_return OrvantiAI::chooseMove(_boardState, _aiDifficulty);
+            } catch (...) {
+                co_return -1;
+            }
+        }
+        if (!_aiSearch || _aiSearch->board != _boardState)
+            _startAiSearch(SearchBudget::kDefaultTimeMs);
+        const AiSearch search = *_aiSearch;
+        if (!search.result.isFinished()) {
+            // Released when the worker ends, or at once by a new match or the controller's end.
+            auto done = OneShotSignal::create();
+            _pendingPauses.push_back(done);
+            auto* watcher = new QFutureWatcher<int>(this);
+            connect(watcher, &QFutureWatcherBase::finished, this, [done, watcher] {
+                completeIfPending(done);
+                watcher->deleteLater();
+            });
+            watcher->setFuture(search.result);
+            co_await *done;
+            if (!life->isCurrent(gen))
+                co_return -1;
+        }
+        if (!search.stop->load()) {
+            _aiSearch.reset();
+            co_return search.result.result();
+        }
+        // Stopped by a change of strength: choose again with the strength now set.
+    }
+}
+
+void GameController::_startAiSearch(int budgetMs)
+{
+    _cancelAiSearch();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    SearchBudget budget;
+    budget.timeMs = std::min(budget.timeMs, budgetMs);
+    budget.stop = stop.get();
+    AiMoveSearch search = _aiMoveSearch;
+    if (!search) {
+        search = [](const BoardState& board, AIDifficulty difficulty, const SearchBudget& limits) {
+            return OrvantiAI::chooseMove(board, difficulty, limits);
+        };
+    }
+    // The worker reads only its own copies; `stop` lives while either side holds it.
+    QFuture<int> result = QtConcurrent::run([search, board = _boardState, budget, stop] {
+        try {
+            return search(board, AIDifficulty::master, budget);
+        } catch (...) {
+            return -1;
+        }
+    });
+    _aiSearch = AiSearch{_boardState, std::move(stop), std::move(result)};
+}
+
+void GameController::_cancelAiSearch()
+{
+    if (!_aiSearch)
+        return;
+    _aiSearch->stop->store(true);
+    _aiSearch.reset();
+}
+
+void GameController::setAiMoveSearchForTesting(AiMoveSearch search)
+{
+    _aiMoveSearch = std::move(search);
 }
 
 } // namespace orvanti

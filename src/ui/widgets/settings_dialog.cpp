@@ -274,7 +274,7 @@ class SettingsPanel : public QObject
         }));
 
         auto* difficulty = _section(QStringLiteral("AI Opponent Difficulty"), {}, [this](QVBoxLayout* l) {
-            for (AIDifficulty d : {AIDifficulty::easy, AIDifficulty::medium, AIDifficulty::hard}) {
+            for (AIDifficulty d : kAIDifficulties) {
                 const QString text = QStringLiteral("%1 (%2)").arg(QString::fromStdString(label(d)),
                                                                    QString::fromStdString(description(d)));
                 _radio(l, text, d, &SettingsDialogState::aiDifficulty);
