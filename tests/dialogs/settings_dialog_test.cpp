@@ -183,6 +183,28 @@ TEST_F(SettingsDialogTest, PassAndPlayHidesStrengthSectionsButAppliesThem)
     EXPECT_EQ(controller->aiReactionDelayMs(), 1000);
 }
 
+TEST_F(SettingsDialogTest, FourStrengthsAndMasterApplies)
+{
+    open();
+    QStringList shown;
+    for (auto* row : named(overlay, "difficultySection")->findChildren<RadioRow*>())
+        shown << row->text();
+    EXPECT_EQ(shown, (QStringList{
+                         "Easy (Novice) (Selects immediate greedy captures)",
+                         "Medium (Tactician) (Minimax search at depth 3)",
+                         "Hard (Grandmaster) (Alpha-Beta search at depth 5 with tactical heuristics)",
+                         "Master (Sage) (Deep search that uses its full thinking time)",
+                     }));
+    EXPECT_TRUE(selected("Medium (Tactician) (Minimax search at depth 3)"));
+    tapText("Master (Sage) (Deep search that uses its full thinking time)");
+    EXPECT_TRUE(selected("Master (Sage) (Deep search that uses its full thinking time)"));
+    EXPECT_FALSE(selected("Medium (Tactician) (Minimax search at depth 3)"));
+    apply();
+    EXPECT_EQ(controller->aiDifficulty(), AIDifficulty::master);
+    open();
+    EXPECT_TRUE(selected("Master (Sage) (Deep search that uses its full thinking time)"));
+}
+
 TEST_F(SettingsDialogTest, TraditionalSkinMovesTheSeedLookToCowrieShells)
 {
     controller->setTheme(ThemeVariant::granite, TokenStyle::pebbles);

@@ -272,6 +272,9 @@ TEST_F(ScreenTest, PlayerPanelsByModeAndTurn)
     EXPECT_FALSE(p2->look().active);
     EXPECT_EQ(p2->look().name, QStringLiteral("AI (MEDIUM)"));
     EXPECT_EQ(p2->look().color, QColor::fromRgba(0xFF00E5FF));
+    ctl().setAIDifficulty(AIDifficulty::master);
+    EXPECT_EQ(p2->look().name, QStringLiteral("AI (MASTER)"));
+    ctl().setAIDifficulty(AIDifficulty::medium);
     EXPECT_NE(screen->player2Region()->mascot(), nullptr);
 
     ctl().setGameMode(GameMode::passAndPlay);
