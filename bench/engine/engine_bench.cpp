@@ -118,4 +118,48 @@ void BM_ChooseMoveSpread(benchmark::State& state)
 }
 BENCHMARK(BM_ChooseMoveSpread)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Master's search speed on a fixed node budget (nodes per second), and the depth it reaches.
+void BM_MasterNodes(benchmark::State& state)
+{
+    const auto& all = positions();
+    MasterSearch search;
+    std::size_t i = 0;
+    std::int64_t nodes = 0;
+    long depth = 0;
+    long searches = 0;
+    for (auto _ : state) {
+        const SearchReport r = search.run(all[i], SearchBudget::nodes(state.range(0)));
+        nodes += r.nodes;
+        depth += r.depth;
+        ++searches;
+        i = i + 1 == all.size() ? 0 : i + 1;
+    }
+    state.counters["nodes_per_s"] =
+        benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+    state.counters["mean_depth"] = static_cast<double>(depth) / static_cast<double>(searches);
+}
+BENCHMARK(BM_MasterNodes)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Master's decision at its default 400 ms budget: mean and worst time over a sample of positions.
+void BM_MasterDecisionTime(benchmark::State& state)
+{
+    const auto& all = positions();
+    double worst = 0;
+    double total = 0;
+    long count = 0;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(OrvantiAI::chooseMove(all[i], AIDifficulty::master));
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        worst = std::max(worst, took.count());
+        total += took.count();
+        ++count;
+        i = (i + 37) % all.size();
+    }
+    state.counters["mean_ms"] = total / static_cast<double>(count);
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_MasterDecisionTime)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 } // namespace

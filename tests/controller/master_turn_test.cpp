@@ -142,7 +142,10 @@ TEST_F(MasterTurn, ANewMatchWhileItThinksPlaysNoStaleMove)
     const Case cases[] = {
         {"new match", false, [](GameController& c) { c.resetGame(); }},
         {"new match at the choice", true, [](GameController& c) { c.resetGame(); }},
-        {"new rules", true, [](GameController& c) { c.updateConfig(GameConfig{6, PasuRule::activeMover}); }},
+        {"new rules", true,
+         [](GameController& c) {
+             c.updateConfig(GameConfig{6, PasuRule::activeMover});
+         }},
         {"new mode", false, [](GameController& c) { c.setGameMode(GameMode::vsAI); }},
     };
     for (const Case& c : cases) {
@@ -180,8 +183,9 @@ TEST_F(MasterTurn, AChangeOfStrengthStopsTheSearchAndTheNewStrengthMoves)
     ASSERT_TRUE(controller->highlightPit());
     EXPECT_EQ(*controller->highlightPit(), OrvantiAI::chooseMove(afterPlayer(), AIDifficulty::hard));
     clock->runUntilIdle();
-    EXPECT_EQ(controller->boardState(), GameEngine::simulateMove(afterPlayer(), OrvantiAI::chooseMove(
-                                                                                    afterPlayer(), AIDifficulty::hard)));
+    EXPECT_EQ(
+        controller->boardState(),
+        GameEngine::simulateMove(afterPlayer(), OrvantiAI::chooseMove(afterPlayer(), AIDifficulty::hard)));
 }
 
 TEST_F(MasterTurn, ApplyingTheSameStrengthKeepsTheSearch)

@@ -45,8 +45,9 @@ int referenceNegamax(const BoardState& s, int depth, int ply, std::vector<BoardS
         if (!child) {
             continue;
         }
-        const int v = child->currentPlayer() == s.currentPlayer() ? referenceNegamax(*child, depth - 1, ply + 1, path)
-                                                                  : -referenceNegamax(*child, depth - 1, ply + 1, path);
+        const int v = child->currentPlayer() == s.currentPlayer()
+                          ? referenceNegamax(*child, depth - 1, ply + 1, path)
+                          : -referenceNegamax(*child, depth - 1, ply + 1, path);
         best = best ? std::max(*best, v) : v;
     }
     path.pop_back();
@@ -112,8 +113,9 @@ TEST(MasterSearchTest, RootValueEqualsPlainNegamaxAtFixedDepths)
             const auto child = tryMove(s, r.move);
             ASSERT_TRUE(child);
             std::vector<BoardState> path{s};
-            const int v = child->currentPlayer() == s.currentPlayer() ? referenceNegamax(*child, depth - 1, 1, path)
-                                                                      : -referenceNegamax(*child, depth - 1, 1, path);
+            const int v = child->currentPlayer() == s.currentPlayer()
+                              ? referenceNegamax(*child, depth - 1, 1, path)
+                              : -referenceNegamax(*child, depth - 1, 1, path);
             EXPECT_EQ(v, r.value);
         }
     }
@@ -151,17 +153,18 @@ TEST(MasterSearchTest, HashTellsEveryPartOfThePositionApart)
 {
     const BoardState base = makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {5, 0}, P1, {6});
     const BoardState variants[] = {
-        makeState({5, 5, 5, 5, 5, 6, 0, 4, 5, 5, 5, 5, 5, 5}, {5, 0}, P1, {6}),  // pits
-        makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {4, 1}, P1, {6}),  // stores
-        makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {5, 0}, P2, {6}),  // player to move
-        makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {5, 0}, P1, {}),   // rubbish pits
+        makeState({5, 5, 5, 5, 5, 6, 0, 4, 5, 5, 5, 5, 5, 5}, {5, 0}, P1, {6}),        // pits
+        makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {4, 1}, P1, {6}),        // stores
+        makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {5, 0}, P2, {6}),        // player to move
+        makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {5, 0}, P1, {}),         // rubbish pits
         makeState({5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5}, {5, 0}, P1, {6}, {}, 2), // round
     };
     for (const BoardState& v : variants) {
         SCOPED_TRACE(v.toString());
         EXPECT_NE(MasterSearch::hashOf(v), MasterSearch::hashOf(base));
     }
-    EXPECT_EQ(MasterSearch::hashOf(base), MasterSearch::hashOf(makeState(base.pits(), base.stores(), P1, {6})));
+    EXPECT_EQ(MasterSearch::hashOf(base),
+              MasterSearch::hashOf(makeState(base.pits(), base.stores(), P1, {6})));
 }
 
 TEST(MasterSearchTest, FindsACaptureAtEveryFixedDepth)

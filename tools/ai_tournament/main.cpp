@@ -107,7 +107,8 @@ struct GameResult
 
 GameResult playGame(Side& a, Side& b, int index, const Options& o)
 {
-    const GameConfig config{(index / 2) % 2 ? 6 : 5, (index / 4) % 2 ? PasuRule::activeMover : PasuRule::pitOwner};
+    const GameConfig config{(index / 2) % 2 ? 6 : 5,
+                            (index / 4) % 2 ? PasuRule::activeMover : PasuRule::pitOwner};
     const bool aIsPlayer1 = index % 2 == 0;
     BoardState s = BoardState::initial(config);
 
@@ -185,6 +186,7 @@ void match(Side& a, Side& b, const Options& o)
     int adjudicated = 0;
     long plies = 0;
     std::vector<double> scores;
+    double adjudicatedScore = 0;
     for (int i = 0; i < o.games; ++i) {
         const GameResult r = playGame(a, b, i, o);
         scores.push_back(r.scoreA);
@@ -192,6 +194,7 @@ void match(Side& a, Side& b, const Options& o)
         draws += r.scoreA == 0.5;
         losses += r.scoreA == 0.0;
         adjudicated += r.adjudicated;
+        adjudicatedScore += r.adjudicated ? r.scoreA : 0.0;
         plies += r.plies;
     }
     const double n = static_cast<double>(scores.size());
@@ -209,13 +212,15 @@ void match(Side& a, Side& b, const Options& o)
     const double lo = std::max(0.0, mean - half);
     const double hi = std::min(1.0, mean + half);
 
-    std::printf("%s vs %s: %d games  +%d =%d -%d  score %.1f%% (95%%: %.1f%% .. %.1f%%)  Elo %+.0f [%+.0f, %+.0f]  "
-                "adjudicated %d  mean plies %.0f\n",
-                a.name().c_str(), b.name().c_str(), o.games, wins, draws, losses, 100 * mean, 100 * lo, 100 * hi,
-                elo(mean), elo(lo), elo(hi), adjudicated, static_cast<double>(plies) / n);
+    std::printf(
+        "%s vs %s: %d games  +%d =%d -%d  score %.1f%% (95%%: %.1f%% .. %.1f%%)  Elo %+.0f [%+.0f, %+.0f]  "
+        "adjudicated %d (scoring %.1f)  mean plies %.0f\n",
+        a.name().c_str(), b.name().c_str(), o.games, wins, draws, losses, 100 * mean, 100 * lo, 100 * hi,
+        elo(mean), elo(lo), elo(hi), adjudicated, adjudicatedScore, static_cast<double>(plies) / n);
     for (const Side* s : {&a, &b}) {
-        std::printf("  decision time %-28s mean %8.3f ms  max %8.3f ms  over %ld decisions\n", s->name().c_str(),
-                    s->decisions ? s->totalMs / static_cast<double>(s->decisions) : 0.0, s->maxMs, s->decisions);
+        std::printf("  decision time %-28s mean %8.3f ms  max %8.3f ms  over %ld decisions\n",
+                    s->name().c_str(), s->decisions ? s->totalMs / static_cast<double>(s->decisions) : 0.0,
+                    s->maxMs, s->decisions);
     }
     std::fflush(stdout);
 }

@@ -124,12 +124,16 @@ struct Entry
 // Match results are stored relative to the node so that they stay true when met at another ply.
 int toTable(int value, int ply)
 {
-    return value > MasterSearch::kProvenBound ? value + ply : value < -MasterSearch::kProvenBound ? value - ply : value;
+    return value > MasterSearch::kProvenBound    ? value + ply
+           : value < -MasterSearch::kProvenBound ? value - ply
+                                                 : value;
 }
 
 int fromTable(int value, int ply)
 {
-    return value > MasterSearch::kProvenBound ? value - ply : value < -MasterSearch::kProvenBound ? value + ply : value;
+    return value > MasterSearch::kProvenBound    ? value - ply
+           : value < -MasterSearch::kProvenBound ? value + ply
+                                                 : value;
 }
 
 } // namespace

@@ -16,9 +16,9 @@ struct SearchBudget
 {
     static constexpr int kDefaultTimeMs = 400;
 
-    int timeMs = kDefaultTimeMs;  // 0: no time limit
-    int maxDepth = 0;             // 0: as deep as the other limits allow
-    std::int64_t maxNodes = 0;    // 0: no node limit
+    int timeMs = kDefaultTimeMs; // 0: no time limit
+    int maxDepth = 0;            // 0: as deep as the other limits allow
+    std::int64_t maxNodes = 0;   // 0: no node limit
     // Set from another thread to end the search at its next check (it then reports `cancelled`).
     const std::atomic<bool>* stop = nullptr;
 
@@ -29,12 +29,12 @@ struct SearchBudget
 // What one master decision found.
 struct SearchReport
 {
-    int move = -1;             // best pit of the last completed depth; -1 when no move can be played
-    int value = 0;             // its score for the side to move (see MasterSearch::evaluate)
-    int depth = 0;             // last completed depth
-    std::int64_t nodes = 0;    // positions visited
-    bool proven = false;       // the value is a proven match result
-    bool cancelled = false;    // `stop` ended the search
+    int move = -1;          // best pit of the last completed depth; -1 when no move can be played
+    int value = 0;          // its score for the side to move (see MasterSearch::evaluate)
+    int depth = 0;          // last completed depth
+    std::int64_t nodes = 0; // positions visited
+    bool proven = false;    // the value is a proven match result
+    bool cancelled = false; // `stop` ended the search
 };
 
 // The master strength: iterative deepening alpha-beta over the lean simulate path, with a

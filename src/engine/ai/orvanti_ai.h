@@ -13,8 +13,8 @@ namespace orvanti {
 // Strength of the computer opponent.
 enum class AIDifficulty { easy, medium, hard, master };
 
-inline constexpr AIDifficulty kAIDifficulties[] = {AIDifficulty::easy, AIDifficulty::medium, AIDifficulty::hard,
-                                                  AIDifficulty::master};
+inline constexpr AIDifficulty kAIDifficulties[] = {AIDifficulty::easy, AIDifficulty::medium,
+                                                   AIDifficulty::hard, AIDifficulty::master};
 
 const std::string& label(AIDifficulty difficulty);       // "Easy (Novice)", ...
 const std::string& description(AIDifficulty difficulty); // "Selects immediate greedy captures", ...

@@ -40,13 +40,13 @@ QString toString(GameMode mode);
 // state, every setting of the run, a displayed copy of the board that the move playback changes seed
 // by seed, the computer's turn, and the celebration and robot-arm events the overlays show.
 //
-// Threading: GUI thread only, except the master strength's search, which runs on a worker thread on a
-// copy of the board from the start of the computer's reaction delay; a new match, a change of
-// strength, dispose() or destruction stops it and drops its result. The playback, the early round close and the computer's turn are
-// coroutines that suspend on the injected scheduler's pauses and on one-shot signals. Every such
-// sequence belongs to one match: a new match, dispose() or destruction abandons it (its waits are
-// released and it writes nothing afterwards), so no coroutine frame outlives the controller and none
-// stays suspended for ever.
+// Threading: GUI thread only, except the master strength's search, which runs on a worker thread
+// on a copy of the board from the start of the computer's reaction delay; a new match, a change of
+// strength, dispose() or destruction stops it and drops its result. The playback, the early round
+// close and the computer's turn are coroutines that suspend on the injected scheduler's pauses and
+// on one-shot signals. Every such sequence belongs to one match: a new match, dispose() or
+// destruction abandons it (its waits are released and it writes nothing afterwards), so no
+// coroutine frame outlives the controller and none stays suspended for ever.
 class GameController : public QObject
 {
     Q_OBJECT
