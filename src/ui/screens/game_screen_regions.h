@@ -164,13 +164,17 @@ class BottomBar : public QWidget
     Q_OBJECT
 public:
     BottomBar(GameController& controller, FrameClock* clock, QWidget* parent);
+    ~BottomBar() override;
     void refresh(bool compact);
     bool showsManualPrompt() const { return _manualPrompt; }
     static bool wantsManualPrompt(const GameController& controller);
     TapTarget* promptPill() const { return _pill; }
     QString shownText() const { return _text; }
+    // The pill's glow, 0..1: rises over 200 ms when a prompt appears and follows the pointer
+    // (hovered 1, else the resting share) over 200 ms either way.
+    double promptGlow() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -182,6 +186,8 @@ private:
     QString _text;
     QString _emoji;
     TapTarget* _pill = nullptr;
+    std::unique_ptr<AnimationDriver> _pillAppear;
+    std::unique_ptr<AnimationDriver> _pillHover;
 };
 
 // The board rectangle's lower layers: the photo (photo boards), the board painter and the
