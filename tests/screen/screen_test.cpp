@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -214,6 +215,122 @@ TEST_F(ScreenTest, TapsOutsidePitsDoNothing)
     QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_FALSE(ctl().isAnimating());
     EXPECT_TRUE(takeSounds().empty());
+}
+
+// ---- The composed window ----------------------------------------------------------------------
+
+// The sum of a pixel's colour channels in the grabbed window.
+int brightness(const QImage& image, QPoint p)
+{
+    const QRgb c = image.pixel(p);
+    return qRed(c) + qGreen(c) + qBlue(c);
+}
+
+TEST_F(ScreenTest, GlowsShowInTheComposedWindowAndOnlyInTheirActiveLook)
+{
+    auto composed = [this] {
+        QCoreApplication::processEvents();
+        return screen->grab().toImage();
+    };
+    auto inWindow = [this](QWidget* w, QPointF p) { return w->mapTo(screen.get(), p.toPoint()); };
+    // Player 1 plays; the computer's turn starts once the move has been played back.
+    auto computerThinks = [this] {
+        ctl().onPitTapped(2);
+        for (int i = 0; i < 5000 && !ctl().isAiThinking(); ++i) {
+            if (!scheduler->step())
+                break;
+        }
+        ASSERT_TRUE(ctl().isAiThinking());
+    };
+    auto manualPrompt = [this] {
+        ctl().setGameMode(GameMode::passAndPlay);
+        ctl().setManualMode(true);
+        ctl().onPitTapped(3);
+        scheduler->step(); // the pickup pause; the first drop waits for its tap
+    };
+    auto playing = [this] { ctl().onPitTapped(2); };
+    auto nothing = [] {};
+    auto p1 = [this] { return screen->sideBar()->panel(); };
+    auto p2 = [this] { return screen->player2Region()->panel(); };
+
+    struct Probe
+    {
+        QPoint probe;     // a few pixels outside the element's outline
+        QPoint reference; // plain background (or fill) beside it, beyond any glow
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> on, off;
+        std::function<Probe()> where; // read in each look (the elements move as they change)
+        bool sameSpotWhenOff = false; // the element is gone in the inactive look: keep the spot
+    };
+    const Case cases[] = {
+        {"active player 1 panel", nothing, computerThinks,
+         [&] {
+             const QRectF pill = p1()->pillRect();
+             return Probe{inWindow(p1(), {pill.center().x(), pill.bottom() + 3}),
+                          inWindow(p1(), {pill.left() - 30, pill.bottom() + 3})};
+         }},
+        {"player 1's dot", nothing, computerThinks,
+         [&] {
+             const QRectF pill = p1()->pillRect();
+             return Probe{inWindow(p1(), p1()->nameEnd() + QPointF(3, 0)),
+                          inWindow(p1(), {pill.left() + 5, pill.center().y()})};
+         }},
+        {"active computer panel", computerThinks, nothing,
+         [&] {
+             const QRectF pill = p2()->pillRect();
+             return Probe{inWindow(p2(), {pill.center().x(), pill.top() - 3}),
+                          inWindow(p2(), {pill.left() - 30, pill.top() - 3})};
+         }},
+        {"close-round button enabled", nothing, playing,
+         [&] {
+             TapTarget* b = screen->sideBar()->closeRoundButton();
+             const QRectF pill = screen->sideBar()->closeRoundPillRect();
+             return Probe{inWindow(b, {pill.center().x(), pill.bottom() + 3}),
+                          inWindow(b, {pill.right() + 30, pill.bottom() + 3})};
+         }},
+        {"manual prompt pill", manualPrompt,
+         [this] {
+             ctl().setGameMode(GameMode::passAndPlay);
+             ctl().setManualMode(true);
+         },
+         [&] {
+             TapTarget* pill = screen->bottomBar()->promptPill();
+             const QRectF r = screen->bottomBar()->promptPillRect();
+             return Probe{inWindow(pill, {r.center().x(), r.top() - 2}),
+                          inWindow(pill, {r.center().x(), r.top() - 12})};
+         },
+         true},
+        {"mascot thinking", computerThinks, nothing,
+         [&] {
+             AiAttitudeMascot* m = screen->player2Region()->mascot();
+             const QRectF f = m->frameRect();
+             return Probe{inWindow(m, {f.center().x(), f.bottom() + 3}),
+                          inWindow(m, {f.right() + 40, f.bottom() + 3})};
+         }},
+    };
+    for (const QSize size : {QSize(1280, 720), QSize(900, 480)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 at %2x%3").arg(c.name).arg(size.width()).arg(size.height()).toStdString());
+            open(size);
+            c.on();
+            frames.advance(300); // looks that animate have arrived
+            const Probe at = c.where();
+            const QImage on = composed();
+            open(size);
+            c.off();
+            frames.advance(300);
+            const Probe atOff = c.sameSpotWhenOff ? at : c.where();
+            const QImage off = composed();
+            EXPECT_GT(brightness(on, at.probe) - brightness(on, at.reference), 30)
+                << "no glow in the active look";
+            EXPECT_LT(brightness(off, atOff.probe) - brightness(off, atOff.reference), 8)
+                << "a glow in the inactive look";
+        }
+    }
 }
 
 TEST(PaceDialogRules, ChipSelectionAndPaceNames)

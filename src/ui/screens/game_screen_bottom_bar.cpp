@@ -55,6 +55,12 @@ BottomBar::BottomBar(GameController& controller, FrameClock* clock, QWidget* par
 
 BottomBar::~BottomBar() = default;
 
+QRectF BottomBar::promptPillRect() const
+{
+    const int room = pillGlowRoom(_compact);
+    return QRectF(_pill->rect()).adjusted(room, room, -room, -room);
+}
+
 double BottomBar::promptGlow() const
 {
     constexpr double resting = 0.7; // 0.42 of 0.6 at full hover
@@ -80,12 +86,12 @@ void BottomBar::refresh(bool compact)
         const QString text = _text;
         const QString em = _emoji;
         _pill->setPaint([this, text, em, compact](QPainter& p, const QRectF& r, bool, bool) {
-            const int room = pillGlowRoom(compact);
-            const QRectF pill = r.adjusted(room, room, -room, -room);
+            const QRectF pill = r.adjusted(pillGlowRoom(compact), pillGlowRoom(compact),
+                                           -pillGlowRoom(compact), -pillGlowRoom(compact));
             const double radius = pill.height() / 2;
             const double glow = promptGlow();
             if (glow > 0)
-                drawGlow(p, pill, radius, withOpacity(amber, 0.6 * glow), pillGlowSigma(compact));
+                drawGlow(p, pill, radius, withOpacity(amber, 0.8 * glow), pillGlowSigma(compact));
             QLinearGradient g(pill.topLeft(), pill.topRight());
             g.setColorAt(0, argb(0xFF78350F));
             g.setColorAt(1, argb(0xFFB45309));

@@ -117,15 +117,30 @@ QSize PlayerPanel::sizeHint() const
     return QSize(static_cast<int>(std::ceil(w)) + 2 * room, static_cast<int>(h) + 2 * room);
 }
 
+QRectF PlayerPanel::pillRect() const
+{
+    const int room = glowRoom(_compact);
+    return QRectF(rect()).adjusted(room, room, -room, -room);
+}
+
+QPointF PlayerPanel::nameEnd() const
+{
+    const QRectF pill = pillRect();
+    const double pad = _compact ? 8 : 12;
+    const double iconSize = _compact ? 13 : 17;
+    const TextStyle nameStyle =
+        textStyle(_look.nameColor, panelFont(_compact), _look.active ? QFont::Bold : QFont::DemiBold);
+    return {pill.left() + pad + iconSize + 6 + measureText(_look.name, nameStyle).width(), pill.center().y()};
+}
+
 void PlayerPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const int room = glowRoom(_compact);
-    const QRectF pill = QRectF(rect()).adjusted(room, room, -room, -room);
+    const QRectF pill = pillRect();
     const double radius = pill.height() / 2;
     if (_look.active)
-        drawGlow(p, pill, radius, withOpacity(_look.color, 0.5), glowSigma(_compact));
+        drawGlow(p, pill, radius, withOpacity(_look.color, 0.7), glowSigma(_compact));
     drawPill(p, pill, radius, _look.fill, _look.active ? _look.color : withOpacity(_look.color, 0.35),
              _look.active ? 1.6 : 1.0);
 
@@ -260,6 +275,12 @@ double PlayerSideBar::closeRoundLook() const
     return _lookAnimation->value();
 }
 
+QRectF PlayerSideBar::closeRoundPillRect() const
+{
+    const int room = glowRoom(_compact);
+    return QRectF(_closeRound->rect()).adjusted(room, room, -room, -room);
+}
+
 int PlayerSideBar::preferredHeight(bool compact) const
 {
     // Tall enough for the pills' glows.
@@ -311,7 +332,7 @@ void PlayerSideBar::refresh(bool compact)
         const QRectF pill = r.adjusted(room, room, -room, -room);
         const double radius = pill.height() / 2;
         if (t > 0)
-            drawGlow(p, pill, radius, withOpacity(amber, 0.5 * t), glowSigma(compact));
+            drawGlow(p, pill, radius, withOpacity(amber, 0.7 * t), glowSigma(compact));
         QLinearGradient warm(pill.topLeft(), pill.bottomRight());
         warm.setColorAt(0, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF78350F), t));
         warm.setColorAt(1, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF92400E), t));

@@ -98,8 +98,12 @@ public:
     void setLook(const Look& look, bool compact);
     const Look& look() const { return _look; }
     QSize sizeHint() const override;
+    // The pill inside the widget's glow room, and the point on its centre line right after the
+    // name (the active dot follows 6 further on); both in the widget's coordinates.
+    QRectF pillRect() const;
+    QPointF nameEnd() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -144,8 +148,10 @@ public:
     ModalOverlay* _confirmCloseRound();
     // 0 = disabled look, 1 = enabled look (animated over 200 ms).
     double closeRoundLook() const;
+    // The button's pill inside its glow room, in the button's coordinates.
+    QRectF closeRoundPillRect() const;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -173,6 +179,8 @@ public:
     // The pill's glow, 0..1: rises over 200 ms when a prompt appears and follows the pointer
     // (hovered 1, else the resting share) over 200 ms either way.
     double promptGlow() const;
+    // The pill inside its glow room, in the pill widget's coordinates.
+    QRectF promptPillRect() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
