@@ -75,6 +75,8 @@ ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
         _scroll->setFrameShape(QFrame::NoFrame);
         _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _scroll->setWidget(contentHost);
+        // The scroll area turns its widget's background on; the card's colour must show through.
+        contentHost->setAutoFillBackground(false);
         _scroll->viewport()->setAutoFillBackground(false);
         _scroll->setStyleSheet("QScrollArea { background: transparent; }");
         cardLayout->addWidget(_scroll, 1);

@@ -6,6 +6,7 @@
 #include "ui/screens/game_screen_regions.h"
 #include "ui/widgets/ai_attitude_mascot.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -459,9 +460,9 @@ ModalOverlay* PlayerSideBar::_confirmCloseRound()
 
     auto* infoRow = new QHBoxLayout;
     auto* infoIcon = new QLabel(QString(QChar(icon::infoOutline)));
+    infoIcon->setObjectName("closeRoundInfoIcon");
     infoIcon->setFont(iconFont(16));
     infoIcon->setStyleSheet(QStringLiteral("color: #F59E0B;"));
-    infoIcon->setAlignment(Qt::AlignTop);
     auto* info = new QLabel(QStringLiteral("Next round will refill each pit with %1 cholis. Any pit that cannot be "
                                            "filled becomes a Kasavu Kuzhi (blocked pit).")
                                 .arg(seeds));
@@ -469,8 +470,12 @@ ModalOverlay* PlayerSideBar::_confirmCloseRound()
     info->setWordWrap(true);
     info->setFont(orvantiFont(12));
     info->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
-    infoRow->addWidget(infoIcon);
-    infoRow->addWidget(info, 1);
+    info->setContentsMargins(0, 0, 0, 0);
+    // The icon stands centred on the text's first line, however many lines the text wraps to.
+    infoIcon->setFixedHeight(static_cast<int>(std::ceil(QFontMetricsF(info->font()).height())));
+    infoIcon->setAlignment(Qt::AlignCenter);
+    infoRow->addWidget(infoIcon, 0, Qt::AlignTop);
+    infoRow->addWidget(info, 1, Qt::AlignTop);
     dialog->contentLayout()->addLayout(infoRow);
 
     auto* actions = new QHBoxLayout;
