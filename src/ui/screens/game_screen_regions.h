@@ -232,6 +232,7 @@ private:
     QRect _markRect(int pit) const;
     void _paintPhotoFrame(QPainter& p, const QRectF& board);
     void _paintInHandBadge(QPainter& p, const QRectF& board);
+    std::optional<int> _pitAt(QPointF position) const;
 
     GameController& _controller;
     BoardThemeData _theme;
@@ -243,7 +244,8 @@ private:
     QImage _image;          // the photo as loaded
     QPixmap _scaledImage;   // the photo at the board's device size
     QPixmap _frameShadow;   // the photo board's shadow and halo
-    bool _pressed = false;
+    // The pit under a primary-button press; a tap counts only when released over the same pit.
+    std::optional<int> _pressedPit;
     int _shownSeedsInHand = 0;
 };
 
