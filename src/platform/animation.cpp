@@ -171,6 +171,11 @@ void AnimationDriver::forward(double from)
     start(Mode::forward);
 }
 
+void AnimationDriver::reverse()
+{
+    start(Mode::reverse);
+}
+
 void AnimationDriver::repeat()
 {
     start(Mode::repeating);
@@ -213,12 +218,14 @@ void AnimationDriver::onFrame(double nowMs)
         emit valueChanged(_value);
         return;
     }
-    const double v = std::min(1.0, _startValue + progress);
-    if (v < 1.0) {
+    const bool up = _mode == Mode::forward;
+    const double end = up ? 1.0 : 0.0;
+    const double v = up ? std::min(1.0, _startValue + progress) : std::max(0.0, _startValue - progress);
+    if (v != end) {
         changeValue(v);
         return;
     }
-    changeValue(1.0);
+    changeValue(end);
     stop();
     emit completed();
 }

@@ -88,8 +88,8 @@ private:
 };
 
 // A value running 0..1 over `duration` milliseconds on a frame clock. forward() runs once up to
-// 1 and then emits completed(); repeat() loops from the current value, wrapping 1 → 0, until
-// stopped. The value moves only on frames (and on forward(from)/setValue/reset).
+// 1 and then emits completed(), reverse() likewise down to 0; repeat() loops from the current value, wrapping
+// 1 → 0, until stopped. The value moves only on frames (and on forward(from)/setValue/reset).
 class AnimationDriver : public QObject
 {
     Q_OBJECT
@@ -111,6 +111,9 @@ public:
     // (or a zero duration) it completes on the next frame, never inside this call.
     void forward();
     void forward(double from);
+    // Runs once from the current value down to 0, then emits completed(). At 0 already it
+    // completes on the next frame, never inside this call.
+    void reverse();
     // Loops from the current value until stop()/reset(); one loop takes `duration`.
     void repeat();
     // Freezes the value where it is; no completion notice.
@@ -124,7 +127,7 @@ signals:
 
 private:
     friend class FrameClock;
-    enum class Mode { idle, forward, repeating };
+    enum class Mode { idle, forward, reverse, repeating };
     void start(Mode mode);
     void onFrame(double nowMs);
     void changeValue(double v);

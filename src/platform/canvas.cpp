@@ -425,9 +425,14 @@ void blurredLayer(QPainter& p, const QRectF& bounds, double sigma, const std::fu
     const double reach = std::ceil(3 * sigmaDevice) + 2;
     QRectF area = toDevice.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
 
-    // Nothing beyond the visible device area (plus the blur's reach) can show.
-    const double dpr = p.device()->devicePixelRatioF();
-    QRectF visible(0, 0, p.device()->width() * dpr, p.device()->height() * dpr);
+    // Nothing beyond the visible device area (plus the blur's reach) can show. A child widget
+    // paints into its window's buffer at its own offset, so the paint window is mapped to the
+    // device like everything else rather than assumed to start at the device's origin.
+    bool invertible = false;
+    const QTransform worldInverse = p.worldTransform().inverted(&invertible);
+    if (!invertible)
+        return; // a degenerate transform draws nothing
+    QRectF visible = (worldInverse * toDevice).mapRect(QRectF(p.window()));
     if (p.hasClipping())
         visible &= toDevice.mapRect(p.clipBoundingRect());
     area &= visible.adjusted(-reach, -reach, reach, reach);

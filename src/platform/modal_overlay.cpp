@@ -1,5 +1,6 @@
 #include "platform/modal_overlay.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,7 +8,9 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -39,6 +42,36 @@ protected:
 
 private:
     ModalOverlay::Style _style;
+};
+
+// Turns the wheel over a slider into scrolling of the list around it. The event is handed to
+// the nearest scroll area explicitly rather than left to propagate, so it scrolls however it
+// was delivered.
+class WheelScrollsPast : public QObject
+{
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        auto* control = qobject_cast<QWidget*>(watched);
+        for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+                const auto* wheel = static_cast<QWheelEvent*>(event);
+                const QPointF at = area->viewport()->mapFromGlobal(control->mapToGlobal(wheel->position()));
+                QWheelEvent forwarded(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                                      wheel->buttons(), wheel->modifiers(), wheel->phase(),
+                                      wheel->inverted());
+                QCoreApplication::sendEvent(area->viewport(), &forwarded);
+                break;
+            }
+        }
+        event->accept();
+        return true;
+    }
 };
 
 } // namespace
@@ -75,6 +108,8 @@ ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
         _scroll->setFrameShape(QFrame::NoFrame);
         _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         _scroll->setWidget(contentHost);
+        // The scroll area turns its widget's background on; the card's colour must show through.
+        contentHost->setAutoFillBackground(false);
         _scroll->viewport()->setAutoFillBackground(false);
         _scroll->setStyleSheet("QScrollArea { background: transparent; }");
         cardLayout->addWidget(_scroll, 1);
@@ -99,6 +134,10 @@ ModalOverlay::~ModalOverlay()
 
 void ModalOverlay::open()
 {
+    if (!_wheelFilter)
+        _wheelFilter = new WheelScrollsPast(this);
+    for (QSlider* slider : _card->findChildren<QSlider*>())
+        slider->installEventFilter(_wheelFilter);
     if (_window)
         setGeometry(_window->rect());
     _layoutCard();

@@ -48,7 +48,9 @@ public:
     QWidget* card() const { return _card; }
     QScrollArea* scrollArea() const { return _scroll; }
 
-    // Shows the overlay above everything in the window and gives it focus.
+    // Shows the overlay above everything in the window and gives it focus. From then on the
+    // mouse wheel over any slider of the card scrolls the card's content and never moves the
+    // slider: a value changes only when its slider is dragged, clicked or keyed.
     void open();
     // Closes and schedules deletion; runs the close callbacks once.
     void dismiss();
@@ -81,6 +83,7 @@ private:
     QVBoxLayout* _content = nullptr;
     QVBoxLayout* _footer = nullptr;
     QScrollArea* _scroll = nullptr;
+    QObject* _wheelFilter = nullptr; // makes the wheel over sliders scroll the content
     bool _dismissed = false;
     bool _pressOutside = false;
     std::function<void()> _onClosed;

@@ -3,6 +3,7 @@
 
 #include "ui/widgets/dance_studio_dialog.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 
@@ -146,6 +147,26 @@ TEST_F(DanceStudioTest, CloseAndTapOutsideRaiseNothing)
     EXPECT_TRUE(overlay.isNull());
     EXPECT_FALSE(controller->activeCelebration().has_value());
     EXPECT_TRUE(takePlayed().empty());
+}
+
+TEST_F(DanceStudioTest, EmojiStandInAFixedColumnSoEveryTitleStartsAlike)
+{
+    open();
+    const auto all = tiles();
+    ASSERT_FALSE(all.isEmpty());
+    int titleX = -1;
+    for (QAbstractButton* tile : all) {
+        SCOPED_TRACE(tile->objectName().toStdString());
+        auto* emoji = tile->findChild<QLabel*>("tileEmoji");
+        auto* title = tile->findChild<QLabel*>("tileTitle");
+        ASSERT_NE(emoji, nullptr);
+        ASSERT_NE(title, nullptr);
+        // The whole emoji fits its column (a two-glyph one is drawn smaller, not cut).
+        EXPECT_LE(QFontMetricsF(emoji->font()).horizontalAdvance(emoji->text()), emoji->width());
+        if (titleX < 0)
+            titleX = title->x();
+        EXPECT_EQ(title->x(), titleX);
+    }
 }
 
 TEST_F(DanceStudioTest, CardTakesTheBoardSkinsColours)

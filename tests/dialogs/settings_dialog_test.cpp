@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -317,6 +318,42 @@ TEST_F(SettingsDialogTest, VolumeSliderActsAtOnceAndSurvivesTheCross)
     EXPECT_TRUE(overlay.isNull());
     EXPECT_DOUBLE_EQ(AudioService::instance().volume(), 0.3);
     EXPECT_EQ(controller->gameMode(), GameMode::vsAI);
+}
+
+TEST_F(SettingsDialogTest, TheWheelOverEverySliderScrollsTheListAndChangesNoValue)
+{
+    controller->setCelebrationSettings(true, true, 1, std::nullopt, controller->seedDropDelayMs(),
+                                       controller->figurineScaleFactor(), controller->celebrationSpeed());
+    for (const QSize size : {QSize(1280, 720), QSize(900, 480)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        window->resize(size);
+        open();
+        QScrollArea* area = overlay->scrollArea();
+        QScrollBar* list = area->verticalScrollBar();
+        ASSERT_GT(list->maximum(), 0) << "the list scrolls at this size";
+        const auto sliders = overlay->findChildren<QSlider*>();
+        ASSERT_TRUE(sliders.contains(named<QSlider>(overlay, "volumeSlider")));
+        ASSERT_TRUE(sliders.contains(named<QSlider>(overlay, "paceSlider")));
+        for (QSlider* slider : sliders) {
+            SCOPED_TRACE(slider->objectName().toStdString());
+            area->ensureWidgetVisible(slider);
+            pump();
+            const int value = slider->value();
+            const int top = list->value();
+            const int notch = top < list->maximum() ? -120 : 120; // down unless already at the end
+            QWheelEvent wheel(QPointF(slider->rect().center()),
+                              QPointF(slider->mapToGlobal(slider->rect().center())), QPoint(),
+                              QPoint(0, notch), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(slider, &wheel);
+            pump();
+            EXPECT_EQ(slider->value(), value);
+            EXPECT_NE(list->value(), top) << "the list did not scroll";
+        }
+        EXPECT_DOUBLE_EQ(AudioService::instance().volume(), 0.85);
+        click(named<QAbstractButton>(overlay, "closeButton"));
+        pump();
+        EXPECT_DOUBLE_EQ(AudioService::instance().volume(), 0.85);
+    }
 }
 
 TEST_F(SettingsDialogTest, TapOutsideDropsPendingChanges)

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <vector>
 
 namespace orvanti {
 namespace {
@@ -99,6 +100,30 @@ TEST_F(TutorialDialogTest, BulletsStartTheirOwnLines)
     }
     EXPECT_EQ(bulletsAtLineStart, 2);
     EXPECT_TRUE(plain.startsWith("If your last seed lands such that the immediate next pit is EMPTY:"));
+}
+
+TEST_F(TutorialDialogTest, BodyLinesAreOneAndAHalfFontSizesApart)
+{
+    open();
+    for (int i = 1; i <= 6; ++i) {
+        auto* body = named<QLabel>(overlay, QStringLiteral("sectionBody%1").arg(i).toLatin1().constData());
+        ASSERT_NE(body, nullptr);
+        SCOPED_TRACE(i);
+        QTextDocument doc;
+        doc.setDefaultFont(body->font());
+        doc.setHtml(body->text());
+        doc.setTextWidth(body->width());
+        doc.size(); // lays the text out
+        std::vector<double> tops;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int l = 0; l < layout->lineCount(); ++l)
+                tops.push_back(layout->position().y() + layout->lineAt(l).y());
+        }
+        ASSERT_GE(tops.size(), 2u) << "every body wraps to several lines";
+        for (std::size_t l = 1; l < tops.size(); ++l)
+            EXPECT_NEAR(tops[l] - tops[l - 1], 1.45 * body->font().pixelSize(), 0.6);
+    }
 }
 
 TEST_F(TutorialDialogTest, LowWindowScrollsTheListBetweenFixedHeaderAndButton)

@@ -53,6 +53,24 @@ TEST_F(DriverFixture, ForwardAtTheEndCompletesOnTheNextFrameNotInsideTheCall)
     EXPECT_DOUBLE_EQ(d.value(), 1.0);
 }
 
+TEST_F(DriverFixture, ReverseRunsBackFromTheCurrentValueAndStops)
+{
+    AnimationDriver d(200, &clock);
+    d.forward();
+    clock.advance(150, 10); // three quarters of the way up, then turned back
+    ASSERT_NEAR(d.value(), 0.75, 1e-9);
+    QSignalSpy completed(&d, &AnimationDriver::completed);
+    d.reverse();
+    EXPECT_NEAR(d.value(), 0.75, 1e-9) << "no jump when turning";
+    clock.advance(100, 10);
+    EXPECT_NEAR(d.value(), 0.25, 1e-9);
+    EXPECT_EQ(completed.count(), 0);
+    clock.advance(100, 10);
+    EXPECT_DOUBLE_EQ(d.value(), 0.0);
+    EXPECT_EQ(completed.count(), 1);
+    EXPECT_FALSE(clock.isRunning()) << "idle once back at 0";
+}
+
 TEST_F(DriverFixture, RepeatKeepsGoingFromTheCurrentValueAndWraps)
 {
     AnimationDriver d(1200, &clock);

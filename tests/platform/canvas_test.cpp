@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QPaintEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +225,44 @@ TEST(Blurs, FollowTheTransformAndDevicePixelRatio)
     // The bar covers device columns 92..107; the halo falls off alike on both sides.
     EXPECT_GT(s.alpha(110, 150), 10);
     EXPECT_NEAR(s.alpha(110, 150), s.alpha(89, 150), 2);
+}
+
+// A small child widget painting a glow, away from its window's top-left corner.
+class GlowingDot : public QWidget
+{
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        Canvas(p).drawCircle(QPointF(width() / 2.0, height() / 2.0), 6, Paint::fill(Qt::white).glow(3));
+    }
+};
+
+TEST(Blurs, GlowOfAChildWidgetShowsInTheComposedWindow)
+{
+    // The child paints into the window's buffer at its offset; its halo must land there too,
+    // wherever the child sits.
+    for (const QPoint at : {QPoint(0, 0), QPoint(250, 200), QPoint(10, 230)}) {
+        SCOPED_TRACE(QStringLiteral("child at %1,%2").arg(at.x()).arg(at.y()).toStdString());
+        QWidget window;
+        window.resize(320, 270);
+        window.setAutoFillBackground(true);
+        QPalette pal = window.palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        window.setPalette(pal);
+        auto* dot = new GlowingDot(&window);
+        dot->setGeometry(QRect(at, QSize(40, 40)));
+        const QImage image = window.grab().toImage();
+        const QPoint centre = at + QPoint(20, 20);
+        EXPECT_EQ(QColor(image.pixel(centre)), QColor(Qt::white));  // the dot itself
+        const int halo = qGray(image.pixel(centre + QPoint(9, 0))); // 3 outside the dot
+        EXPECT_GT(halo, 12);
+        EXPECT_LT(halo, 230);
+        EXPECT_NEAR(qGray(image.pixel(centre + QPoint(-10, 0))), halo, 1) << "the halo is even";
+    }
 }
 
 TEST(Shapes, ArcsRunClockwiseFromPositiveX)

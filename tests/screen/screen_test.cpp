@@ -8,16 +8,21 @@
 #include "ui/services/audio_service.h"
 #include "ui/services/audio_service_native.h"
 #include "ui/widgets/ai_attitude_mascot.h"
+#include "ui/widgets/board_painter_geometry.h"
 #include "ui/widgets/miniature_dancer_overlay.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -83,6 +88,13 @@ protected:
     std::vector<QString> sounds;
     std::unique_ptr<GameScreen> screen;
 };
+
+// The sum of a pixel's colour channels in the grabbed window.
+int brightness(const QImage& image, QPoint p)
+{
+    const QRgb c = image.pixel(p);
+    return qRed(c) + qGreen(c) + qBlue(c);
+}
 
 TEST(ScreenLayoutTest, BoardSizeFollowsWidthOrHeightLimit)
 {
@@ -210,10 +222,237 @@ TEST_F(ScreenTest, TapOnBoardPlaysMoveAndNewMatchDuringPlaybackStartsAfresh)
 
 TEST_F(ScreenTest, TapsOutsidePitsDoNothing)
 {
+    const QSizeF size = screen->boardView()->boardSize();
+    const BoardThemeData theme = ctl().theme();
+    const QPoint board = screen->currentLayout().board.topLeft();
+    // A store basin, and the middle between four pits of the two rows (2, 3 and 10, 11 above them).
+    QPointF between;
+    for (int pit : {2, 3, 10, 11})
+        between += BoardLayoutHelper::getPitCenterOffset(pit, size, theme) / 4;
+    const QPointF basin = BoardLayoutHelper::getStoreRect(PlayerIndex::player1, size, theme).center();
+    for (const QPointF at : {basin, between}) {
+        ASSERT_FALSE(BoardLayoutHelper::getPitIndexAtOffset(at, size, theme).has_value())
+            << "the point is off every pit";
+        const QPoint inWindow = board + at.toPoint();
+        QWidget* target = screen->childAt(inWindow);
+        ASSERT_EQ(target, screen->boardView());
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(screen.get(), inWindow));
+        EXPECT_FALSE(ctl().isAnimating());
+        EXPECT_TRUE(takeSounds().empty());
+    }
+}
+
+TEST_F(ScreenTest, ATapCountsOnlyWhenPressAndReleaseAreOnTheSamePit)
+{
     QWidget* board = screen->boardView();
-    QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(3, 3));
+    auto local = [&](int pit) { return board->mapFrom(screen.get(), screen->pitCentreInWindow(pit)); };
+    // Pressed on pit 2, released on pit 3: no move at all.
+    QTest::mousePress(board, Qt::LeftButton, {}, local(2));
+    QTest::mouseRelease(board, Qt::LeftButton, {}, local(3));
     EXPECT_FALSE(ctl().isAnimating());
     EXPECT_TRUE(takeSounds().empty());
+    // The other button never taps either.
+    QTest::mouseClick(board, Qt::RightButton, {}, local(3));
+    EXPECT_FALSE(ctl().isAnimating());
+    // Pressed and released on pit 3: its move.
+    QTest::mousePress(board, Qt::LeftButton, {}, local(3));
+    QTest::mouseRelease(board, Qt::LeftButton, {}, local(3) + QPoint(3, 2));
+    EXPECT_TRUE(ctl().isAnimating());
+    EXPECT_EQ(ctl().highlightPit(), 3);
+}
+
+TEST_F(ScreenTest, OnlyThePrimaryButtonEndsADance)
+{
+    ctl().triggerCelebration(CelebrationEvent(AvatarCharacter::puppy, DanceMove::puppyTailChase, 4,
+                                              QStringLiteral("ADORABLE PUPPY CHASING TAIL! 🐕"), 3));
+    QCoreApplication::processEvents();
+    MiniatureDancerOverlay* dancer = screen->dancerOverlay();
+    ASSERT_NE(dancer, nullptr);
+    const QPoint middle = dancer->rect().center();
+    QTest::mouseClick(dancer, Qt::RightButton, {}, middle);
+    QTest::mouseClick(dancer, Qt::MiddleButton, {}, middle);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ctl().activeCelebration().has_value()) << "the dance goes on";
+    QTest::mouseClick(dancer, Qt::LeftButton, {}, middle);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ctl().activeCelebration().has_value());
+}
+
+TEST_F(ScreenTest, TheWheelOverThePaceSliderScrollsAndNeverChangesThePace)
+{
+    for (const QSize size : {QSize(1280, 720), QSize(900, 480), QSize(900, 300)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        open(size);
+        ModalOverlay* dialog = screen->topBar()->_showSpeedSliderDialog();
+        QCoreApplication::processEvents();
+        auto* slider = dialog->findChild<QSlider*>("speedSlider");
+        ASSERT_NE(slider, nullptr);
+        QScrollBar* list = dialog->scrollArea()->verticalScrollBar();
+        for (const int notch : {-120, -120, -120, 120}) {
+            const int before = list->value();
+            QWheelEvent wheel(QPointF(slider->rect().center()),
+                              QPointF(slider->mapToGlobal(slider->rect().center())), QPoint(),
+                              QPoint(0, notch), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(slider, &wheel);
+            EXPECT_EQ(ctl().seedDropDelayMs(), 600);
+            if (list->maximum() > 0 && notch < 0 && before < list->maximum()) {
+                EXPECT_GT(list->value(), before) << "the list scrolls";
+            }
+        }
+        if (size.height() == 300) {
+            EXPECT_GT(list->maximum(), 0) << "a low window makes the dialog scroll";
+        }
+        dialog->dismiss();
+    }
+}
+
+TEST_F(ScreenTest, DialogCardsShowNoDarkBoxBehindTheirContent)
+{
+    using Opener = std::function<ModalOverlay*()>;
+    const std::pair<const char*, Opener> dialogs[] = {
+        {"speed", [this] { return screen->topBar()->_showSpeedSliderDialog(); }},
+        {"close round", [this] { return screen->sideBar()->_confirmCloseRound(); }},
+    };
+    for (const auto& [name, openDialog] : dialogs) {
+        SCOPED_TRACE(name);
+        ModalOverlay* dialog = openDialog();
+        QCoreApplication::processEvents();
+        QWidget* content = dialog->findChild<QWidget*>("modalContent");
+        ASSERT_NE(content, nullptr);
+        const QImage image = screen->grab().toImage();
+        // The content's right margin holds nothing of its own; the card's padding beside it.
+        const QPoint inContent =
+            content->mapTo(screen.get(), QPoint(content->width() - 2, content->height() / 2));
+        const QPoint inPadding =
+            dialog->card()->mapTo(screen.get(), QPoint(dialog->card()->width() - 8,
+                                                       dialog->card()->mapFrom(screen.get(), inContent).y()));
+        EXPECT_NEAR(brightness(image, inContent), brightness(image, inPadding), 4);
+        dialog->dismiss();
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(ScreenTest, CloseRoundInfoIconSitsOnItsTextsFirstLine)
+{
+    ModalOverlay* dialog = screen->sideBar()->_confirmCloseRound();
+    QCoreApplication::processEvents();
+    auto* icon = dialog->findChild<QLabel*>("closeRoundInfoIcon");
+    auto* text = dialog->findChild<QLabel*>("closeRoundInfo");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(text, nullptr);
+    const int iconMiddle = icon->mapTo(dialog, icon->rect().center()).y();
+    const int firstLineMiddle =
+        text->mapTo(dialog, QPoint(0, 0)).y() + QFontMetrics(text->font()).height() / 2;
+    EXPECT_NEAR(iconMiddle, firstLineMiddle, 2);
+}
+
+// ---- The composed window ----------------------------------------------------------------------
+
+TEST_F(ScreenTest, GlowsShowInTheComposedWindowAndOnlyInTheirActiveLook)
+{
+    auto composed = [this] {
+        QCoreApplication::processEvents();
+        return screen->grab().toImage();
+    };
+    auto inWindow = [this](QWidget* w, QPointF p) { return w->mapTo(screen.get(), p.toPoint()); };
+    // Player 1 plays; the computer's turn starts once the move has been played back.
+    auto computerThinks = [this] {
+        ctl().onPitTapped(2);
+        for (int i = 0; i < 5000 && !ctl().isAiThinking(); ++i) {
+            if (!scheduler->step())
+                break;
+        }
+        ASSERT_TRUE(ctl().isAiThinking());
+    };
+    auto manualPrompt = [this] {
+        ctl().setGameMode(GameMode::passAndPlay);
+        ctl().setManualMode(true);
+        ctl().onPitTapped(3);
+        scheduler->step(); // the pickup pause; the first drop waits for its tap
+    };
+    auto playing = [this] { ctl().onPitTapped(2); };
+    auto nothing = [] {};
+    auto p1 = [this] { return screen->sideBar()->panel(); };
+    auto p2 = [this] { return screen->player2Region()->panel(); };
+
+    struct Probe
+    {
+        QPoint probe;     // a few pixels outside the element's outline
+        QPoint reference; // plain background (or fill) beside it, beyond any glow
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> on, off;
+        std::function<Probe()> where; // read in each look (the elements move as they change)
+        bool sameSpotWhenOff = false; // the element is gone in the inactive look: keep the spot
+    };
+    const Case cases[] = {
+        {"active player 1 panel", nothing, computerThinks,
+         [&] {
+             const QRectF pill = p1()->pillRect();
+             return Probe{inWindow(p1(), {pill.center().x(), pill.bottom() + 3}),
+                          inWindow(p1(), {pill.left() - 30, pill.bottom() + 3})};
+         }},
+        {"player 1's dot", nothing, computerThinks,
+         [&] {
+             const QRectF pill = p1()->pillRect();
+             return Probe{inWindow(p1(), p1()->nameEnd() + QPointF(3, 0)),
+                          inWindow(p1(), {pill.left() + 5, pill.center().y()})};
+         }},
+        {"active computer panel", computerThinks, nothing,
+         [&] {
+             const QRectF pill = p2()->pillRect();
+             return Probe{inWindow(p2(), {pill.center().x(), pill.top() - 3}),
+                          inWindow(p2(), {pill.left() - 30, pill.top() - 3})};
+         }},
+        {"close-round button enabled", nothing, playing,
+         [&] {
+             TapTarget* b = screen->sideBar()->closeRoundButton();
+             const QRectF pill = screen->sideBar()->closeRoundPillRect();
+             return Probe{inWindow(b, {pill.center().x(), pill.bottom() + 3}),
+                          inWindow(b, {pill.right() + 30, pill.bottom() + 3})};
+         }},
+        {"manual prompt pill", manualPrompt,
+         [this] {
+             ctl().setGameMode(GameMode::passAndPlay);
+             ctl().setManualMode(true);
+         },
+         [&] {
+             TapTarget* pill = screen->bottomBar()->promptPill();
+             const QRectF r = screen->bottomBar()->promptPillRect();
+             return Probe{inWindow(pill, {r.center().x(), r.top() - 2}),
+                          inWindow(pill, {r.center().x(), r.top() - 12})};
+         },
+         true},
+        {"mascot thinking", computerThinks, nothing,
+         [&] {
+             AiAttitudeMascot* m = screen->player2Region()->mascot();
+             const QRectF f = m->frameRect();
+             return Probe{inWindow(m, {f.center().x(), f.bottom() + 3}),
+                          inWindow(m, {f.right() + 40, f.bottom() + 3})};
+         }},
+    };
+    for (const QSize size : {QSize(1280, 720), QSize(900, 480)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 at %2x%3").arg(c.name).arg(size.width()).arg(size.height()).toStdString());
+            open(size);
+            c.on();
+            frames.advance(300); // looks that animate have arrived
+            const Probe at = c.where();
+            const QImage on = composed();
+            open(size);
+            c.off();
+            frames.advance(300);
+            const Probe atOff = c.sameSpotWhenOff ? at : c.where();
+            const QImage off = composed();
+            EXPECT_GT(brightness(on, at.probe) - brightness(on, at.reference), 30)
+                << "no glow in the active look";
+            EXPECT_LT(brightness(off, atOff.probe) - brightness(off, atOff.reference), 8)
+                << "a glow in the inactive look";
+        }
+    }
 }
 
 TEST(PaceDialogRules, ChipSelectionAndPaceNames)
@@ -398,9 +637,12 @@ TEST_F(ScreenTest, ClosingDuringPlaybackLeavesNothingRunning)
     ASSERT_TRUE(ctl().isAnimating());
     screen.reset();
     // Pauses the playback was waiting on may still fire; nothing may touch the gone screen.
+    takeSounds();
     scheduler->runUntilIdle();
     frames.advance(500);
-    EXPECT_EQ(scheduler->pendingCount(), 0);
+    EXPECT_TRUE(takeSounds().empty()) << "the abandoned playback played on";
+    EXPECT_FALSE(frames.isRunning()) << "an animation still asks for frames";
+    EXPECT_EQ(frames.activeDriverCount(), 0);
 }
 
 } // namespace

@@ -331,6 +331,59 @@ bool mascot(Gallery& g, AiAttitudeState attitude, bool active, QSize size)
     return g.save(rig);
 }
 
+// The computer's own move on a drawn board, stopped where `reached` holds during its playback.
+// Tries positions after each first move of player 1 (breadth first) until one gets there.
+bool computerMove(Gallery& g, const std::function<bool(GameController&)>& reached, double spinMs,
+                  QSize size = kDefaultWindow)
+{
+    std::deque<BoardState> queue{BoardState::initial()};
+    int tried = 0;
+    while (!queue.empty() && tried < 40) {
+        const BoardState s = queue.front();
+        queue.pop_front();
+        if (s.isGameOver() || s.currentPlayer() != PlayerIndex::player1)
+            continue;
+        for (int pit : s.getLegalMoves()) {
+            MoveResult r;
+            try {
+                r = GameEngine::executeMove(s, pit);
+            } catch (const std::exception&) {
+                continue;
+            }
+            if (r.roundEnded || r.newState.currentPlayer() != PlayerIndex::player2)
+                continue;
+            ++tried;
+            Rig rig(size);
+            GameController& c = rig.c();
+            c.setTheme(ThemeVariant::teakwood, TokenStyle::choli);
+            c.loadStateForTesting(s);
+            rig.tap(pit);
+            auto computerPlaying = [&] {
+                return c.isAnimating() && c.boardState().currentPlayer() == PlayerIndex::player2 &&
+                       !c.isAiThinking();
+            };
+            bool computerStarted = false;
+            const bool got = rig.stepUntil([&] {
+                computerStarted = computerStarted || computerPlaying();
+                if (computerStarted && !c.isAnimating())
+                    return true; // its move ended without the wanted moment
+                return computerPlaying() && reached(c);
+            });
+            if (got && computerPlaying() && reached(c)) {
+                rig.frames(spinMs);
+                return g.save(rig);
+            }
+            for (int p2 : r.newState.getLegalMoves()) {
+                try {
+                    queue.push_back(GameEngine::executeMove(r.newState, p2).newState);
+                } catch (const std::exception&) {
+                }
+            }
+        }
+    }
+    return g.fail("no computer move reached the wanted moment");
+}
+
 std::vector<Gallery::Shot> shots()
 {
     std::vector<Gallery::Shot> list;
@@ -620,6 +673,101 @@ std::vector<Gallery::Shot> shots()
                         DanceStudioDialog::show(rig.screen.get(), rig.c());
                         return g.save(rig);
                     }});
+
+    // The computer's move on a drawn board: its drop ripple, its highlighted pit with ticks, a
+    // capture and a Pasu in its own colours.
+    list.push_back({"computer_move_drop", [](Gallery& g) {
+                        return computerMove(
+                            g, [](GameController& c) { return c.currentStepType() == StepType::drop; }, 200);
+                    }});
+    list.push_back({"computer_move_capture", [](Gallery& g) {
+                        return computerMove(
+                            g, [](GameController& c) { return c.currentStepType() == StepType::capture; },
+                            200);
+                    }});
+    list.push_back({"computer_move_pasu", [](Gallery& g) {
+                        return computerMove(
+                            g, [](GameController& c) { return c.isPasuClaimActive(); }, 200);
+                    }});
+
+    // Manual mode: a tap on another pit than the prompt's names the right one.
+    list.push_back({"manual_wrong_pit", [](Gallery& g) {
+                        Rig rig;
+                        GameController& c = rig.c();
+                        c.setManualMode(true);
+                        rig.tap(2);
+                        if (!rig.stepUntil([&] { return c.manualTargetPit().has_value(); }))
+                            return g.fail("prompt not reached");
+                        rig.tap((*c.manualTargetPit() + 2) % 7);
+                        rig.frames(300);
+                        return g.save(rig);
+                    }});
+
+    // A round that ends by play (the match goes on): the status names the round's end.
+    list.push_back({"round_end_status", [](Gallery& g) {
+                        const auto found = findMove(
+                            [](const MoveResult& r) { return r.roundEnded && !r.newState.isGameOver(); },
+                            20000);
+                        if (!found)
+                            return g.fail("no position found");
+                        Rig rig;
+                        GameController& c = rig.c();
+                        c.setGameMode(GameMode::passAndPlay);
+                        c.loadStateForTesting(found->state);
+                        rig.tap(found->pit);
+                        rig.stepUntil([&] { return !c.isAnimating(); });
+                        if (c.boardState().roundNumber() < 2)
+                            return g.fail("the round did not end");
+                        return g.save(rig);
+                    }});
+
+    // The dance studio in the low window, and scrolled to its robot and elephant sections.
+    list.push_back({"dialog_dance_studio_compact", [](Gallery& g) {
+                        Rig rig(kCompactWindow);
+                        DanceStudioDialog::show(rig.screen.get(), rig.c());
+                        return g.save(rig);
+                    }});
+    for (bool compact : {false, true}) {
+        list.push_back({compact ? "dialog_dance_studio_compact_robot" : "dialog_dance_studio_robot",
+                        [compact](Gallery& g) {
+                            Rig rig(compact ? kCompactWindow : kDefaultWindow);
+                            ModalOverlay* overlay = DanceStudioDialog::show(rig.screen.get(), rig.c());
+                            QCoreApplication::processEvents();
+                            auto* robot =
+                                overlay->findChild<QWidget*>("danceTile_roboChitti_robotBreakdance");
+                            auto* elephant =
+                                overlay->findChild<QWidget*>("danceTile_elephant_elephantTrumpet");
+                            if (!robot || !elephant || !overlay->scrollArea())
+                                return g.fail("robot or elephant tile missing");
+                            overlay->scrollArea()->ensureWidgetVisible(elephant);
+                            overlay->scrollArea()->ensureWidgetVisible(robot);
+                            return g.save(rig);
+                        }});
+    }
+
+    // The scrolling dialogs once more, scrolled to their middle (the settings: Pasu rule, skin,
+    // seed look and the sound row).
+    using MiddleOpener = ModalOverlay* (*)(Rig&);
+    const std::pair<const char*, MiddleOpener> middles[] = {
+        {"dialog_settings", [](Rig& r) { return SettingsDialog::show(r.screen.get(), r.c()); }},
+        {"dialog_rules", [](Rig& r) { return TutorialDialog::show(r.screen.get()); }},
+    };
+    for (const auto& [base, open] : middles) {
+        for (bool compact : {false, true}) {
+            const QString name =
+                QStringLiteral("%1%2_middle").arg(QLatin1String(base), compact ? "_compact" : "");
+            list.push_back({name, [open, compact](Gallery& g) {
+                                Rig rig(compact ? kCompactWindow : kDefaultWindow);
+                                ModalOverlay* overlay = open(rig);
+                                QCoreApplication::processEvents();
+                                if (overlay && overlay->scrollArea()) {
+                                    QScrollBar* bar = overlay->scrollArea()->verticalScrollBar();
+                                    bar->setValue(bar->maximum() / 2);
+                                }
+                                return g.save(rig);
+                            }});
+        }
+    }
 
     // The scrolling dialogs once more, scrolled to their end.
     using Opener = ModalOverlay* (*)(Rig&);

@@ -10,6 +10,7 @@
 #include <QRegion>
 
 #include <cmath>
+#include <utility>
 
 namespace orvanti {
 
@@ -220,22 +221,27 @@ void BoardView::paintEvent(QPaintEvent*)
         _paintInHandBadge(p, board);
 }
 
+std::optional<int> BoardView::_pitAt(QPointF position) const
+{
+    return BoardLayoutHelper::getPitIndexAtOffset(position - QPointF(kMargin, kMargin), boardSize(), _theme);
+}
+
 void BoardView::mousePressEvent(QMouseEvent* event)
 {
-    _pressed = event->button() == Qt::LeftButton;
     event->accept();
+    if (event->button() == Qt::LeftButton)
+        _pressedPit = _pitAt(event->position());
 }
 
 void BoardView::mouseReleaseEvent(QMouseEvent* event)
 {
-    // Only a completed tap (released) counts; its position relative to the board picks the pit.
-    if (!_pressed || event->button() != Qt::LeftButton)
+    // A tap, as a button behaves: pressed and released over the same pit (its tolerance circle).
+    if (event->button() != Qt::LeftButton)
         return;
-    _pressed = false;
-    const QPointF local = event->position() - QPointF(kMargin, kMargin);
-    const auto pit = BoardLayoutHelper::getPitIndexAtOffset(local, boardSize(), _theme);
-    if (pit)
-        _controller.onPitTapped(*pit);
+    const std::optional<int> pressed = std::exchange(_pressedPit, std::nullopt);
+    const std::optional<int> released = _pitAt(event->position());
+    if (pressed && pressed == released)
+        _controller.onPitTapped(*released);
 }
 
 } // namespace orvanti

@@ -1,3 +1,4 @@
+#include "platform/animation.h"
 #include "platform/canvas.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/screens/game_screen_regions.h"
@@ -14,6 +15,16 @@ using screen_colors::paleGold;
 
 namespace {
 constexpr int kMaxWidth = 800;
+constexpr int kLookMs = 200;
+// Room inside the bar around the pill for its glow, and the glow's sigma.
+int pillGlowRoom(bool compact)
+{
+    return compact ? 4 : 7;
+}
+double pillGlowSigma(bool compact)
+{
+    return compact ? 1.6 : 3.0;
+}
 double textSize(bool compact) { return compact ? 10.5 : 13.5; }
 } // namespace
 
@@ -22,31 +33,65 @@ bool BottomBar::wantsManualPrompt(const GameController& c)
     return c.isManualMode() && c.manualTargetPit().has_value() && c.manualAction().has_value();
 }
 
-BottomBar::BottomBar(GameController& controller, FrameClock*, QWidget* parent)
+BottomBar::BottomBar(GameController& controller, FrameClock* clock, QWidget* parent)
     : QWidget(parent), _controller(controller)
 {
     setObjectName("bottomBar");
     _pill = new TapTarget(this);
     _pill->setObjectName("manualPromptPill");
     _pill->hide();
+    _pillAppear = std::make_unique<AnimationDriver>(kLookMs, clock);
+    _pillHover = std::make_unique<AnimationDriver>(kLookMs, clock);
     connect(_pill, &TapTarget::tapped, this, [this] { _controller.proceedManualStep(); });
+    connect(_pill, &TapTarget::hoveredChanged, this, [this](bool hovered) {
+        if (hovered)
+            _pillHover->forward();
+        else
+            _pillHover->reverse();
+    });
+    for (AnimationDriver* d : {_pillAppear.get(), _pillHover.get()})
+        connect(d, &AnimationDriver::valueChanged, _pill, [this] { _pill->update(); });
+}
+
+BottomBar::~BottomBar() = default;
+
+QRectF BottomBar::promptPillRect() const
+{
+    const int room = pillGlowRoom(_compact);
+    return QRectF(_pill->rect()).adjusted(room, room, -room, -room);
+}
+
+double BottomBar::promptGlow() const
+{
+    constexpr double resting = 0.7; // 0.42 of 0.6 at full hover
+    return _pillAppear->value() * (resting + (1 - resting) * _pillHover->value());
 }
 
 void BottomBar::refresh(bool compact)
 {
     _compact = compact;
     const GameController& c = _controller;
+    const bool promptShown = _manualPrompt;
     _manualPrompt = wantsManualPrompt(c);
     _text = c.statusMessage();
     _emoji = _manualPrompt ? emoji(*c.manualAction()) : QString();
+    if (_manualPrompt && !promptShown)
+        _pillAppear->forward(0);
+    else if (!_manualPrompt) {
+        _pillAppear->reset();
+        _pillHover->reset();
+    }
     _pill->setVisible(_manualPrompt);
     if (_manualPrompt) {
         const QString text = _text;
         const QString em = _emoji;
-        _pill->setPaint([text, em, compact](QPainter& p, const QRectF& r, bool hovered, bool) {
-            const QRectF pill = r.adjusted(4, 3, -4, -3);
+        _pill->setPaint([this, text, em, compact](QPainter& p, const QRectF& r, bool, bool) {
+            const QRectF pill = r.adjusted(pillGlowRoom(compact), pillGlowRoom(compact),
+                                           -pillGlowRoom(compact), -pillGlowRoom(compact));
             const double radius = pill.height() / 2;
-            drawGlow(p, pill, radius, withOpacity(amber, hovered ? 0.6 : 0.42), compact ? 3 : 5);
+            const double glow = promptGlow();
+            if (glow > 0)
+                drawGlow(p, pill, radius, withOpacity(amber, 0.8 * glow), pillGlowSigma(compact));
             QLinearGradient g(pill.topLeft(), pill.topRight());
             g.setColorAt(0, argb(0xFF78350F));
             g.setColorAt(1, argb(0xFFB45309));

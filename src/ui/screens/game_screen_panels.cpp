@@ -6,6 +6,7 @@
 #include "ui/screens/game_screen_regions.h"
 #include "ui/widgets/ai_attitude_mascot.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -20,7 +21,25 @@ using screen_colors::amber;
 using screen_colors::paleGold;
 
 namespace {
-constexpr int kGlowRoom = 7; // room around a pill for its glow
+// Room around a pill for its glow: the halo of sigma glowSigma fades out within it, so the
+// widget's own edge never cuts it.
+int glowRoom(bool compact)
+{
+    return compact ? 7 : 10;
+}
+double glowSigma(bool compact)
+{
+    return compact ? 2.8 : 4.0;
+}
+int pillHeight(bool compact)
+{
+    return compact ? 24 : 32;
+}
+// Space seen between two pills of a row (their glow rooms overlap it).
+int pillGap(bool compact)
+{
+    return compact ? 16 : 18;
+}
 
 double panelFont(bool compact) { return compact ? 10.5 : 13.5; }
 double stashFont(bool compact) { return compact ? 9.5 : 12; }
@@ -87,7 +106,7 @@ void PlayerPanel::setLook(const Look& look, bool compact)
 
 QSize PlayerPanel::sizeHint() const
 {
-    const double h = _compact ? 24 : 32;
+    const double h = pillHeight(_compact);
     const double pad = _compact ? 8 : 12;
     const double iconSize = _compact ? 13 : 17;
     const TextStyle nameStyle = textStyle(Qt::white, panelFont(_compact), _look.active ? QFont::Bold : QFont::DemiBold);
@@ -95,17 +114,34 @@ QSize PlayerPanel::sizeHint() const
     const double dot = _compact ? 6 : 8;
     const double w = pad + iconSize + 6 + measureText(_look.name, nameStyle).width() + (_look.active ? 6 + dot : 0) +
                      8 + measureText(stashText(_look.stash), stashStyle).width() + (_compact ? 12 : 18) + pad;
-    return QSize(static_cast<int>(std::ceil(w)) + 2 * kGlowRoom, static_cast<int>(h) + 2 * kGlowRoom);
+    const int room = glowRoom(_compact);
+    return QSize(static_cast<int>(std::ceil(w)) + 2 * room, static_cast<int>(h) + 2 * room);
+}
+
+QRectF PlayerPanel::pillRect() const
+{
+    const int room = glowRoom(_compact);
+    return QRectF(rect()).adjusted(room, room, -room, -room);
+}
+
+QPointF PlayerPanel::nameEnd() const
+{
+    const QRectF pill = pillRect();
+    const double pad = _compact ? 8 : 12;
+    const double iconSize = _compact ? 13 : 17;
+    const TextStyle nameStyle =
+        textStyle(_look.nameColor, panelFont(_compact), _look.active ? QFont::Bold : QFont::DemiBold);
+    return {pill.left() + pad + iconSize + 6 + measureText(_look.name, nameStyle).width(), pill.center().y()};
 }
 
 void PlayerPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF pill = QRectF(rect()).adjusted(kGlowRoom, kGlowRoom, -kGlowRoom, -kGlowRoom);
+    const QRectF pill = pillRect();
     const double radius = pill.height() / 2;
     if (_look.active)
-        drawGlow(p, pill, radius, withOpacity(_look.color, 0.45), _compact ? 4 : 6);
+        drawGlow(p, pill, radius, withOpacity(_look.color, 0.7), glowSigma(_compact));
     drawPill(p, pill, radius, _look.fill, _look.active ? _look.color : withOpacity(_look.color, 0.35),
              _look.active ? 1.6 : 1.0);
 
@@ -149,11 +185,13 @@ Player2Region::Player2Region(GameController& controller, FrameClock* clock, QWid
 
 int Player2Region::preferredHeight(bool compact) const
 {
-    const int panel = (compact ? 24 : 32) + 2 * kGlowRoom;
+    // Tall enough for the panel's and the mascot's glows: a parent cuts its children off.
+    const int panel = pillHeight(compact) + 2 * glowRoom(compact);
     if (_controller.gameMode() != GameMode::vsAI)
-        return panel - 2 * kGlowRoom + 2;
-    const QSize mascot = AiAttitudeMascot::frameSize(compact);
-    return std::max(panel - 2 * kGlowRoom + 2, mascot.height() + 4);
+        return panel;
+    const int mascot =
+        AiAttitudeMascot::frameSize(compact).height() + 2 * AiAttitudeMascot::glowMargin(compact);
+    return std::max(panel, mascot);
 }
 
 void Player2Region::refresh(bool compact)
@@ -195,16 +233,21 @@ void Player2Region::resizeEvent(QResizeEvent*)
 
 void Player2Region::_place()
 {
+    // The pill and the mascot's frame are centred together; the widgets around them carry
+    // their glow rooms.
     const QSize ps = _panel->sizeHint();
+    const int room = glowRoom(_compact);
+    const int pillW = ps.width() - 2 * room;
     const int spacing = _compact ? 4 : 8;
-    const int mascotW = _mascot ? _mascot->sizeHint().width() : 0;
-    const int total = ps.width() + (_mascot ? spacing + mascotW - 2 * kGlowRoom : 0);
-    const int x = (width() - total) / 2;
-    _panel->setGeometry(x, (height() - ps.height()) / 2, ps.width(), ps.height());
+    const int frameW = AiAttitudeMascot::frameSize(_compact).width();
+    const int total = pillW + (_mascot ? spacing + frameW : 0);
+    const int left = (width() - total) / 2;
+    _panel->setGeometry(left - room, (height() - ps.height()) / 2, ps.width(), ps.height());
     if (_mascot) {
         const QSize ms = _mascot->sizeHint();
-        _mascot->setGeometry(x + ps.width() - kGlowRoom + spacing - (ms.width() - AiAttitudeMascot::frameSize(_compact).width()) / 2,
-                             (height() - ms.height()) / 2, ms.width(), ms.height());
+        const int margin = AiAttitudeMascot::glowMargin(_compact);
+        _mascot->setGeometry(left + pillW + spacing - margin, (height() - ms.height()) / 2, ms.width(),
+                             ms.height());
     }
 }
 
@@ -233,9 +276,16 @@ double PlayerSideBar::closeRoundLook() const
     return _lookAnimation->value();
 }
 
+QRectF PlayerSideBar::closeRoundPillRect() const
+{
+    const int room = glowRoom(_compact);
+    return QRectF(_closeRound->rect()).adjusted(room, room, -room, -room);
+}
+
 int PlayerSideBar::preferredHeight(bool compact) const
 {
-    return (compact ? 24 : 32) + 2 * kGlowRoom - 2 * kGlowRoom + 2;
+    // Tall enough for the pills' glows.
+    return pillHeight(compact) + 2 * glowRoom(compact);
 }
 
 void PlayerSideBar::refresh(bool compact)
@@ -251,13 +301,11 @@ void PlayerSideBar::refresh(bool compact)
     const bool enabled = c.canCloseRound();
     if (enabled != _enabled) {
         _enabled = enabled;
-        // Animate between the two looks: forward to enabled, or back down to disabled.
-        if (enabled) {
+        // Animate between the two looks, either way, from wherever the look stands now.
+        if (enabled)
             _lookAnimation->forward();
-        } else {
-            _lookAnimation->stop();
-            _lookAnimation->setValue(0);
-        }
+        else
+            _lookAnimation->reverse();
     }
     _closeRound->setTapEnabled(enabled);
     _closeRound->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -274,17 +322,18 @@ void PlayerSideBar::refresh(bool compact)
     const QSizeF bs = measureText(badgeText, badgeStyle);
     const double iconSize = compact ? 13 : 17;
     const double pad = compact ? 8 : 12;
-    const int h = compact ? 24 : 32;
-    _closeRound->setPreferredSize(
-        QSize(static_cast<int>(std::ceil(pad + iconSize + 6 + ls.width() + 8 + bs.width() + 12 + pad)) + 2 * kGlowRoom,
-              h + 2 * kGlowRoom));
+    const int h = pillHeight(compact);
+    const int room = glowRoom(compact);
+    _closeRound->setPreferredSize(QSize(
+        static_cast<int>(std::ceil(pad + iconSize + 6 + ls.width() + 8 + bs.width() + 12 + pad)) + 2 * room,
+        h + 2 * room));
     AnimationDriver* look = _lookAnimation.get();
     _closeRound->setPaint([=](QPainter& p, const QRectF& r, bool hovered, bool) {
         const double t = look->value(); // 0 disabled look, 1 enabled look
-        const QRectF pill = r.adjusted(kGlowRoom, kGlowRoom, -kGlowRoom, -kGlowRoom);
+        const QRectF pill = r.adjusted(room, room, -room, -room);
         const double radius = pill.height() / 2;
         if (t > 0)
-            drawGlow(p, pill, radius, withOpacity(amber, 0.4 * t), compact ? 4 : 6);
+            drawGlow(p, pill, radius, withOpacity(amber, 0.7 * t), glowSigma(compact));
         QLinearGradient warm(pill.topLeft(), pill.bottomRight());
         warm.setColorAt(0, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF78350F), t));
         warm.setColorAt(1, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF92400E), t));
@@ -321,11 +370,14 @@ void PlayerSideBar::_place()
     const QSize ps = _panel->sizeHint();
     const QSize bs = _closeRound->sizeHint();
     const bool showButton = !_controller.boardState().isGameOver();
-    const int spacing = _compact ? 2 : 4;
-    const int total = ps.width() + (showButton ? spacing + bs.width() : 0);
-    const int x = (width() - total) / 2;
-    _panel->setGeometry(x, (height() - ps.height()) / 2, ps.width(), ps.height());
-    _closeRound->setGeometry(x + ps.width() + spacing, (height() - bs.height()) / 2, bs.width(), bs.height());
+    // The pills are centred together; their widgets' glow rooms overlap the gap between them.
+    const int room = glowRoom(_compact);
+    const int panelW = ps.width() - 2 * room;
+    const int total = panelW + (showButton ? pillGap(_compact) + bs.width() - 2 * room : 0);
+    const int left = (width() - total) / 2;
+    _panel->setGeometry(left - room, (height() - ps.height()) / 2, ps.width(), ps.height());
+    _closeRound->setGeometry(left + panelW + pillGap(_compact) - room, (height() - bs.height()) / 2,
+                             bs.width(), bs.height());
 }
 
 ModalOverlay* PlayerSideBar::_confirmCloseRound()
@@ -408,9 +460,9 @@ ModalOverlay* PlayerSideBar::_confirmCloseRound()
 
     auto* infoRow = new QHBoxLayout;
     auto* infoIcon = new QLabel(QString(QChar(icon::infoOutline)));
+    infoIcon->setObjectName("closeRoundInfoIcon");
     infoIcon->setFont(iconFont(16));
     infoIcon->setStyleSheet(QStringLiteral("color: #F59E0B;"));
-    infoIcon->setAlignment(Qt::AlignTop);
     auto* info = new QLabel(QStringLiteral("Next round will refill each pit with %1 cholis. Any pit that cannot be "
                                            "filled becomes a Kasavu Kuzhi (blocked pit).")
                                 .arg(seeds));
@@ -418,8 +470,12 @@ ModalOverlay* PlayerSideBar::_confirmCloseRound()
     info->setWordWrap(true);
     info->setFont(orvantiFont(12));
     info->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
-    infoRow->addWidget(infoIcon);
-    infoRow->addWidget(info, 1);
+    info->setContentsMargins(0, 0, 0, 0);
+    // The icon stands centred on the text's first line, however many lines the text wraps to.
+    infoIcon->setFixedHeight(static_cast<int>(std::ceil(QFontMetricsF(info->font()).height())));
+    infoIcon->setAlignment(Qt::AlignCenter);
+    infoRow->addWidget(infoIcon, 0, Qt::AlignTop);
+    infoRow->addWidget(info, 1, Qt::AlignTop);
     dialog->contentLayout()->addLayout(infoRow);
 
     auto* actions = new QHBoxLayout;

@@ -98,8 +98,12 @@ public:
     void setLook(const Look& look, bool compact);
     const Look& look() const { return _look; }
     QSize sizeHint() const override;
+    // The pill inside the widget's glow room, and the point on its centre line right after the
+    // name (the active dot follows 6 further on); both in the widget's coordinates.
+    QRectF pillRect() const;
+    QPointF nameEnd() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -144,8 +148,10 @@ public:
     ModalOverlay* _confirmCloseRound();
     // 0 = disabled look, 1 = enabled look (animated over 200 ms).
     double closeRoundLook() const;
+    // The button's pill inside its glow room, in the button's coordinates.
+    QRectF closeRoundPillRect() const;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -164,13 +170,19 @@ class BottomBar : public QWidget
     Q_OBJECT
 public:
     BottomBar(GameController& controller, FrameClock* clock, QWidget* parent);
+    ~BottomBar() override;
     void refresh(bool compact);
     bool showsManualPrompt() const { return _manualPrompt; }
     static bool wantsManualPrompt(const GameController& controller);
     TapTarget* promptPill() const { return _pill; }
     QString shownText() const { return _text; }
+    // The pill's glow, 0..1: rises over 200 ms when a prompt appears and follows the pointer
+    // (hovered 1, else the resting share) over 200 ms either way.
+    double promptGlow() const;
+    // The pill inside its glow room, in the pill widget's coordinates.
+    QRectF promptPillRect() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -182,6 +194,8 @@ private:
     QString _text;
     QString _emoji;
     TapTarget* _pill = nullptr;
+    std::unique_ptr<AnimationDriver> _pillAppear;
+    std::unique_ptr<AnimationDriver> _pillHover;
 };
 
 // The board rectangle's lower layers: the photo (photo boards), the board painter and the
@@ -218,6 +232,7 @@ private:
     QRect _markRect(int pit) const;
     void _paintPhotoFrame(QPainter& p, const QRectF& board);
     void _paintInHandBadge(QPainter& p, const QRectF& board);
+    std::optional<int> _pitAt(QPointF position) const;
 
     GameController& _controller;
     BoardThemeData _theme;
@@ -229,7 +244,8 @@ private:
     QImage _image;          // the photo as loaded
     QPixmap _scaledImage;   // the photo at the board's device size
     QPixmap _frameShadow;   // the photo board's shadow and halo
-    bool _pressed = false;
+    // The pit under a primary-button press; a tap counts only when released over the same pit.
+    std::optional<int> _pressedPit;
     int _shownSeedsInHand = 0;
 };
 

@@ -137,6 +137,7 @@ void TapTarget::enterEvent(QEnterEvent* event)
 {
     _hovered = true;
     update();
+    emit hoveredChanged(true);
     QWidget::enterEvent(event);
 }
 
@@ -145,6 +146,7 @@ void TapTarget::leaveEvent(QEvent* event)
     _hovered = false;
     _pressed = false;
     update();
+    emit hoveredChanged(false);
     QWidget::leaveEvent(event);
 }
 

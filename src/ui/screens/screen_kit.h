@@ -107,8 +107,10 @@ public:
 
 signals:
     void tapped();
+    // The pointer entered (true) or left (false) the target.
+    void hoveredChanged(bool hovered);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -78,7 +78,8 @@ double AiAttitudeMascot::frameRadius(bool compact)
 
 int AiAttitudeMascot::glowMargin(bool compact)
 {
-    return compact ? 5 : 12;
+    // The thinking glow (spread 2, blur 14; compact 1 and 6) fades out within this margin.
+    return compact ? 10 : 20;
 }
 
 QColor AiAttitudeMascot::accentColor(AiAttitudeState attitude, bool isThinking)

@@ -7,12 +7,14 @@
 #include "ui/theme/game_theme.h"
 #include "ui/widgets/settings_dialog_widgets.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <vector>
 
 namespace orvanti {
@@ -135,9 +137,16 @@ class MoveTile : public QAbstractButton
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(12);
-        auto* emojiLabel = textLabel(emoji, Qt::white, 28, QFont::Normal, false);
+        // A fixed column, so every title starts at the same place; an emoji wider than the
+        // column (one drawn as two glyphs) is drawn smaller to fit it.
+        constexpr int kEmojiColumn = 44;
+        constexpr double kEmojiSize = 28;
+        auto* emojiLabel = textLabel(emoji, Qt::white, kEmojiSize, QFont::Normal, false);
+        const double emojiWidth = QFontMetricsF(emojiLabel->font()).horizontalAdvance(emoji);
+        if (emojiWidth > kEmojiColumn)
+            emojiLabel->setFont(orvantiFont(std::floor(kEmojiSize * kEmojiColumn / emojiWidth)));
         emojiLabel->setObjectName("tileEmoji");
-        emojiLabel->setMinimumWidth(44);
+        emojiLabel->setFixedWidth(kEmojiColumn);
         emojiLabel->setAlignment(Qt::AlignCenter);
         row->addWidget(emojiLabel);
         auto* texts = new QVBoxLayout;

@@ -179,14 +179,21 @@ void MiniatureDancerOverlay::paintEvent(QPaintEvent*)
 
 void MiniatureDancerOverlay::mousePressEvent(QMouseEvent* event)
 {
-    // Taken so that the board below never sees the tap; the dance ends on release.
+    // Every button is taken so that the board below never sees it; only a primary-button tap
+    // (released over the overlay) ends the dance, as on the board.
     event->accept();
+    if (event->button() == Qt::LeftButton)
+        _pressed = true;
 }
 
 void MiniatureDancerOverlay::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    if (rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool tapped = _pressed && rect().contains(event->position().toPoint());
+    _pressed = false;
+    if (tapped)
         stopDance();
 }
 

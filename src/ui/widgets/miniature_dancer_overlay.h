@@ -181,6 +181,7 @@ private:
     std::unique_ptr<AnimationDriver> _controller;
     std::shared_ptr<const std::vector<DancerBadgeText>> _badgePainters;
     bool _reported = false;
+    bool _pressed = false; // a primary-button press began on the overlay
     QRect _lastBounds;
 };
 

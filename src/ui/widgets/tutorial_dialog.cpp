@@ -56,11 +56,16 @@ const std::array<TutorialSection, 6> kTutorialSections = {{
      "(rubbish pits) and blocked from play. The match ends when a player cannot fill a single pit!"},
 }};
 
-// The body as rich text: line breaks must survive as real breaks, and the line spacing is
-// set on every block.
-QString bodyHtml(const QString& body)
+constexpr double kBodyTextSize = 13.5;
+
+// The body as rich text: line breaks must survive as real breaks, and every line is 1.45 times
+// the font's size apart. (A percentage would scale the font's own line spacing, which already
+// exceeds its size, so the distance is given in pixels.)
+QString bodyHtml(const QString& body, const QFont& font)
 {
-    QString html = QStringLiteral("<div style=\"line-height:145%;\">");
+    const double lineHeight = 1.45 * font.pixelSize();
+    QString html =
+        QStringLiteral("<div style=\"line-height:%1px; -qt-line-height-type:fixed;\">").arg(lineHeight);
     html += body.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     html += QStringLiteral("</div>");
     return html;
@@ -103,11 +108,12 @@ ModalOverlay* TutorialDialog::show(QWidget* anchor)
         header->setObjectName(QStringLiteral("sectionTitle%1").arg(i + 1));
         bodyLayout->addWidget(header);
         bodyLayout->addSpacing(6);
-        auto* text = new QLabel(bodyHtml(QString::fromUtf8(section.body)));
+        const QFont bodyFont = orvantiFont(kBodyTextSize);
+        auto* text = new QLabel(bodyHtml(QString::fromUtf8(section.body), bodyFont));
         text->setObjectName(QStringLiteral("sectionBody%1").arg(i + 1));
         text->setTextFormat(Qt::RichText);
         text->setWordWrap(true);
-        text->setFont(orvantiFont(13.5));
+        text->setFont(bodyFont);
         text->setStyleSheet(colorStyle(QColor(0xE0, 0xE0, 0xE0)));
         bodyLayout->addWidget(text);
         if (i + 1 < kTutorialSections.size())
