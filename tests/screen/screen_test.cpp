@@ -31,16 +31,17 @@ namespace {
 // A game screen on fake time and fake frames, listening to the sound channel.
 class ScreenTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         AudioService::instance().setMuted(false);
         AudioService::instance().setVolume(0.85);
-        ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), &context, [this](const QByteArray& b) {
-            const auto call = channel_codec::decodeMethodCall(b);
-            if (call && call->method == QLatin1String("play"))
-                sounds.push_back(call->arguments.value("name").toString());
-        });
+        ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), &context,
+                                     [this](const QByteArray& b) {
+                                         const auto call = channel_codec::decodeMethodCall(b);
+                                         if (call && call->method == QLatin1String("play"))
+                                             sounds.push_back(call->arguments.value("name").toString());
+                                     });
         open(QSize(1280, 720));
     }
 
@@ -117,7 +118,8 @@ TEST_F(ScreenTest, CompactLayoutBelow520PixelsHigh)
         bool compact;
         int topBar;
     };
-    for (const Case c : {Case{500, true, 30}, Case{519, true, 30}, Case{520, false, 44}, Case{720, false, 44}}) {
+    for (const Case c :
+         {Case{500, true, 30}, Case{519, true, 30}, Case{520, false, 44}, Case{720, false, 44}}) {
         SCOPED_TRACE(c.height);
         screen->resize(1100, c.height);
         QCoreApplication::processEvents();
@@ -133,7 +135,11 @@ TEST_F(ScreenTest, ColumnNeverRunsIntoTheBars)
     for (const ThemeVariant v : kThemeVariants) {
         ctl().setTheme(v, TokenStyle::choli);
         for (const QSize size : sizes) {
-            SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(toString(v)).arg(size.width()).arg(size.height()).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3")
+                             .arg(toString(v))
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
             screen->resize(size);
             QCoreApplication::processEvents();
             const ScreenLayout& l = screen->currentLayout();
@@ -163,21 +169,22 @@ TEST_F(ScreenTest, BoardRectangleUsesThemeAspectAndSwitchesWithSkin)
 TEST_F(ScreenTest, TopBarModeChipAndSoundButton)
 {
     TopBar* bar = screen->topBar();
-    EXPECT_EQ(bar->modeChip()->toolTip(), QStringLiteral("Auto Sowing: Active. Tap to switch to Full Manual Mode."));
+    EXPECT_EQ(bar->modeChip()->toolTip(),
+              QStringLiteral("Auto Sowing: Active. Tap to switch to Full Manual Mode. (A)"));
     click(bar->modeChip());
     EXPECT_TRUE(ctl().isManualMode());
     EXPECT_EQ(bar->modeChip()->toolTip(),
-              QStringLiteral("Full Manual Mode: Active (Tap every move). Tap to switch to Auto."));
+              QStringLiteral("Full Manual Mode: Active (Tap every move). Tap to switch to Auto. (A)"));
 
     // Muting plays nothing; unmuting plays exactly one wood tap.
     click(bar->soundButton());
     EXPECT_TRUE(ctl().isMuted());
-    EXPECT_EQ(bar->soundButton()->toolTip(), QStringLiteral("Sound Bites: Muted (Tap to Unmute)"));
+    EXPECT_EQ(bar->soundButton()->toolTip(), QStringLiteral("Sound Bites: Muted (Tap to Unmute) (M)"));
     EXPECT_TRUE(takeSounds().empty());
     click(bar->soundButton());
     EXPECT_FALSE(ctl().isMuted());
     EXPECT_EQ(takeSounds(), std::vector<QString>{QStringLiteral("wood_tap")});
-    EXPECT_EQ(bar->soundButton()->toolTip(), QStringLiteral("Sound Bites: Active (Tap to Mute)"));
+    EXPECT_EQ(bar->soundButton()->toolTip(), QStringLiteral("Sound Bites: Active (Tap to Mute) (M)"));
 }
 
 TEST_F(ScreenTest, TapOnBoardPlaysMoveAndNewMatchDuringPlaybackStartsAfresh)
@@ -228,9 +235,10 @@ TEST(PaceDialogRules, ChipSelectionAndPaceNames)
         int ms;
         const char* name;
     };
-    for (const Case c : {Case{349, "Fast"}, Case{350, "Moderate"}, Case{549, "Moderate"},
-                         Case{550, "Clear & Observable (Default)"}, Case{749, "Clear & Observable (Default)"},
-                         Case{750, "Slow & Relaxed"}, Case{999, "Slow & Relaxed"}, Case{1000, "Detailed Study"}}) {
+    for (const Case c :
+         {Case{349, "Fast"}, Case{350, "Moderate"}, Case{549, "Moderate"},
+          Case{550, "Clear & Observable (Default)"}, Case{749, "Clear & Observable (Default)"},
+          Case{750, "Slow & Relaxed"}, Case{999, "Slow & Relaxed"}, Case{1000, "Detailed Study"}}) {
         SCOPED_TRACE(c.ms);
         EXPECT_EQ(paceName(c.ms), QString::fromUtf8(c.name));
     }
@@ -247,7 +255,8 @@ TEST_F(ScreenTest, SpeedDialogChipsAndSliderDriveThePace)
     EXPECT_TRUE(chip800->property("selected").toBool());
     EXPECT_FALSE(dialog->findChild<TapTarget*>("paceChip600")->property("selected").toBool());
     EXPECT_EQ(dialog->findChild<QLabel*>("speedReadout")->text(), QStringLiteral("800ms per pit"));
-    EXPECT_EQ(screen->topBar()->paceChip()->toolTip(), QStringLiteral("Choli Sowing Pace: 800ms per pit"));
+    EXPECT_EQ(screen->topBar()->paceChip()->toolTip(),
+              QStringLiteral("Choli Sowing Pace: 800ms per pit (+ faster, − slower)"));
 
     auto* slider = dialog->findChild<QSlider*>("speedSlider");
     ASSERT_NE(slider, nullptr);
@@ -281,7 +290,8 @@ TEST_F(ScreenTest, PlayerPanelsByModeAndTurn)
 
     // After the match end neither panel is active and the close-round button is gone.
     BoardState over(BoardState::Pits{5, 5, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0}, BoardState::Stores{31, 4},
-                    PlayerIndex::player1, {7, 8, 9, 10, 11, 12, 13}, GameConfig{}, 3, true, PlayerIndex::player1);
+                    PlayerIndex::player1, {7, 8, 9, 10, 11, 12, 13}, GameConfig{}, 3, true,
+                    PlayerIndex::player1);
     ctl().loadStateForTesting(over);
     ctl().notifyListeners();
     EXPECT_FALSE(p1->look().active);
@@ -299,7 +309,8 @@ TEST_F(ScreenTest, CloseRoundButtonRefusesWhileDisabledAndDialogFreezesFigures)
     ctl().loadStateForTesting(s);
     ctl().notifyListeners();
     EXPECT_EQ(button->toolTip(),
-              QStringLiteral("Claim your side's cholis (9) and close Round 3 early to replenish for the next round."));
+              QStringLiteral(
+                  "Claim your side's cholis (9) and close Round 3 early to replenish for the next round."));
 
     click(button);
     auto* dialog = ModalOverlay::topmostIn(screen.get());
@@ -334,7 +345,8 @@ TEST_F(ScreenTest, ConfirmingClosesTheRoundEarly)
     ASSERT_NE(dialog, nullptr);
     click(dialog->findChild<TapTarget*>("confirmCloseRound"));
     EXPECT_TRUE(ctl().isAnimating());
-    EXPECT_EQ(ctl().statusMessage(), QStringLiteral("Closing round! P1 claims 35 cholis, AI claims 35 cholis."));
+    EXPECT_EQ(ctl().statusMessage(),
+              QStringLiteral("Closing round! P1 claims 35 cholis, AI claims 35 cholis."));
     scheduler->runUntilIdle();
     EXPECT_EQ(ctl().boardState().roundNumber(), 2);
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -61,7 +62,7 @@ class GameScreen : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     // scheduler/clock: injected time for tests and the gallery (nullptr: the real ones).
     explicit GameScreen(std::shared_ptr<Scheduler> scheduler = nullptr, FrameClock* clock = nullptr,
                         QWidget* parent = nullptr);
@@ -84,11 +85,12 @@ public:
     // Window-relative centre of a pit on the current layout (for tests and tools).
     QPoint pitCentreInWindow(int pit) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void _onControllerUpdate();
     void _rebuildWholeScreen();
     void _relayout();
@@ -96,7 +98,9 @@ private:
     void _syncOverlays();
     void _teardown();
     // Keyboard commands act only while no dialog is open.
-    void _addShortcut(const QKeySequence& keys, void (GameController::*command)());
+    void _addShortcut(const QKeySequence& keys, std::function<void()> command);
+    // One step of the pace slider: negative is faster.
+    void _stepPace(int steps);
 
     std::unique_ptr<GameController> _controller;
     std::unique_ptr<AnimationDriver> _spinAnimationController;

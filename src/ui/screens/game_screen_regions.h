@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QHBoxLayout;
 class QLabel;
@@ -27,7 +28,7 @@ class ModalOverlay;
 class TopBar : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     TopBar(GameController& controller, QWidget* parent);
     void refresh(bool compact);
 
@@ -47,10 +48,10 @@ public:
     // The pace dialog: slider 150–1200 in steps of 50, read-out, pace name and preset chips.
     ModalOverlay* _showSpeedSliderDialog();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void _applyMetrics(bool small);
 
     GameController& _controller;
@@ -78,11 +79,11 @@ bool isPaceChipSelected(int chipMs, int delayMs);
 class PlayerPanel : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     enum class Kind { player1, player2Ai, player2Human };
     struct Look
     {
-        QColor color;        // C: outline, icon, dot, glow, stash outline
+        QColor color; // C: outline, icon, dot, glow, stash outline
         char16_t glyph = 0;
         QString name;
         QColor nameColor;
@@ -99,10 +100,10 @@ public:
     const Look& look() const { return _look; }
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     Look _look;
     bool _compact = false;
 };
@@ -111,17 +112,17 @@ private:
 class Player2Region : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     Player2Region(GameController& controller, FrameClock* clock, QWidget* parent);
     void refresh(bool compact);
     int preferredHeight(bool compact) const;
     PlayerPanel* panel() const { return _panel; }
     AiAttitudeMascot* mascot() const { return _mascot; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void _place();
     GameController& _controller;
     FrameClock* _clock;
@@ -134,7 +135,7 @@ private:
 class PlayerSideBar : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     PlayerSideBar(GameController& controller, FrameClock* clock, QWidget* parent);
     void refresh(bool compact);
     int preferredHeight(bool compact) const;
@@ -145,10 +146,10 @@ public:
     // 0 = disabled look, 1 = enabled look (animated over 200 ms).
     double closeRoundLook() const;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void _place();
     GameController& _controller;
     bool _compact = false;
@@ -162,7 +163,7 @@ private:
 class BottomBar : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     BottomBar(GameController& controller, FrameClock* clock, QWidget* parent);
     void refresh(bool compact);
     bool showsManualPrompt() const { return _manualPrompt; }
@@ -170,11 +171,11 @@ public:
     TapTarget* promptPill() const { return _pill; }
     QString shownText() const { return _text; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void _place();
     GameController& _controller;
     bool _compact = false;
@@ -190,7 +191,7 @@ private:
 class BoardView : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     static constexpr int kMargin = 28;
 
     BoardView(GameController& controller, QWidget* parent);
@@ -208,13 +209,38 @@ public:
     bool showsInHandBadge() const;
     QRectF inHandBadgeRect() const; // in board coordinates
 
-protected:
+    // The pit the keyboard acts on: the awaited pit of a manual prompt, else one pit of the
+    // row that may sow.
+    int focusedPit() const { return _ringPit; }
+    // The amber ring shows while the board has focus and the keyboard has been used on it.
+    bool showsFocusRing() const { return _ringVisible && hasFocus(); }
+    // The mover's pits from left to right as the player sees them.
+    std::vector<int> moverRowOnScreen() const;
+    GameController& controller() const { return _controller; }
+    // The bounds of a pit (0–13) or store (14, 15) in the widget's coordinates.
+    QRect childRect(int child) const;
+
+  signals:
+    // The focused pit changed (the accessibility layer follows it).
+    void focusedPitChanged(int pit);
+
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     BoardPainterInputs _inputs() const;
+    // Places the ring where the controller's state wants it; true if it moved.
+    void _syncRing();
+    void _setRingPit(int pit);
+    void _paintFocusRing(QPainter& p, const QRectF& board);
+    // Tells assistive technology which pit holds the ring, and which counts changed.
+    void _announceFocus();
+    void _announceCounts();
     QRect _markRect(int pit) const;
     void _paintPhotoFrame(QPainter& p, const QRectF& board);
     void _paintInHandBadge(QPainter& p, const QRectF& board);
@@ -226,11 +252,14 @@ private:
     double _spin = 0;
     double _hintPulse = 0;
     std::optional<BoardPainter> _painter;
-    QImage _image;          // the photo as loaded
-    QPixmap _scaledImage;   // the photo at the board's device size
-    QPixmap _frameShadow;   // the photo board's shadow and halo
+    QImage _image;        // the photo as loaded
+    QPixmap _scaledImage; // the photo at the board's device size
+    QPixmap _frameShadow; // the photo board's shadow and halo
     bool _pressed = false;
     int _shownSeedsInHand = 0;
+    int _ringPit = 0;
+    bool _ringVisible = false;
+    std::vector<QString> _spokenNames; // the children's names as last announced
 };
 
 } // namespace orvanti

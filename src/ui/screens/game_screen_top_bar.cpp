@@ -25,8 +25,8 @@ namespace {
 // A chip: optional leading icon glyph or emoji, then a label, on a rounded box.
 struct ChipLook
 {
-    QString lead;          // emoji text, or empty
-    char16_t glyph = 0;    // icon glyph, or 0
+    QString lead;       // emoji text, or empty
+    char16_t glyph = 0; // icon glyph, or 0
     QColor leadColor;
     QString label;
     QColor labelColor;
@@ -57,7 +57,8 @@ void paintChip(QPainter& p, const QRectF& r, const ChipLook& c, bool compact, bo
     double x = r.left() + pad;
     const double leadSize = compact ? 14 : 18;
     if (c.glyph) {
-        drawIcon(p, QRectF(x, r.center().y() - leadSize / 2, leadSize, leadSize), c.glyph, c.leadColor, leadSize);
+        drawIcon(p, QRectF(x, r.center().y() - leadSize / 2, leadSize, leadSize), c.glyph, c.leadColor,
+                 leadSize);
         x += leadSize + 4;
     } else if (!c.lead.isEmpty()) {
         Canvas canvas(p);
@@ -146,6 +147,7 @@ TopBar::TopBar(GameController& controller, QWidget* parent) : QWidget(parent), _
     _titleBlock->setObjectName("titleBlock");
     static_cast<TapTarget*>(_titleBlock)->setTapEnabled(false);
     _titleBlock->setCursor(Qt::ArrowCursor);
+    _titleBlock->setFocusPolicy(Qt::NoFocus);
     _modeChip = new TapTarget(this);
     _modeChip->setObjectName("modeChip");
     _paceChip = new TapTarget(this);
@@ -208,7 +210,8 @@ void TopBar::_applyMetrics(bool compact)
 
     // Title and round badge.
     const QString round = QStringLiteral("Round %1").arg(c.boardState().roundNumber());
-    const TextStyle titleStyle = textStyle(theme.textColor(), compact ? 14.0 : 20.0, QFont::Black, compact ? 2.5 : 4.0);
+    const TextStyle titleStyle =
+        textStyle(theme.textColor(), compact ? 14.0 : 20.0, QFont::Black, compact ? 2.5 : 4.0);
     const TextStyle roundStyle = textStyle(theme.secondaryAccentColor(), compact ? 10.0 : 12.5, QFont::Bold);
     const QSizeF ts = measureText(QStringLiteral("ORVANTI"), titleStyle);
     const QSizeF rs = measureText(round, roundStyle);
@@ -216,44 +219,68 @@ void TopBar::_applyMetrics(bool compact)
     const double padX = compact ? 6 : 10;
     const double badgeH = compact ? 18 : 24;
     auto* title = static_cast<TapTarget*>(_titleBlock);
-    title->setPreferredSize(QSize(static_cast<int>(std::ceil(ts.width() + gap + rs.width() + 2 * padX)) + 2,
-                                  compact ? 30 : 44));
+    title->setAccessibleRole(QAccessible::StaticText);
+    title->setSpokenName(QStringLiteral("ORVANTI, %1").arg(round));
+    title->setPreferredSize(
+        QSize(static_cast<int>(std::ceil(ts.width() + gap + rs.width() + 2 * padX)) + 2, compact ? 30 : 44));
     title->setPaint([=](QPainter& p, const QRectF& r, bool, bool) {
         Canvas canvas(p);
-        canvas.drawText(QStringLiteral("ORVANTI"), QPointF(r.left(), r.center().y() - ts.height() / 2), titleStyle);
-        const QRectF badge(r.left() + ts.width() + gap, r.center().y() - badgeH / 2, rs.width() + 2 * padX, badgeH);
-        drawPill(p, badge, compact ? 6 : 8, withOpacity(Qt::black, 0.4), withOpacity(theme.boardTrimColor(), 0.45),
-                 1);
-        canvas.drawText(round, QPointF(badge.left() + padX, badge.center().y() - rs.height() / 2), roundStyle);
+        canvas.drawText(QStringLiteral("ORVANTI"), QPointF(r.left(), r.center().y() - ts.height() / 2),
+                        titleStyle);
+        const QRectF badge(r.left() + ts.width() + gap, r.center().y() - badgeH / 2, rs.width() + 2 * padX,
+                           badgeH);
+        drawPill(p, badge, compact ? 6 : 8, withOpacity(Qt::black, 0.4),
+                 withOpacity(theme.boardTrimColor(), 0.45), 1);
+        canvas.drawText(round, QPointF(badge.left() + padX, badge.center().y() - rs.height() / 2),
+                        roundStyle);
     });
 
     const bool manual = c.isManualMode();
     const ChipLook mode = modeChipLook(manual);
     _modeChip->setPreferredSize(chipSize(mode, compact));
-    _modeChip->setToolTip(manual ? QStringLiteral("Full Manual Mode: Active (Tap every move). Tap to switch to Auto.")
-                                 : QStringLiteral("Auto Sowing: Active. Tap to switch to Full Manual Mode."));
-    _modeChip->setPaint([mode, compact](QPainter& p, const QRectF& r, bool h, bool) { paintChip(p, r, mode, compact, h); });
+    _modeChip->setSpokenName(manual ? QStringLiteral("Sowing mode: Manual")
+                                    : QStringLiteral("Sowing mode: Auto"));
+    _modeChip->setToolTip(
+        manual ? QStringLiteral("Full Manual Mode: Active (Tap every move). Tap to switch to Auto. (A)")
+               : QStringLiteral("Auto Sowing: Active. Tap to switch to Full Manual Mode. (A)"));
+    _modeChip->setPaint(
+        [mode, compact](QPainter& p, const QRectF& r, bool h, bool) { paintChip(p, r, mode, compact, h); });
 
     const int ms = c.seedDropDelayMs();
     const ChipLook pace = paceChipLook(ms);
     _paceChip->setPreferredSize(chipSize(pace, compact));
-    _paceChip->setToolTip(QStringLiteral("Choli Sowing Pace: %1ms per pit").arg(ms));
-    _paceChip->setPaint([pace, compact](QPainter& p, const QRectF& r, bool h, bool) { paintChip(p, r, pace, compact, h); });
+    _paceChip->setSpokenName(QStringLiteral("Sowing pace: %1 ms").arg(ms));
+    _paceChip->setToolTip(QStringLiteral("Choli Sowing Pace: %1ms per pit (+ faster, − slower)").arg(ms));
+    _paceChip->setPaint(
+        [pace, compact](QPainter& p, const QRectF& r, bool h, bool) { paintChip(p, r, pace, compact, h); });
 
-    setIconButton(_rulesButton, compact, icon::menuBook, amber, QStringLiteral("Rules & Cultural Lore"));
-    setIconButton(_settingsButton, compact, icon::settings, amber, QStringLiteral("Settings & Theme"));
+    setIconButton(_rulesButton, compact, icon::menuBook, amber, QStringLiteral("Rules & Cultural Lore (F1)"));
+    setIconButton(_settingsButton, compact, icon::settings, amber,
+                  QStringLiteral("Settings & Theme (Ctrl+,)"));
     if (c.isMuted() || AudioService::instance().muted())
         setIconButton(_soundButton, compact, icon::volumeOff, withOpacity(Qt::white, 0.38),
-                      QStringLiteral("Sound Bites: Muted (Tap to Unmute)"));
+                      QStringLiteral("Sound Bites: Muted (Tap to Unmute) (M)"));
     else
-        setIconButton(_soundButton, compact, icon::volumeUp, amber, QStringLiteral("Sound Bites: Active (Tap to Mute)"));
-    setIconButton(_newMatchButton, compact, icon::refresh, withOpacity(Qt::white, 0.7), QStringLiteral("New Match"));
+        setIconButton(_soundButton, compact, icon::volumeUp, amber,
+                      QStringLiteral("Sound Bites: Active (Tap to Mute) (M)"));
+    setIconButton(_newMatchButton, compact, icon::refresh, withOpacity(Qt::white, 0.7),
+                  QStringLiteral("New Match (Ctrl+N)"));
     setIconButton(_takeBackButton, compact, icon::undo, amber, QStringLiteral("Take Back Move (Ctrl+Z)"),
                   c.canTakeBackMove());
     setIconButton(_replayButton, compact, icon::redo, amber,
                   QStringLiteral("Replay Move (Ctrl+Shift+Z or Ctrl+Y)"), c.canReplayMove());
     setIconButton(_hintButton, compact, icon::lightbulb, amber, QStringLiteral("Hint: Strongest Pit (H)"),
                   c.canShowHint());
+
+    _rulesButton->setSpokenName(QStringLiteral("Rules and lore"));
+    _settingsButton->setSpokenName(QStringLiteral("Settings"));
+    _soundButton->setSpokenName(c.isMuted() || AudioService::instance().muted()
+                                    ? QStringLiteral("Unmute sound")
+                                    : QStringLiteral("Mute sound"));
+    _newMatchButton->setSpokenName(QStringLiteral("New match"));
+    _takeBackButton->setSpokenName(QStringLiteral("Take back move"));
+    _replayButton->setSpokenName(QStringLiteral("Replay move"));
+    _hintButton->setSpokenName(QStringLiteral("Hint"));
 }
 
 void TopBar::paintEvent(QPaintEvent*)
@@ -283,8 +310,8 @@ ModalOverlay* TopBar::_showSpeedSliderDialog()
     titleRow->addWidget(title, 1);
     dialog->headerLayout()->addLayout(titleRow);
 
-    auto* intro = new QLabel(QStringLiteral(
-        "Slide to adjust how slowly each choli/seed is dropped into pits so you can clearly observe the play:"));
+    auto* intro = new QLabel(QStringLiteral("Slide to adjust how slowly each choli/seed is dropped into pits "
+                                            "so you can clearly observe the play:"));
     intro->setWordWrap(true);
     intro->setFont(orvantiFont(13));
     intro->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8);"));
@@ -313,7 +340,8 @@ ModalOverlay* TopBar::_showSpeedSliderDialog()
     slider->setStyleSheet(QStringLiteral(
         "QSlider::groove:horizontal { height: 6px; background: rgba(255,255,255,0.15); border-radius: 3px; }"
         "QSlider::sub-page:horizontal { background: #F59E0B; border-radius: 3px; }"
-        "QSlider::handle:horizontal { background: #FDE68A; width: 18px; margin: -7px 0; border-radius: 9px; }"));
+        "QSlider::handle:horizontal { background: #FDE68A; width: 18px; margin: -7px 0; border-radius: 9px; "
+        "}"));
     dialog->contentLayout()->addWidget(slider);
 
     // Five presets, centred and wrapped onto two rows to fit the 360-pixel card.
@@ -331,7 +359,8 @@ ModalOverlay* TopBar::_showSpeedSliderDialog()
             chip->setObjectName(QStringLiteral("paceChip%1").arg(preset));
             chips->addWidget(chip);
             chipWidgets.push_back(chip);
-            connect(chip, &TapTarget::tapped, dialog, [this, preset] { _controller.setSeedDropDelay(preset); });
+            connect(chip, &TapTarget::tapped, dialog,
+                    [this, preset] { _controller.setSeedDropDelay(preset); });
         }
         chips->addStretch(1);
         chipRows->addLayout(chips);
@@ -367,11 +396,12 @@ ModalOverlay* TopBar::_showSpeedSliderDialog()
             chip->setProperty("selected", selected);
             chip->setProperty("label", label);
             const TextStyle ts = textStyle(selected ? argb(0xFF1E130B) : QColor(Qt::white), 12,
-                               selected ? QFont::Bold : QFont::Normal);
+                                           selected ? QFont::Bold : QFont::Normal);
             const QSizeF s = measureText(label, ts);
             chip->setPreferredSize(QSize(static_cast<int>(std::ceil(s.width())) + 20, 28));
             chip->setPaint([selected, label, ts](QPainter& p, const QRectF& r, bool h, bool) {
-                drawPill(p, r, 14, selected ? amber : (h ? withOpacity(Qt::white, 0.14) : withOpacity(Qt::black, 0.35)),
+                drawPill(p, r, 14,
+                         selected ? amber : (h ? withOpacity(Qt::white, 0.14) : withOpacity(Qt::black, 0.35)),
                          selected ? amber : withOpacity(Qt::white, 0.25), 1);
                 Canvas(p).drawTextCentered(label, r.center(), ts);
             });

@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -41,7 +42,8 @@ inline const QColor paleGold = QColor::fromRgba(0xFFFDE68A);
 } // namespace screen_colors
 
 // A text style from its usual four values.
-inline TextStyle textStyle(const QColor& color, double size, int weight = QFont::Normal, double letterSpacing = 0)
+inline TextStyle textStyle(const QColor& color, double size, int weight = QFont::Normal,
+                           double letterSpacing = 0)
 {
     TextStyle t;
     t.color = color;
@@ -67,19 +69,23 @@ void drawGlow(QPainter& painter, const QRectF& rect, double radius, const QColor
 class ElidedLabel : public QWidget
 {
     Q_OBJECT
-public:
+  public:
     explicit ElidedLabel(QWidget* parent = nullptr);
     void setText(const QString& text);
     QString text() const { return _text; }
     void setColor(const QColor& color);
-    void setAlignment(Qt::Alignment alignment) { _alignment = alignment; update(); }
+    void setAlignment(Qt::Alignment alignment)
+    {
+        _alignment = alignment;
+        update();
+    }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString _text;
     QColor _color = Qt::white;
     Qt::Alignment _alignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -92,7 +98,7 @@ class TapTarget : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     using PaintFn = std::function<void(QPainter&, const QRectF&, bool hovered, bool pressed)>;
 
     explicit TapTarget(QWidget* parent = nullptr);
@@ -104,23 +110,34 @@ public:
     // Whether taps are reported (the look stays the caller's business).
     void setTapEnabled(bool enabled) { _tapEnabled = enabled; }
     bool tapEnabled() const { return _tapEnabled; }
+    // A tap from the keyboard (a shortcut, Enter or Space): reported only while enabled.
+    void activate();
+    // What assistive technology calls it (a button unless told otherwise).
+    void setAccessibleRole(QAccessible::Role role) { _role = role; }
+    QAccessible::Role accessibleRole() const { return _role; }
+    // Sets the accessible name only when it differs, so readers hear real changes alone.
+    void setSpokenName(const QString& name);
 
-signals:
+  signals:
     void tapped();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     PaintFn _paint;
     QSize _preferred{24, 24};
     bool _hovered = false;
     bool _pressed = false;
     bool _tapEnabled = true;
+    QAccessible::Role _role = QAccessible::Button;
 };
 
 } // namespace orvanti
