@@ -31,7 +31,8 @@ constexpr int kHintPulseMs = 1000;
 
 // Overlays report their end from inside their own callbacks, and the controller's notification
 // then removes them: so they are hidden at once and deleted once control has left them.
-template <typename T> void retire(QPointer<T>& overlay)
+template <typename T>
+void retire(QPointer<T>& overlay)
 {
     if (!overlay)
         return;
@@ -304,9 +305,9 @@ void GameScreen::_syncOverlays()
         };
         if (!same) {
             retire(_dancerOverlay);
-            _dancerOverlay =
-                new MiniatureDancerOverlay(*celebration, QSizeF(board.size()), _theme, c.celebrationSpeed(),
-                                           c.figurineScaleFactor(), onComplete, this, _clock);
+            _dancerOverlay = new MiniatureDancerOverlay(*celebration, QSizeF(board.size()), _theme,
+                                                        c.celebrationSpeed(), c.figurineScaleFactor(),
+                                                        onComplete, this, _clock);
             _dancerOverlay->setGeometry(board);
             _dancerOverlay->show();
         } else {

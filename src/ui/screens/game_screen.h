@@ -62,7 +62,7 @@ class GameScreen : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     // scheduler/clock: injected time for tests and the gallery (nullptr: the real ones).
     explicit GameScreen(std::shared_ptr<Scheduler> scheduler = nullptr, FrameClock* clock = nullptr,
                         QWidget* parent = nullptr);
@@ -85,12 +85,12 @@ class GameScreen : public QWidget
     // Window-relative centre of a pit on the current layout (for tests and tools).
     QPoint pitCentreInWindow(int pit) const;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     void _onControllerUpdate();
     void _rebuildWholeScreen();
     void _relayout();

@@ -14,10 +14,7 @@ using screen_colors::paleGold;
 
 namespace {
 constexpr int kMaxWidth = 800;
-double textSize(bool compact)
-{
-    return compact ? 10.5 : 13.5;
-}
+double textSize(bool compact) { return compact ? 10.5 : 13.5; }
 } // namespace
 
 bool BottomBar::wantsManualPrompt(const GameController& c)
@@ -67,8 +64,7 @@ void BottomBar::refresh(bool compact)
             const TextStyle tagStyle = textStyle(argb(0xFF3B1D06), compact ? 8.5 : 10.5, QFont::Black, 0.8);
             const QSizeF tsz = measureText(QStringLiteral("TAP PIT"), tagStyle);
             const double tagH = pill.height() - (compact ? 6 : 12);
-            const QRectF tag(pill.right() - pad - tsz.width() - 14, pill.center().y() - tagH / 2,
-                             tsz.width() + 14, tagH);
+            const QRectF tag(pill.right() - pad - tsz.width() - 14, pill.center().y() - tagH / 2, tsz.width() + 14, tagH);
             drawPill(p, tag, tagH / 2, paleGold, Qt::transparent, 0);
             canvas.drawTextCentered(QStringLiteral("TAP PIT"), tag.center(), tagStyle);
             // The status on one line, cut with an ellipsis.
@@ -107,12 +103,11 @@ void BottomBar::paintEvent(QPaintEvent*)
     const BoardThemeData theme = _controller.theme();
     const int w = std::min(kMaxWidth, width() - (_compact ? 8 : 16));
     const QRectF box((width() - w) / 2.0, _compact ? 1 : 3, w, height() - (_compact ? 3 : 7));
-    drawPill(p, box, _compact ? 7 : 10, withOpacity(Qt::black, 0.45),
-             withOpacity(theme.boardTrimColor(), 0.4), 1);
+    drawPill(p, box, _compact ? 7 : 10, withOpacity(Qt::black, 0.45), withOpacity(theme.boardTrimColor(), 0.4), 1);
     const double iconSize = _compact ? 12 : 16;
     const double pad = _compact ? 8 : 12;
-    drawIcon(p, QRectF(box.left() + pad, box.center().y() - iconSize / 2, iconSize, iconSize),
-             icon::infoOutline, theme.accentColor(), iconSize);
+    drawIcon(p, QRectF(box.left() + pad, box.center().y() - iconSize / 2, iconSize, iconSize), icon::infoOutline,
+             theme.accentColor(), iconSize);
     const TextStyle style = textStyle(theme.textColor(), textSize(_compact), QFont::Medium);
     const double x0 = box.left() + pad + iconSize + 8;
     const QString shown = elided(_text, style.font(), box.right() - pad - x0);

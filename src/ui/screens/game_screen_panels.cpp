@@ -22,19 +22,10 @@ using screen_colors::paleGold;
 namespace {
 constexpr int kGlowRoom = 7; // room around a pill for its glow
 
-double panelFont(bool compact)
-{
-    return compact ? 10.5 : 13.5;
-}
-double stashFont(bool compact)
-{
-    return compact ? 9.5 : 12;
-}
+double panelFont(bool compact) { return compact ? 10.5 : 13.5; }
+double stashFont(bool compact) { return compact ? 9.5 : 12; }
 
-QString stashText(int n)
-{
-    return QStringLiteral("Stash: %1").arg(n);
-}
+QString stashText(int n) { return QStringLiteral("Stash: %1").arg(n); }
 } // namespace
 
 // ---- Player panels ------------------------------------------------------------------------------
@@ -83,10 +74,9 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent)
 
 void PlayerPanel::setLook(const Look& look, bool compact)
 {
-    const bool same = look.color == _look.color && look.name == _look.name &&
-                      look.nameColor == _look.nameColor && look.fill == _look.fill &&
-                      look.active == _look.active && look.stash == _look.stash && look.glyph == _look.glyph &&
-                      compact == _compact;
+    const bool same = look.color == _look.color && look.name == _look.name && look.nameColor == _look.nameColor &&
+                      look.fill == _look.fill && look.active == _look.active && look.stash == _look.stash &&
+                      look.glyph == _look.glyph && compact == _compact;
     _look = look;
     _compact = compact;
     const QString spoken = QStringLiteral("%1, %2 %3 stashed%4")
@@ -107,13 +97,11 @@ QSize PlayerPanel::sizeHint() const
     const double h = _compact ? 24 : 32;
     const double pad = _compact ? 8 : 12;
     const double iconSize = _compact ? 13 : 17;
-    const TextStyle nameStyle =
-        textStyle(Qt::white, panelFont(_compact), _look.active ? QFont::Bold : QFont::DemiBold);
+    const TextStyle nameStyle = textStyle(Qt::white, panelFont(_compact), _look.active ? QFont::Bold : QFont::DemiBold);
     const TextStyle stashStyle = textStyle(Qt::white, stashFont(_compact), QFont::Bold);
     const double dot = _compact ? 6 : 8;
-    const double w = pad + iconSize + 6 + measureText(_look.name, nameStyle).width() +
-                     (_look.active ? 6 + dot : 0) + 8 +
-                     measureText(stashText(_look.stash), stashStyle).width() + (_compact ? 12 : 18) + pad;
+    const double w = pad + iconSize + 6 + measureText(_look.name, nameStyle).width() + (_look.active ? 6 + dot : 0) +
+                     8 + measureText(stashText(_look.stash), stashStyle).width() + (_compact ? 12 : 18) + pad;
     return QSize(static_cast<int>(std::ceil(w)) + 2 * kGlowRoom, static_cast<int>(h) + 2 * kGlowRoom);
 }
 
@@ -135,8 +123,7 @@ void PlayerPanel::paintEvent(QPaintEvent*)
              _look.active ? _look.color : withOpacity(_look.color, 0.7), iconSize);
     x += iconSize + 6;
     Canvas canvas(p);
-    const TextStyle nameStyle =
-        textStyle(_look.nameColor, panelFont(_compact), _look.active ? QFont::Bold : QFont::DemiBold);
+    const TextStyle nameStyle = textStyle(_look.nameColor, panelFont(_compact), _look.active ? QFont::Bold : QFont::DemiBold);
     const QSizeF ns = measureText(_look.name, nameStyle);
     canvas.drawText(_look.name, QPointF(x, pill.center().y() - ns.height() / 2), nameStyle);
     x += ns.width();
@@ -152,10 +139,9 @@ void PlayerPanel::paintEvent(QPaintEvent*)
     const double bh = pill.height() - (_compact ? 6 : 10);
     const QRectF badge(x, pill.center().y() - bh / 2, ss.width() + (_compact ? 12 : 18), bh);
     drawPill(p, badge, bh / 2, withOpacity(Qt::black, 0.35), withOpacity(_look.color, 0.8), 1);
-    canvas.drawText(
-        stashText(_look.stash),
-        QPointF(badge.left() + (badge.width() - ss.width()) / 2, badge.center().y() - ss.height() / 2),
-        stashStyle);
+    canvas.drawText(stashText(_look.stash), QPointF(badge.left() + (badge.width() - ss.width()) / 2,
+                                                    badge.center().y() - ss.height() / 2),
+                    stashStyle);
 }
 
 // ---- Player 2's region ----------------------------------------------------------------------
@@ -185,10 +171,9 @@ void Player2Region::refresh(bool compact)
     const BoardState& s = c.boardState();
     const bool active = s.currentPlayer() == PlayerIndex::player2 && !s.isGameOver();
     const QString caps = QString::fromStdString(toString(c.aiDifficulty())).section('.', 1).toUpper();
-    _panel->setLook(
-        PlayerPanel::lookFor(vsAI ? PlayerPanel::Kind::player2Ai : PlayerPanel::Kind::player2Human, active,
-                             c.visualStores()[1], caps, c.theme()),
-        compact);
+    _panel->setLook(PlayerPanel::lookFor(vsAI ? PlayerPanel::Kind::player2Ai : PlayerPanel::Kind::player2Human,
+                                         active, c.visualStores()[1], caps, c.theme()),
+                    compact);
     if (vsAI) {
         AiMascotInputs in;
         in.attitude = c.aiAttitudeState();
@@ -225,8 +210,7 @@ void Player2Region::_place()
     _panel->setGeometry(x, (height() - ps.height()) / 2, ps.width(), ps.height());
     if (_mascot) {
         const QSize ms = _mascot->sizeHint();
-        _mascot->setGeometry(x + ps.width() - kGlowRoom + spacing -
-                                 (ms.width() - AiAttitudeMascot::frameSize(_compact).width()) / 2,
+        _mascot->setGeometry(x + ps.width() - kGlowRoom + spacing - (ms.width() - AiAttitudeMascot::frameSize(_compact).width()) / 2,
                              (height() - ms.height()) / 2, ms.width(), ms.height());
     }
 }
@@ -244,8 +228,7 @@ PlayerSideBar::PlayerSideBar(GameController& controller, FrameClock* clock, QWid
     _lookAnimation = std::make_unique<AnimationDriver>(200, clock);
     _lookAnimation->setValue(controller.canCloseRound() ? 1.0 : 0.0);
     _enabled = controller.canCloseRound();
-    connect(_lookAnimation.get(), &AnimationDriver::valueChanged, _closeRound,
-            [this] { _closeRound->update(); });
+    connect(_lookAnimation.get(), &AnimationDriver::valueChanged, _closeRound, [this] { _closeRound->update(); });
     connect(_closeRound, &TapTarget::tapped, this, [this] {
         if (_controller.canCloseRound())
             _confirmCloseRound();
@@ -268,9 +251,8 @@ void PlayerSideBar::refresh(bool compact)
     const GameController& c = _controller;
     const BoardState& s = c.boardState();
     const bool active = s.currentPlayer() == PlayerIndex::player1 && !s.isGameOver();
-    _panel->setLook(
-        PlayerPanel::lookFor(PlayerPanel::Kind::player1, active, c.visualStores()[0], {}, c.theme()),
-        compact);
+    _panel->setLook(PlayerPanel::lookFor(PlayerPanel::Kind::player1, active, c.visualStores()[0], {}, c.theme()),
+                    compact);
 
     _closeRound->setVisible(!s.isGameOver());
     const bool enabled = c.canCloseRound();
@@ -304,8 +286,7 @@ void PlayerSideBar::refresh(bool compact)
     const double pad = compact ? 8 : 12;
     const int h = compact ? 24 : 32;
     _closeRound->setPreferredSize(
-        QSize(static_cast<int>(std::ceil(pad + iconSize + 6 + ls.width() + 8 + bs.width() + 12 + pad)) +
-                  2 * kGlowRoom,
+        QSize(static_cast<int>(std::ceil(pad + iconSize + 6 + ls.width() + 8 + bs.width() + 12 + pad)) + 2 * kGlowRoom,
               h + 2 * kGlowRoom));
     AnimationDriver* look = _lookAnimation.get();
     _closeRound->setPaint([=](QPainter& p, const QRectF& r, bool hovered, bool) {
@@ -381,8 +362,7 @@ ModalOverlay* PlayerSideBar::_confirmCloseRound()
     badge->setFont(iconFont(20));
     badge->setFixedSize(36, 36);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(
-        QStringLiteral("color: #F59E0B; background: rgba(245,158,11,0.18); border-radius: 18px;"));
+    badge->setStyleSheet(QStringLiteral("color: #F59E0B; background: rgba(245,158,11,0.18); border-radius: 18px;"));
     auto* title = new QLabel(QStringLiteral("Close Round %1 Early?").arg(r));
     title->setObjectName("closeRoundTitle");
     title->setFont(orvantiFont(17, QFont::Bold));
@@ -393,10 +373,9 @@ ModalOverlay* PlayerSideBar::_confirmCloseRound()
     titleRow->addWidget(title, 1);
     dialog->headerLayout()->addLayout(titleRow);
 
-    auto* body =
-        new QLabel(QStringLiteral("Closing the round now will sweep all remaining cholis from each side "
-                                  "directly into player stashes, then replenish pits for Round %1.")
-                       .arg(r + 1));
+    auto* body = new QLabel(QStringLiteral("Closing the round now will sweep all remaining cholis from each side "
+                                           "directly into player stashes, then replenish pits for Round %1.")
+                                .arg(r + 1));
     body->setObjectName("closeRoundBody");
     body->setWordWrap(true);
     body->setFont(orvantiFont(13));
@@ -406,12 +385,11 @@ ModalOverlay* PlayerSideBar::_confirmCloseRound()
     auto* preview = new QWidget;
     preview->setObjectName("closeRoundPreview");
     preview->setAttribute(Qt::WA_StyledBackground);
-    preview->setStyleSheet(QStringLiteral("#closeRoundPreview { background: rgba(0,0,0,0.32); border: 1px "
-                                          "solid rgba(245,158,11,0.35); border-radius: 12px; }"));
+    preview->setStyleSheet(QStringLiteral(
+        "#closeRoundPreview { background: rgba(0,0,0,0.32); border: 1px solid rgba(245,158,11,0.35); border-radius: 12px; }"));
     auto* pv = new QVBoxLayout(preview);
     pv->setContentsMargins(12, 8, 12, 8);
-    auto addRow = [&](char16_t glyph, const QString& who, const QString& figures, const char* color,
-                      const char* name) {
+    auto addRow = [&](char16_t glyph, const QString& who, const QString& figures, const char* color, const char* name) {
         auto* row = new QHBoxLayout;
         auto* ic = new QLabel(QString(QChar(glyph)));
         ic->setFont(iconFont(18));
@@ -428,8 +406,8 @@ ModalOverlay* PlayerSideBar::_confirmCloseRound()
         row->addWidget(fig);
         pv->addLayout(row);
     };
-    addRow(icon::person, QStringLiteral("Player 1 (Your Side):"),
-           QStringLiteral("+%1 🐚  →  %2").arg(p1).arg(t1), "#FBBF24", "closeRoundP1");
+    addRow(icon::person, QStringLiteral("Player 1 (Your Side):"), QStringLiteral("+%1 🐚  →  %2").arg(p1).arg(t1),
+           "#FBBF24", "closeRoundP1");
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.15);"));
@@ -443,10 +421,9 @@ ModalOverlay* PlayerSideBar::_confirmCloseRound()
     infoIcon->setFont(iconFont(16));
     infoIcon->setStyleSheet(QStringLiteral("color: #F59E0B;"));
     infoIcon->setAlignment(Qt::AlignTop);
-    auto* info =
-        new QLabel(QStringLiteral("Next round will refill each pit with %1 cholis. Any pit that cannot be "
-                                  "filled becomes a Kasavu Kuzhi (blocked pit).")
-                       .arg(seeds));
+    auto* info = new QLabel(QStringLiteral("Next round will refill each pit with %1 cholis. Any pit that cannot be "
+                                           "filled becomes a Kasavu Kuzhi (blocked pit).")
+                                .arg(seeds));
     info->setObjectName("closeRoundInfo");
     info->setWordWrap(true);
     info->setFont(orvantiFont(12));
@@ -460,8 +437,7 @@ ModalOverlay* PlayerSideBar::_confirmCloseRound()
     auto* cont = new TapTarget;
     cont->setObjectName("continuePlaying");
     const TextStyle contStyle = textStyle(amber, 13.5, QFont::DemiBold);
-    cont->setPreferredSize(
-        QSize(static_cast<int>(measureText("Continue Playing", contStyle).width()) + 24, 36));
+    cont->setPreferredSize(QSize(static_cast<int>(measureText("Continue Playing", contStyle).width()) + 24, 36));
     cont->setPaint([contStyle](QPainter& p, const QRectF& rr, bool h, bool) {
         if (h)
             drawPill(p, rr, 10, withOpacity(amber, 0.14), Qt::transparent, 0);
@@ -478,8 +454,8 @@ ModalOverlay* PlayerSideBar::_confirmCloseRound()
         const QSizeF s = measureText(QStringLiteral("Confirm & Close Round"), confStyle);
         const double x = rr.center().x() - (s.width() + 22) / 2;
         drawIcon(p, QRectF(x, rr.center().y() - 9, 18, 18), icon::check, confStyle.color, 18);
-        Canvas(p).drawText(QStringLiteral("Confirm & Close Round"),
-                           QPointF(x + 22, rr.center().y() - s.height() / 2), confStyle);
+        Canvas(p).drawText(QStringLiteral("Confirm & Close Round"), QPointF(x + 22, rr.center().y() - s.height() / 2),
+                           confStyle);
     });
     actions->addWidget(cont);
     actions->addWidget(confirm);

@@ -28,7 +28,7 @@ class ModalOverlay;
 class TopBar : public QWidget
 {
     Q_OBJECT
-  public:
+public:
     TopBar(GameController& controller, QWidget* parent);
     void refresh(bool compact);
 
@@ -48,10 +48,10 @@ class TopBar : public QWidget
     // The pace dialog: slider 150–1200 in steps of 50, read-out, pace name and preset chips.
     ModalOverlay* _showSpeedSliderDialog();
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     void _applyMetrics(bool small);
 
     GameController& _controller;
@@ -79,11 +79,11 @@ bool isPaceChipSelected(int chipMs, int delayMs);
 class PlayerPanel : public QWidget
 {
     Q_OBJECT
-  public:
+public:
     enum class Kind { player1, player2Ai, player2Human };
     struct Look
     {
-        QColor color; // C: outline, icon, dot, glow, stash outline
+        QColor color;        // C: outline, icon, dot, glow, stash outline
         char16_t glyph = 0;
         QString name;
         QColor nameColor;
@@ -100,10 +100,10 @@ class PlayerPanel : public QWidget
     const Look& look() const { return _look; }
     QSize sizeHint() const override;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     Look _look;
     bool _compact = false;
 };
@@ -112,17 +112,17 @@ class PlayerPanel : public QWidget
 class Player2Region : public QWidget
 {
     Q_OBJECT
-  public:
+public:
     Player2Region(GameController& controller, FrameClock* clock, QWidget* parent);
     void refresh(bool compact);
     int preferredHeight(bool compact) const;
     PlayerPanel* panel() const { return _panel; }
     AiAttitudeMascot* mascot() const { return _mascot; }
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     void _place();
     GameController& _controller;
     FrameClock* _clock;
@@ -135,7 +135,7 @@ class Player2Region : public QWidget
 class PlayerSideBar : public QWidget
 {
     Q_OBJECT
-  public:
+public:
     PlayerSideBar(GameController& controller, FrameClock* clock, QWidget* parent);
     void refresh(bool compact);
     int preferredHeight(bool compact) const;
@@ -146,10 +146,10 @@ class PlayerSideBar : public QWidget
     // 0 = disabled look, 1 = enabled look (animated over 200 ms).
     double closeRoundLook() const;
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     void _place();
     GameController& _controller;
     bool _compact = false;
@@ -163,7 +163,7 @@ class PlayerSideBar : public QWidget
 class BottomBar : public QWidget
 {
     Q_OBJECT
-  public:
+public:
     BottomBar(GameController& controller, FrameClock* clock, QWidget* parent);
     void refresh(bool compact);
     bool showsManualPrompt() const { return _manualPrompt; }
@@ -171,11 +171,11 @@ class BottomBar : public QWidget
     TapTarget* promptPill() const { return _pill; }
     QString shownText() const { return _text; }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     void _place();
     GameController& _controller;
     bool _compact = false;
@@ -191,7 +191,7 @@ class BottomBar : public QWidget
 class BoardView : public QWidget
 {
     Q_OBJECT
-  public:
+public:
     static constexpr int kMargin = 28;
 
     BoardView(GameController& controller, QWidget* parent);
@@ -232,7 +232,7 @@ class BoardView : public QWidget
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-  private:
+private:
     BoardPainterInputs _inputs() const;
     // Places the ring where the controller's state wants it; true if it moved.
     void _syncRing();
@@ -252,9 +252,9 @@ class BoardView : public QWidget
     double _spin = 0;
     double _hintPulse = 0;
     std::optional<BoardPainter> _painter;
-    QImage _image;        // the photo as loaded
-    QPixmap _scaledImage; // the photo at the board's device size
-    QPixmap _frameShadow; // the photo board's shadow and halo
+    QImage _image;          // the photo as loaded
+    QPixmap _scaledImage;   // the photo at the board's device size
+    QPixmap _frameShadow;   // the photo board's shadow and halo
     bool _pressed = false;
     int _shownSeedsInHand = 0;
     int _ringPit = 0;

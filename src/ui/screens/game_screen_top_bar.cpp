@@ -25,8 +25,8 @@ namespace {
 // A chip: optional leading icon glyph or emoji, then a label, on a rounded box.
 struct ChipLook
 {
-    QString lead;       // emoji text, or empty
-    char16_t glyph = 0; // icon glyph, or 0
+    QString lead;          // emoji text, or empty
+    char16_t glyph = 0;    // icon glyph, or 0
     QColor leadColor;
     QString label;
     QColor labelColor;
@@ -57,8 +57,7 @@ void paintChip(QPainter& p, const QRectF& r, const ChipLook& c, bool compact, bo
     double x = r.left() + pad;
     const double leadSize = compact ? 14 : 18;
     if (c.glyph) {
-        drawIcon(p, QRectF(x, r.center().y() - leadSize / 2, leadSize, leadSize), c.glyph, c.leadColor,
-                 leadSize);
+        drawIcon(p, QRectF(x, r.center().y() - leadSize / 2, leadSize, leadSize), c.glyph, c.leadColor, leadSize);
         x += leadSize + 4;
     } else if (!c.lead.isEmpty()) {
         Canvas canvas(p);
@@ -210,8 +209,7 @@ void TopBar::_applyMetrics(bool compact)
 
     // Title and round badge.
     const QString round = QStringLiteral("Round %1").arg(c.boardState().roundNumber());
-    const TextStyle titleStyle =
-        textStyle(theme.textColor(), compact ? 14.0 : 20.0, QFont::Black, compact ? 2.5 : 4.0);
+    const TextStyle titleStyle = textStyle(theme.textColor(), compact ? 14.0 : 20.0, QFont::Black, compact ? 2.5 : 4.0);
     const TextStyle roundStyle = textStyle(theme.secondaryAccentColor(), compact ? 10.0 : 12.5, QFont::Bold);
     const QSizeF ts = measureText(QStringLiteral("ORVANTI"), titleStyle);
     const QSizeF rs = measureText(round, roundStyle);
@@ -225,14 +223,11 @@ void TopBar::_applyMetrics(bool compact)
         QSize(static_cast<int>(std::ceil(ts.width() + gap + rs.width() + 2 * padX)) + 2, compact ? 30 : 44));
     title->setPaint([=](QPainter& p, const QRectF& r, bool, bool) {
         Canvas canvas(p);
-        canvas.drawText(QStringLiteral("ORVANTI"), QPointF(r.left(), r.center().y() - ts.height() / 2),
-                        titleStyle);
-        const QRectF badge(r.left() + ts.width() + gap, r.center().y() - badgeH / 2, rs.width() + 2 * padX,
-                           badgeH);
-        drawPill(p, badge, compact ? 6 : 8, withOpacity(Qt::black, 0.4),
-                 withOpacity(theme.boardTrimColor(), 0.45), 1);
-        canvas.drawText(round, QPointF(badge.left() + padX, badge.center().y() - rs.height() / 2),
-                        roundStyle);
+        canvas.drawText(QStringLiteral("ORVANTI"), QPointF(r.left(), r.center().y() - ts.height() / 2), titleStyle);
+        const QRectF badge(r.left() + ts.width() + gap, r.center().y() - badgeH / 2, rs.width() + 2 * padX, badgeH);
+        drawPill(p, badge, compact ? 6 : 8, withOpacity(Qt::black, 0.4), withOpacity(theme.boardTrimColor(), 0.45),
+                 1);
+        canvas.drawText(round, QPointF(badge.left() + padX, badge.center().y() - rs.height() / 2), roundStyle);
     });
 
     const bool manual = c.isManualMode();
@@ -310,8 +305,8 @@ ModalOverlay* TopBar::_showSpeedSliderDialog()
     titleRow->addWidget(title, 1);
     dialog->headerLayout()->addLayout(titleRow);
 
-    auto* intro = new QLabel(QStringLiteral("Slide to adjust how slowly each choli/seed is dropped into pits "
-                                            "so you can clearly observe the play:"));
+    auto* intro = new QLabel(QStringLiteral(
+        "Slide to adjust how slowly each choli/seed is dropped into pits so you can clearly observe the play:"));
     intro->setWordWrap(true);
     intro->setFont(orvantiFont(13));
     intro->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8);"));
@@ -340,8 +335,7 @@ ModalOverlay* TopBar::_showSpeedSliderDialog()
     slider->setStyleSheet(QStringLiteral(
         "QSlider::groove:horizontal { height: 6px; background: rgba(255,255,255,0.15); border-radius: 3px; }"
         "QSlider::sub-page:horizontal { background: #F59E0B; border-radius: 3px; }"
-        "QSlider::handle:horizontal { background: #FDE68A; width: 18px; margin: -7px 0; border-radius: 9px; "
-        "}"));
+        "QSlider::handle:horizontal { background: #FDE68A; width: 18px; margin: -7px 0; border-radius: 9px; }"));
     dialog->contentLayout()->addWidget(slider);
 
     // Five presets, centred and wrapped onto two rows to fit the 360-pixel card.
@@ -359,8 +353,7 @@ ModalOverlay* TopBar::_showSpeedSliderDialog()
             chip->setObjectName(QStringLiteral("paceChip%1").arg(preset));
             chips->addWidget(chip);
             chipWidgets.push_back(chip);
-            connect(chip, &TapTarget::tapped, dialog,
-                    [this, preset] { _controller.setSeedDropDelay(preset); });
+            connect(chip, &TapTarget::tapped, dialog, [this, preset] { _controller.setSeedDropDelay(preset); });
         }
         chips->addStretch(1);
         chipRows->addLayout(chips);
@@ -396,12 +389,11 @@ ModalOverlay* TopBar::_showSpeedSliderDialog()
             chip->setProperty("selected", selected);
             chip->setProperty("label", label);
             const TextStyle ts = textStyle(selected ? argb(0xFF1E130B) : QColor(Qt::white), 12,
-                                           selected ? QFont::Bold : QFont::Normal);
+                               selected ? QFont::Bold : QFont::Normal);
             const QSizeF s = measureText(label, ts);
             chip->setPreferredSize(QSize(static_cast<int>(std::ceil(s.width())) + 20, 28));
             chip->setPaint([selected, label, ts](QPainter& p, const QRectF& r, bool h, bool) {
-                drawPill(p, r, 14,
-                         selected ? amber : (h ? withOpacity(Qt::white, 0.14) : withOpacity(Qt::black, 0.35)),
+                drawPill(p, r, 14, selected ? amber : (h ? withOpacity(Qt::white, 0.14) : withOpacity(Qt::black, 0.35)),
                          selected ? amber : withOpacity(Qt::white, 0.25), 1);
                 Canvas(p).drawTextCentered(label, r.center(), ts);
             });

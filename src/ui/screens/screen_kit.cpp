@@ -90,8 +90,7 @@ void ElidedLabel::setColor(const QColor& color)
 QSize ElidedLabel::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    return QSize(static_cast<int>(std::ceil(fm.horizontalAdvance(_text))) + 2,
-                 static_cast<int>(std::ceil(fm.height())));
+    return QSize(static_cast<int>(std::ceil(fm.horizontalAdvance(_text))) + 2, static_cast<int>(std::ceil(fm.height())));
 }
 
 QSize ElidedLabel::minimumSizeHint() const

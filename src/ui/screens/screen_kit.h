@@ -42,8 +42,7 @@ inline const QColor paleGold = QColor::fromRgba(0xFFFDE68A);
 } // namespace screen_colors
 
 // A text style from its usual four values.
-inline TextStyle textStyle(const QColor& color, double size, int weight = QFont::Normal,
-                           double letterSpacing = 0)
+inline TextStyle textStyle(const QColor& color, double size, int weight = QFont::Normal, double letterSpacing = 0)
 {
     TextStyle t;
     t.color = color;
@@ -69,23 +68,19 @@ void drawGlow(QPainter& painter, const QRectF& rect, double radius, const QColor
 class ElidedLabel : public QWidget
 {
     Q_OBJECT
-  public:
+public:
     explicit ElidedLabel(QWidget* parent = nullptr);
     void setText(const QString& text);
     QString text() const { return _text; }
     void setColor(const QColor& color);
-    void setAlignment(Qt::Alignment alignment)
-    {
-        _alignment = alignment;
-        update();
-    }
+    void setAlignment(Qt::Alignment alignment) { _alignment = alignment; update(); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     QString _text;
     QColor _color = Qt::white;
     Qt::Alignment _alignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -98,7 +93,7 @@ class TapTarget : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     using PaintFn = std::function<void(QPainter&, const QRectF&, bool hovered, bool pressed)>;
 
     explicit TapTarget(QWidget* parent = nullptr);
@@ -118,10 +113,10 @@ class TapTarget : public QWidget
     // Sets the accessible name only when it differs, so readers hear real changes alone.
     void setSpokenName(const QString& name);
 
-  signals:
+signals:
     void tapped();
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -131,7 +126,7 @@ class TapTarget : public QWidget
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-  private:
+private:
     PaintFn _paint;
     QSize _preferred{24, 24};
     bool _hovered = false;
