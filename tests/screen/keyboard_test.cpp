@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -335,6 +336,93 @@ TEST_F(KeyboardScreen, FocusRingIsAmberOnTheFocusedPitAndStill)
     QTest::mousePress(board(), Qt::LeftButton, {}, QPoint(3, 3));
     QTest::mouseRelease(board(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_FALSE(board()->showsFocusRing());
+}
+
+} // namespace
+} // namespace orvanti
+
+namespace orvanti {
+namespace {
+
+TEST_F(KeyboardScreen, TabWalksTheControlsInReadingOrderAndEachShowsItsRing)
+{
+    focusBoard();
+    std::vector<QString> walked;
+    for (int i = 0; i < 11; ++i) {
+        press(Qt::Key_Tab);
+        walked.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    const std::vector<QString> expected = {
+        "modeChip",       "paceChip",    "takeBackButton", "replayButton",     "hintButton", "rulesButton",
+        "settingsButton", "soundButton", "newMatchButton", "closeRoundButton", "boardView"};
+    EXPECT_EQ(walked, expected);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), screen->sideBar()->closeRoundButton());
+
+    // A focused control shows the amber ring and answers Space and Enter like a tap.
+    TapTarget* mode = screen->topBar()->modeChip();
+    const QImage plain = mode->grab().toImage();
+    mode->setFocus(Qt::TabFocusReason);
+    const QImage ringed = mode->grab().toImage();
+    EXPECT_NE(plain, ringed);
+    auto amberPixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.alpha() > 200 && c.red() > 220 && c.green() > 140 && c.green() < 175 && c.blue() < 40;
+            }
+        return n;
+    };
+    EXPECT_GT(amberPixels(ringed), amberPixels(plain) + 2 * ringed.width()) << "an amber outline all round";
+    press(Qt::Key_Space);
+    EXPECT_TRUE(ctl().isManualMode());
+    press(Qt::Key_Return);
+    EXPECT_FALSE(ctl().isManualMode());
+}
+
+TEST_F(KeyboardScreen, DialogsKeepTabInsideMoveSlidersByDivisionsAndGiveFocusBack)
+{
+    TapTarget* pace = screen->topBar()->paceChip();
+    pace->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ModalOverlay* dialog = ModalOverlay::topmostIn(screen.get());
+    ASSERT_NE(dialog, nullptr);
+    QSlider* slider = dialog->findChild<QSlider*>("speedSlider");
+    ASSERT_NE(slider, nullptr);
+    for (int i = 0; i < 20 && QApplication::focusWidget() != slider; ++i) {
+        press(Qt::Key_Tab);
+        ASSERT_TRUE(dialog->isAncestorOf(QApplication::focusWidget())) << "Tab left the dialog";
+    }
+    ASSERT_EQ(QApplication::focusWidget(), slider);
+    QWidget* ring = nullptr;
+    for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            ring = w;
+    ASSERT_NE(ring, nullptr) << "a visible focus ring";
+    EXPECT_TRUE(ring->geometry().contains(QRect(slider->mapTo(dialog, QPoint(0, 0)), slider->size())));
+
+    ctl().setSeedDropDelay(600);
+    press(Qt::Key_Right);
+    EXPECT_EQ(ctl().seedDropDelayMs(), 650);
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    EXPECT_EQ(ctl().seedDropDelayMs(), 550);
+
+    // Every option of the dialog is reached, and the walk wraps without leaving it.
+    std::set<QWidget*> seen;
+    for (int i = 0; i < 30; ++i) {
+        press(Qt::Key_Tab);
+        ASSERT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
+        seen.insert(QApplication::focusWidget());
+    }
+    EXPECT_EQ(seen.size(), 8u)
+        << "slider, five preset chips, Done and the scrolling content (arrows scroll it)";
+    EXPECT_TRUE(seen.count(dialog->findChild<TapTarget*>("speedDone")));
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(ModalOverlay::topmostIn(screen.get()), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), pace) << "the keyboard is back where it was";
 }
 
 } // namespace
