@@ -1,5 +1,6 @@
 #include "platform/modal_overlay.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -74,6 +75,35 @@ class WheelScrollsPast : public QObject
     }
 };
 
+// A rounded outline laid over the focused control; it takes no mouse events.
+class FocusRing : public QWidget
+{
+public:
+    FocusRing(QWidget* parent, QColor color) : QWidget(parent), _color(color)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(_color, 2));
+        p.setBrush(Qt::NoBrush);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const double radius = std::min(10.0, r.height() / 2);
+        p.drawRoundedRect(r, radius, radius);
+    }
+
+private:
+    QColor _color;
+};
+
+constexpr int kRingGap = 3;
+
 } // namespace
 
 ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
@@ -83,6 +113,14 @@ ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+
+    _focusRing = new FocusRing(this, _style.focusRing);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // A control reached by Tab scrolls into view; the ring then follows it.
+        if (now && _scroll && _scroll->widget() && _scroll->widget()->isAncestorOf(now))
+            _scroll->ensureWidgetVisible(now);
+        _followFocus();
+    });
 
     _card = new OverlayCard(this, _style);
     _card->setObjectName("modalCard");
@@ -113,6 +151,7 @@ ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
         _scroll->viewport()->setAutoFillBackground(false);
         _scroll->setStyleSheet("QScrollArea { background: transparent; }");
         cardLayout->addWidget(_scroll, 1);
+        connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _followFocus(); });
     } else {
         cardLayout->addWidget(contentHost, 1);
     }
@@ -130,6 +169,8 @@ ModalOverlay::~ModalOverlay()
 {
     if (_window)
         _window->removeEventFilter(this);
+    // Children losing focus as they go must not reach a half-destroyed overlay.
+    disconnect(qApp, nullptr, this, nullptr);
 }
 
 void ModalOverlay::open()
@@ -141,9 +182,48 @@ void ModalOverlay::open()
     if (_window)
         setGeometry(_window->rect());
     _layoutCard();
+    _focusBefore = QApplication::focusWidget();
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
+}
+
+bool ModalOverlay::focusNextPrevChild(bool next)
+{
+    std::vector<QWidget*> chain;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
+            chain.push_back(w);
+    }
+    if (chain.empty())
+        return true;
+    const auto at = std::find(chain.begin(), chain.end(), QApplication::focusWidget());
+    QWidget* target = nullptr;
+    if (at == chain.end())
+        target = next ? chain.front() : chain.back();
+    else if (next)
+        target = std::next(at) == chain.end() ? chain.front() : *std::next(at);
+    else
+        target = at == chain.begin() ? chain.back() : *std::prev(at);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void ModalOverlay::_followFocus()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (_dismissed || !focused || focused == this || !isAncestorOf(focused) || !focused->isVisible()) {
+        _focusRing->hide();
+        return;
+    }
+    if (focused->visibleRegion().isEmpty()) {
+        _focusRing->hide();
+        return;
+    }
+    const QRect r(focused->mapTo(this, QPoint(0, 0)), focused->size());
+    _focusRing->setGeometry(r.adjusted(-kRingGap, -kRingGap, kRingGap, kRingGap));
+    _focusRing->show();
+    _focusRing->raise();
 }
 
 void ModalOverlay::dismiss()
@@ -152,6 +232,9 @@ void ModalOverlay::dismiss()
         return;
     _dismissed = true;
     hide();
+    // The keyboard goes back where it was.
+    if (_focusBefore && _focusBefore->isVisible())
+        _focusBefore->setFocus(Qt::OtherFocusReason);
     if (_onClosed) {
         auto cb = std::move(_onClosed);
         cb();
@@ -216,6 +299,7 @@ void ModalOverlay::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     _layoutCard();
+    _followFocus();
 }
 
 void ModalOverlay::_layoutCard()

@@ -34,6 +34,7 @@ public:
         QColor barrierColor = QColor(0, 0, 0, 138);
         double cornerRadius = 18;
         bool scrollable = true;
+        QColor focusRing = QColor(0xF5, 0x9E, 0x0B); // drawn around the control the keyboard is on
     };
 
     // `anchor` is any widget of the game window; the overlay covers its top-level window.
@@ -72,9 +73,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Tab and Shift+Tab stay among the dialog's own controls.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void _layoutCard();
+    // Moves the focus ring to the focused control (hidden when none of ours has focus).
+    void _followFocus();
 
     Style _style;
     QPointer<QWidget> _window;
@@ -87,6 +92,8 @@ private:
     bool _dismissed = false;
     bool _pressOutside = false;
     std::function<void()> _onClosed;
+    QWidget* _focusRing = nullptr;
+    QPointer<QWidget> _focusBefore; // where the keyboard was before the dialog opened
 };
 
 } // namespace orvanti

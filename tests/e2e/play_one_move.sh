@@ -3,7 +3,10 @@
 # player 1's pits changes the board, the computer answers on its own, and Ctrl+Q closes the game
 # with exit code 0. Also prints the game's idle CPU use (no assertion).
 #
-# usage: play_one_move.sh ORVANTI_BINARY GALLERY_BINARY
+# With the third argument "keys" the move is played from the keyboard alone: Right shows the
+# board's focus ring, Right and Enter sow pit 2.
+#
+# usage: play_one_move.sh ORVANTI_BINARY GALLERY_BINARY [keys]
 # env:   ORVANTI_E2E_IDLE_SECONDS  idle span measured before the first move (default 3)
 #        ORVANTI_E2E_KEEP          directory to copy the screenshots and logs into (optional)
 #
@@ -12,6 +15,7 @@ set -u
 
 GAME=${1:-}
 GALLERY=${2:-}
+MODE=${3:-mouse}
 IDLE_SECONDS=${ORVANTI_E2E_IDLE_SECONDS:-3}
 TITLE="Orvanti - Digital Heritage Board Game"
 
@@ -215,9 +219,21 @@ fi
 
 # ---- 3. Player 1 taps a pit; the board changes; the computer answers ----------------------------
 PIT=2
-xdotool mousemove --sync $((WIN_X + PX[PIT])) $((WIN_Y + PY[PIT])) click 1 ||
-    fail "xdotool could not click"
-check "clicked pit $PIT at window position ${PX[PIT]},${PY[PIT]}"
+if [[ "$MODE" == keys ]]; then
+    # The board has the keyboard from the start; the first key shows its ring on pit 1.
+    timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null
+    timeout 5 xdotool key --clearmodifiers Right || fail "xdotool could not press Right"
+    RING=$(wait_changed "$START" "$LOWER_ROW" 50 5000) || fail "no focus ring on player 1's row after Right"
+    cp "$RING" "$WORK/focus-ring.ppm"
+    check "Right shows the focus ring on player 1's row"
+    START=$(wait_still "$BOARD" 500 5000) || fail "the ring did not stay still"
+    timeout 5 xdotool key --clearmodifiers Right Return || fail "xdotool could not press Right and Return"
+    check "pressed Right and Return to sow pit $PIT"
+else
+    xdotool mousemove --sync $((WIN_X + PX[PIT])) $((WIN_Y + PY[PIT])) click 1 ||
+        fail "xdotool could not click"
+    check "clicked pit $PIT at window position ${PX[PIT]},${PY[PIT]}"
+fi
 
 wait_changed "$START" "$LOWER_ROW" 50 8000 >/dev/null || fail "player 1's row did not change within 8 s of the tap"
 check "player 1's row changed after the tap"

@@ -175,21 +175,22 @@ TEST_F(ScreenTest, BoardRectangleUsesThemeAspectAndSwitchesWithSkin)
 TEST_F(ScreenTest, TopBarModeChipAndSoundButton)
 {
     TopBar* bar = screen->topBar();
-    EXPECT_EQ(bar->modeChip()->toolTip(), QStringLiteral("Auto Sowing: Active. Tap to switch to Full Manual Mode."));
+    EXPECT_EQ(bar->modeChip()->toolTip(),
+              QStringLiteral("Auto Sowing: Active. Tap to switch to Full Manual Mode. (A)"));
     click(bar->modeChip());
     EXPECT_TRUE(ctl().isManualMode());
     EXPECT_EQ(bar->modeChip()->toolTip(),
-              QStringLiteral("Full Manual Mode: Active (Tap every move). Tap to switch to Auto."));
+              QStringLiteral("Full Manual Mode: Active (Tap every move). Tap to switch to Auto. (A)"));
 
     // Muting plays nothing; unmuting plays exactly one wood tap.
     click(bar->soundButton());
     EXPECT_TRUE(ctl().isMuted());
-    EXPECT_EQ(bar->soundButton()->toolTip(), QStringLiteral("Sound Bites: Muted (Tap to Unmute)"));
+    EXPECT_EQ(bar->soundButton()->toolTip(), QStringLiteral("Sound Bites: Muted (Tap to Unmute) (M)"));
     EXPECT_TRUE(takeSounds().empty());
     click(bar->soundButton());
     EXPECT_FALSE(ctl().isMuted());
     EXPECT_EQ(takeSounds(), std::vector<QString>{QStringLiteral("wood_tap")});
-    EXPECT_EQ(bar->soundButton()->toolTip(), QStringLiteral("Sound Bites: Active (Tap to Mute)"));
+    EXPECT_EQ(bar->soundButton()->toolTip(), QStringLiteral("Sound Bites: Active (Tap to Mute) (M)"));
 }
 
 TEST_F(ScreenTest, TapOnBoardPlaysMoveAndNewMatchDuringPlaybackStartsAfresh)
@@ -486,7 +487,8 @@ TEST_F(ScreenTest, SpeedDialogChipsAndSliderDriveThePace)
     EXPECT_TRUE(chip800->property("selected").toBool());
     EXPECT_FALSE(dialog->findChild<TapTarget*>("paceChip600")->property("selected").toBool());
     EXPECT_EQ(dialog->findChild<QLabel*>("speedReadout")->text(), QStringLiteral("800ms per pit"));
-    EXPECT_EQ(screen->topBar()->paceChip()->toolTip(), QStringLiteral("Choli Sowing Pace: 800ms per pit"));
+    EXPECT_EQ(screen->topBar()->paceChip()->toolTip(),
+              QStringLiteral("Choli Sowing Pace: 800ms per pit (+ faster, − slower)"));
 
     auto* slider = dialog->findChild<QSlider*>("speedSlider");
     ASSERT_NE(slider, nullptr);

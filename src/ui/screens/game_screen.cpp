@@ -5,12 +5,14 @@
 #include "platform/modal_overlay.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/screens/game_screen_accessibility.h"
 #include "ui/screens/game_screen_regions.h"
 #include "ui/services/audio_service.h"
 #include "ui/widgets/board_painter_geometry.h"
 #include "ui/widgets/miniature_dancer_overlay.h"
 #include "ui/widgets/robot_arm_overlay.h"
 
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPaintEvent>
 #include <QPainter>
@@ -97,6 +99,7 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
 {
     setObjectName("gameScreen");
     setAttribute(Qt::WA_OpaquePaintEvent);
+    screen_accessibility::install();
     // Screen start, in order: audio, controller, spin animation, listener.
     AudioService::instance().init();
     _controller = std::make_unique<GameController>(scheduler ? scheduler : Scheduler::defaultScheduler());
@@ -119,21 +122,70 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     // shortcuts on the same keys are ambiguous to Qt and neither fires.)
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
-    _addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &GameController::takeBackMove);
-    _addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &GameController::replayMove);
-    _addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &GameController::replayMove);
-    _addShortcut(QKeySequence(Qt::Key_H), &GameController::showHint);
+    GameController* c = _controller.get();
+    _addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), [c] { c->takeBackMove(); });
+    _addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [c] { c->replayMove(); });
+    _addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), [c] { c->replayMove(); });
+    _addShortcut(QKeySequence(Qt::Key_H), [c] { c->showHint(); });
+    // The rest stand for a top-bar control and act through it, sounds and all.
+    const std::pair<QKeySequence, TapTarget*> controls[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), _topBar->newMatchButton()},
+        {QKeySequence(Qt::Key_M), _topBar->soundButton()},
+        {QKeySequence(Qt::Key_F1), _topBar->rulesButton()},
+        {QKeySequence(Qt::CTRL | Qt::Key_Comma), _topBar->settingsButton()},
+        {QKeySequence(Qt::Key_A), _topBar->modeChip()},
+    };
+    for (const auto& [keys, control] : controls)
+        _addShortcut(keys, [control] { control->activate(); });
+    // "+" is Shift+= on most layouts; "=" alone counts too so no Shift is needed.
+    _addShortcut(QKeySequence(Qt::Key_Plus), [this] { _stepPace(-1); });
+    _addShortcut(QKeySequence(Qt::Key_Equal), [this] { _stepPace(-1); });
+    _addShortcut(QKeySequence(Qt::Key_Minus), [this] { _stepPace(1); });
 
+    // Reading order: the top bar's controls, the close-round button, the board, the prompt.
+    QWidget* previous = nullptr;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             _topBar->modeChip(), _topBar->paceChip(), _topBar->takeBackButton(), _topBar->replayButton(),
+             _topBar->hintButton(), _topBar->rulesButton(), _topBar->settingsButton(), _topBar->soundButton(),
+             _topBar->newMatchButton(), _sideBar->closeRoundButton(), _boardView, _bottomBar->promptPill()}) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+
+    // Keys reach the board from the start; its ring shows once the keyboard is used.
+    _boardView->setFocus(Qt::OtherFocusReason);
     _rebuildWholeScreen();
 }
 
-void GameScreen::_addShortcut(const QKeySequence& keys, void (GameController::*command)())
+void GameScreen::_addShortcut(const QKeySequence& keys, std::function<void()> command)
 {
     auto* shortcut = new QShortcut(keys, this);
-    connect(shortcut, &QShortcut::activated, this, [this, command] {
+    connect(shortcut, &QShortcut::activated, this, [this, command = std::move(command)] {
         if (!_tornDown && !ModalOverlay::topmostIn(this))
-            (_controller.get()->*command)();
+            command();
     });
+}
+
+void GameScreen::_stepPace(int steps)
+{
+    // The pace slider's divisions: 150–1200 ms in steps of 50.
+    const int d = _controller->seedDropDelayMs();
+    const int snapped = 150 + static_cast<int>(std::lround((d - 150) / 50.0)) * 50;
+    _controller->setSeedDropDelay(std::clamp(snapped + steps * 50, 150, 1200));
+}
+
+void GameScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Enter, Space or Escape end a dance as a tap on it would.
+    const int key = event->key();
+    if (_dancerOverlay && !ModalOverlay::topmostIn(this) &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Escape)) {
+        event->accept();
+        _dancerOverlay->stopDance();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 GameScreen::~GameScreen()

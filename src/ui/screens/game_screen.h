@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -87,6 +88,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void _onControllerUpdate();
@@ -96,7 +98,9 @@ private:
     void _syncOverlays();
     void _teardown();
     // Keyboard commands act only while no dialog is open.
-    void _addShortcut(const QKeySequence& keys, void (GameController::*command)());
+    void _addShortcut(const QKeySequence& keys, std::function<void()> command);
+    // One step of the pace slider: negative is faster.
+    void _stepPace(int steps);
 
     std::unique_ptr<GameController> _controller;
     std::unique_ptr<AnimationDriver> _spinAnimationController;

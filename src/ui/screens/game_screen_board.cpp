@@ -1,14 +1,19 @@
 #include "platform/assets.h"
 #include "platform/canvas.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/screens/game_screen_accessibility.h"
 #include "ui/screens/game_screen_regions.h"
 #include "ui/widgets/board_painter_geometry.h"
 
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -18,6 +23,179 @@ BoardView::BoardView(GameController& controller, QWidget* parent) : QWidget(pare
 {
     setObjectName("boardView");
     setAttribute(Qt::WA_NoSystemBackground);
+    // Reached by Tab, never taken by a click, so mouse play looks as it always did.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Board"));
+}
+
+QRect BoardView::childRect(int child) const
+{
+    const QSizeF size = boardSize();
+    const QPointF origin(kMargin, kMargin);
+    if (child >= 14) {
+        const PlayerIndex player = child == 14 ? PlayerIndex::player1 : PlayerIndex::player2;
+        return BoardLayoutHelper::getStoreRect(player, size, _theme).translated(origin).toAlignedRect();
+    }
+    const QPointF c = origin + BoardLayoutHelper::getPitCenterOffset(child, size, _theme);
+    const double r = BoardLayoutHelper::getPitRadius(size, _theme);
+    return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).toAlignedRect();
+}
+
+void BoardView::_announceFocus()
+{
+    if (!hasFocus())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(_ringPit);
+    QAccessible::updateAccessibility(&event);
+}
+
+void BoardView::_announceCounts()
+{
+    // Counts are announced when a move has come to rest, not at every seed.
+    if (_controller.isAnimating())
+        return;
+    const bool first = _spokenNames.empty();
+    _spokenNames.resize(screen_accessibility::kBoardChildCount);
+    for (int i = 0; i < screen_accessibility::kBoardChildCount; ++i) {
+        QString name = screen_accessibility::boardChildName(_controller, i);
+        if (name == _spokenNames[i])
+            continue;
+        _spokenNames[i] = std::move(name);
+        if (first)
+            continue;
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        event.setChild(i);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+std::vector<int> BoardView::moverRowOnScreen() const
+{
+    const int first = _controller.boardState().currentPlayer() == PlayerIndex::player1 ? 0 : 7;
+    std::vector<int> row;
+    for (int i = 0; i < 7; ++i)
+        row.push_back(first + i);
+    const QSizeF size = _boardRect.isEmpty() ? QSizeF(700, 300) : boardSize();
+    std::stable_sort(row.begin(), row.end(), [&](int a, int b) {
+        return BoardLayoutHelper::getPitCenterOffset(a, size, _theme).x() <
+               BoardLayoutHelper::getPitCenterOffset(b, size, _theme).x();
+    });
+    return row;
+}
+
+void BoardView::_setRingPit(int pit)
+{
+    if (pit == _ringPit)
+        return;
+    if (showsFocusRing() && !_boardRect.isEmpty()) {
+        update(_markRect(_ringPit));
+        update(_markRect(pit));
+    }
+    _ringPit = pit;
+    emit focusedPitChanged(pit);
+    _announceFocus();
+}
+
+void BoardView::_syncRing()
+{
+    // A manual prompt waits on one pit, whichever row it lies in.
+    if (_controller.hasPendingManualStep() && _controller.manualTargetPit()) {
+        _setRingPit(*_controller.manualTargetPit());
+        return;
+    }
+    const std::vector<int> row = moverRowOnScreen();
+    if (std::find(row.begin(), row.end(), _ringPit) == row.end())
+        _setRingPit(row.front());
+}
+
+void BoardView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool activate = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    // A dance takes these as a tap on it; the screen that shows the dance ends it.
+    if (_controller.activeCelebration() && (activate || key == Qt::Key_Escape)) {
+        event->ignore();
+        return;
+    }
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    _syncRing();
+    const bool prompt = _controller.hasPendingManualStep() && _controller.manualTargetPit();
+    const std::vector<int> row = moverRowOnScreen();
+    const auto at = std::find(row.begin(), row.end(), _ringPit);
+    const int index = at == row.end() ? 0 : static_cast<int>(at - row.begin());
+    const bool wasVisible = showsFocusRing();
+    _ringVisible = true;
+    if (!wasVisible && !_boardRect.isEmpty())
+        update(_markRect(_ringPit));
+
+    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End) {
+        // The awaited pit holds the ring until the prompt is answered.
+        if (!prompt) {
+            const int last = static_cast<int>(row.size()) - 1;
+            int next = index;
+            if (key == Qt::Key_Left)
+                next = std::max(0, index - 1);
+            else if (key == Qt::Key_Right)
+                next = std::min(last, index + 1);
+            else
+                next = key == Qt::Key_Home ? 0 : last;
+            _setRingPit(row[next]);
+        }
+    } else if (activate) {
+        _controller.onPitTapped(_ringPit);
+    } else if (key >= Qt::Key_1 && key <= Qt::Key_7) {
+        // The n-th pit in sowing order, as the "Tap Pit n" prompts count them.
+        const int first = _controller.boardState().currentPlayer() == PlayerIndex::player1 ? 0 : 7;
+        const int pit = first + (key - Qt::Key_1);
+        if (!prompt)
+            _setRingPit(pit);
+        _controller.onPitTapped(pit);
+    } else {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void BoardView::focusInEvent(QFocusEvent* event)
+{
+    // Tab shows the ring at once; focus given on start or by a dialog's closing waits for a key.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        _ringVisible = true;
+    _syncRing();
+    if (!_boardRect.isEmpty())
+        update(_markRect(_ringPit));
+    QWidget::focusInEvent(event);
+    _announceFocus();
+}
+
+void BoardView::focusOutEvent(QFocusEvent* event)
+{
+    _ringVisible = false;
+    if (!_boardRect.isEmpty())
+        update(_markRect(_ringPit));
+    QWidget::focusOutEvent(event);
+}
+
+void BoardView::_paintFocusRing(QPainter& p, const QRectF& board)
+{
+    // The game's amber: a dark halo for contrast on any skin, then the amber ring.
+    const QSizeF size = boardSize();
+    const QPointF c = board.topLeft() + BoardLayoutHelper::getPitCenterOffset(_ringPit, size, _theme);
+    const double r = BoardLayoutHelper::getPitRadius(size, _theme) + 6;
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(withOpacity(Qt::black, 0.55), 6));
+    p.drawEllipse(c, r, r);
+    p.setPen(QPen(screen_colors::amber, 3));
+    p.drawEllipse(c, r, r);
+    p.setPen(QPen(screen_colors::paleGold, 1.2, Qt::DashLine));
+    p.drawEllipse(c, r - 3.5, r - 3.5);
+    p.restore();
 }
 
 void BoardView::setBoardRect(const QRect& boardRect, bool compact)
@@ -90,6 +268,8 @@ bool BoardView::showsInHandBadge() const
 
 void BoardView::refresh()
 {
+    _syncRing();
+    _announceCounts();
     BoardPainterInputs inputs = _inputs();
     const bool badgeChanged = _shownSeedsInHand != _controller.seedsInHand();
     if (_painter && !badgeChanged) {
@@ -219,6 +399,9 @@ void BoardView::paintEvent(QPaintEvent*)
     // Layer 3: the in-hand badge.
     if (showsInHandBadge())
         _paintInHandBadge(p, board);
+
+    if (showsFocusRing())
+        _paintFocusRing(p, board);
 }
 
 std::optional<int> BoardView::_pitAt(QPointF position) const
@@ -228,6 +411,12 @@ std::optional<int> BoardView::_pitAt(QPointF position) const
 
 void BoardView::mousePressEvent(QMouseEvent* event)
 {
+    // Back to the pointer: the ring waits for the next key.
+    if (_ringVisible) {
+        _ringVisible = false;
+        if (!_boardRect.isEmpty())
+            update(_markRect(_ringPit));
+    }
     event->accept();
     if (event->button() == Qt::LeftButton)
         _pressedPit = _pitAt(event->position());

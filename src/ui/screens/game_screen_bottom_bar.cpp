@@ -74,6 +74,9 @@ void BottomBar::refresh(bool compact)
     const bool promptShown = _manualPrompt;
     _manualPrompt = wantsManualPrompt(c);
     _text = c.statusMessage();
+    // The status bar's name is the line itself: a change is announced as a name change.
+    if (accessibleName() != _text)
+        setAccessibleName(_text);
     _emoji = _manualPrompt ? emoji(*c.manualAction()) : QString();
     if (_manualPrompt && !promptShown)
         _pillAppear->forward(0);

@@ -98,6 +98,13 @@ void PlayerPanel::setLook(const Look& look, bool compact)
                       look.glyph == _look.glyph && compact == _compact;
     _look = look;
     _compact = compact;
+    const QString spoken = QStringLiteral("%1, %2 %3 stashed%4")
+                               .arg(look.name)
+                               .arg(look.stash)
+                               .arg(look.stash == 1 ? QStringLiteral("seed") : QStringLiteral("seeds"))
+                               .arg(look.active ? QStringLiteral(", to move") : QString());
+    if (accessibleName() != spoken)
+        setAccessibleName(spoken);
     if (!same) {
         setFixedSize(sizeHint());
         update();
@@ -311,9 +318,12 @@ void PlayerSideBar::refresh(bool compact)
     _closeRound->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
     const int n = c.player1SideSeedCount();
-    _closeRound->setToolTip(QStringLiteral("Claim your side's cholis (%1) and close Round %2 early to replenish for the next round.")
-                                .arg(n)
-                                .arg(s.roundNumber()));
+    _closeRound->setSpokenName(QStringLiteral("Close Round +%1").arg(n));
+    _closeRound->setToolTip(
+        QStringLiteral(
+            "Claim your side's cholis (%1) and close Round %2 early to replenish for the next round.")
+            .arg(n)
+            .arg(s.roundNumber()));
     const double fs = compact ? 10.5 : 13;
     const TextStyle labelStyle = textStyle(Qt::white, fs, QFont::Bold);
     const QString badgeText = QStringLiteral("+%1 🐚").arg(n);

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QHBoxLayout;
 class QLabel;
@@ -222,13 +223,38 @@ public:
     bool showsInHandBadge() const;
     QRectF inHandBadgeRect() const; // in board coordinates
 
-protected:
+    // The pit the keyboard acts on: the awaited pit of a manual prompt, else one pit of the
+    // row that may sow.
+    int focusedPit() const { return _ringPit; }
+    // The amber ring shows while the board has focus and the keyboard has been used on it.
+    bool showsFocusRing() const { return _ringVisible && hasFocus(); }
+    // The mover's pits from left to right as the player sees them.
+    std::vector<int> moverRowOnScreen() const;
+    GameController& controller() const { return _controller; }
+    // The bounds of a pit (0–13) or store (14, 15) in the widget's coordinates.
+    QRect childRect(int child) const;
+
+  signals:
+    // The focused pit changed (the accessibility layer follows it).
+    void focusedPitChanged(int pit);
+
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     BoardPainterInputs _inputs() const;
+    // Places the ring where the controller's state wants it; true if it moved.
+    void _syncRing();
+    void _setRingPit(int pit);
+    void _paintFocusRing(QPainter& p, const QRectF& board);
+    // Tells assistive technology which pit holds the ring, and which counts changed.
+    void _announceFocus();
+    void _announceCounts();
     QRect _markRect(int pit) const;
     void _paintPhotoFrame(QPainter& p, const QRectF& board);
     void _paintInHandBadge(QPainter& p, const QRectF& board);
@@ -247,6 +273,9 @@ private:
     // The pit under a primary-button press; a tap counts only when released over the same pit.
     std::optional<int> _pressedPit;
     int _shownSeedsInHand = 0;
+    int _ringPit = 0;
+    bool _ringVisible = false;
+    std::vector<QString> _spokenNames; // the children's names as last announced
 };
 
 } // namespace orvanti

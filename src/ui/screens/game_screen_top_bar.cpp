@@ -146,6 +146,7 @@ TopBar::TopBar(GameController& controller, QWidget* parent) : QWidget(parent), _
     _titleBlock->setObjectName("titleBlock");
     static_cast<TapTarget*>(_titleBlock)->setTapEnabled(false);
     _titleBlock->setCursor(Qt::ArrowCursor);
+    _titleBlock->setFocusPolicy(Qt::NoFocus);
     _modeChip = new TapTarget(this);
     _modeChip->setObjectName("modeChip");
     _paceChip = new TapTarget(this);
@@ -216,8 +217,10 @@ void TopBar::_applyMetrics(bool compact)
     const double padX = compact ? 6 : 10;
     const double badgeH = compact ? 18 : 24;
     auto* title = static_cast<TapTarget*>(_titleBlock);
-    title->setPreferredSize(QSize(static_cast<int>(std::ceil(ts.width() + gap + rs.width() + 2 * padX)) + 2,
-                                  compact ? 30 : 44));
+    title->setAccessibleRole(QAccessible::StaticText);
+    title->setSpokenName(QStringLiteral("ORVANTI, %1").arg(round));
+    title->setPreferredSize(
+        QSize(static_cast<int>(std::ceil(ts.width() + gap + rs.width() + 2 * padX)) + 2, compact ? 30 : 44));
     title->setPaint([=](QPainter& p, const QRectF& r, bool, bool) {
         Canvas canvas(p);
         canvas.drawText(QStringLiteral("ORVANTI"), QPointF(r.left(), r.center().y() - ts.height() / 2), titleStyle);
@@ -230,30 +233,49 @@ void TopBar::_applyMetrics(bool compact)
     const bool manual = c.isManualMode();
     const ChipLook mode = modeChipLook(manual);
     _modeChip->setPreferredSize(chipSize(mode, compact));
-    _modeChip->setToolTip(manual ? QStringLiteral("Full Manual Mode: Active (Tap every move). Tap to switch to Auto.")
-                                 : QStringLiteral("Auto Sowing: Active. Tap to switch to Full Manual Mode."));
-    _modeChip->setPaint([mode, compact](QPainter& p, const QRectF& r, bool h, bool) { paintChip(p, r, mode, compact, h); });
+    _modeChip->setSpokenName(manual ? QStringLiteral("Sowing mode: Manual")
+                                    : QStringLiteral("Sowing mode: Auto"));
+    _modeChip->setToolTip(
+        manual ? QStringLiteral("Full Manual Mode: Active (Tap every move). Tap to switch to Auto. (A)")
+               : QStringLiteral("Auto Sowing: Active. Tap to switch to Full Manual Mode. (A)"));
+    _modeChip->setPaint(
+        [mode, compact](QPainter& p, const QRectF& r, bool h, bool) { paintChip(p, r, mode, compact, h); });
 
     const int ms = c.seedDropDelayMs();
     const ChipLook pace = paceChipLook(ms);
     _paceChip->setPreferredSize(chipSize(pace, compact));
-    _paceChip->setToolTip(QStringLiteral("Choli Sowing Pace: %1ms per pit").arg(ms));
-    _paceChip->setPaint([pace, compact](QPainter& p, const QRectF& r, bool h, bool) { paintChip(p, r, pace, compact, h); });
+    _paceChip->setSpokenName(QStringLiteral("Sowing pace: %1 ms").arg(ms));
+    _paceChip->setToolTip(QStringLiteral("Choli Sowing Pace: %1ms per pit (+ faster, − slower)").arg(ms));
+    _paceChip->setPaint(
+        [pace, compact](QPainter& p, const QRectF& r, bool h, bool) { paintChip(p, r, pace, compact, h); });
 
-    setIconButton(_rulesButton, compact, icon::menuBook, amber, QStringLiteral("Rules & Cultural Lore"));
-    setIconButton(_settingsButton, compact, icon::settings, amber, QStringLiteral("Settings & Theme"));
+    setIconButton(_rulesButton, compact, icon::menuBook, amber, QStringLiteral("Rules & Cultural Lore (F1)"));
+    setIconButton(_settingsButton, compact, icon::settings, amber,
+                  QStringLiteral("Settings & Theme (Ctrl+,)"));
     if (c.isMuted() || AudioService::instance().muted())
         setIconButton(_soundButton, compact, icon::volumeOff, withOpacity(Qt::white, 0.38),
-                      QStringLiteral("Sound Bites: Muted (Tap to Unmute)"));
+                      QStringLiteral("Sound Bites: Muted (Tap to Unmute) (M)"));
     else
-        setIconButton(_soundButton, compact, icon::volumeUp, amber, QStringLiteral("Sound Bites: Active (Tap to Mute)"));
-    setIconButton(_newMatchButton, compact, icon::refresh, withOpacity(Qt::white, 0.7), QStringLiteral("New Match"));
+        setIconButton(_soundButton, compact, icon::volumeUp, amber,
+                      QStringLiteral("Sound Bites: Active (Tap to Mute) (M)"));
+    setIconButton(_newMatchButton, compact, icon::refresh, withOpacity(Qt::white, 0.7),
+                  QStringLiteral("New Match (Ctrl+N)"));
     setIconButton(_takeBackButton, compact, icon::undo, amber, QStringLiteral("Take Back Move (Ctrl+Z)"),
                   c.canTakeBackMove());
     setIconButton(_replayButton, compact, icon::redo, amber,
                   QStringLiteral("Replay Move (Ctrl+Shift+Z or Ctrl+Y)"), c.canReplayMove());
     setIconButton(_hintButton, compact, icon::lightbulb, amber, QStringLiteral("Hint: Strongest Pit (H)"),
                   c.canShowHint());
+
+    _rulesButton->setSpokenName(QStringLiteral("Rules and lore"));
+    _settingsButton->setSpokenName(QStringLiteral("Settings"));
+    _soundButton->setSpokenName(c.isMuted() || AudioService::instance().muted()
+                                    ? QStringLiteral("Unmute sound")
+                                    : QStringLiteral("Mute sound"));
+    _newMatchButton->setSpokenName(QStringLiteral("New match"));
+    _takeBackButton->setSpokenName(QStringLiteral("Take back move"));
+    _replayButton->setSpokenName(QStringLiteral("Replay move"));
+    _hintButton->setSpokenName(QStringLiteral("Hint"));
 }
 
 void TopBar::paintEvent(QPaintEvent*)

@@ -2,11 +2,15 @@
 
 #include "platform/canvas.h"
 
+#include <algorithm>
+
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 
 #include <cmath>
 
@@ -106,6 +110,8 @@ TapTarget::TapTarget(QWidget* parent) : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // Tab reaches every control; a click never takes focus, so mouse play looks as before.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void TapTarget::setPaint(PaintFn paint)
@@ -123,6 +129,18 @@ void TapTarget::setPreferredSize(QSize size)
     updateGeometry();
 }
 
+void TapTarget::activate()
+{
+    if (_tapEnabled)
+        emit tapped();
+}
+
+void TapTarget::setSpokenName(const QString& name)
+{
+    if (accessibleName() != name)
+        setAccessibleName(name);
+}
+
 void TapTarget::paintEvent(QPaintEvent*)
 {
     if (!_paint)
@@ -131,6 +149,36 @@ void TapTarget::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     _paint(p, QRectF(rect()), _hovered, _pressed);
+    if (hasFocus()) {
+        // The keyboard's place: an amber outline in the shape of the game's pills.
+        const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(screen_colors::amber, 2));
+        p.drawRoundedRect(r, std::min(r.height() / 2, 12.0), std::min(r.height() / 2, 12.0));
+    }
+}
+
+void TapTarget::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
+        event->accept();
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TapTarget::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TapTarget::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void TapTarget::enterEvent(QEnterEvent* event)

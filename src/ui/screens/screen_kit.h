@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -104,6 +105,13 @@ public:
     // Whether taps are reported (the look stays the caller's business).
     void setTapEnabled(bool enabled) { _tapEnabled = enabled; }
     bool tapEnabled() const { return _tapEnabled; }
+    // A tap from the keyboard (a shortcut, Enter or Space): reported only while enabled.
+    void activate();
+    // What assistive technology calls it (a button unless told otherwise).
+    void setAccessibleRole(QAccessible::Role role) { _role = role; }
+    QAccessible::Role accessibleRole() const { return _role; }
+    // Sets the accessible name only when it differs, so readers hear real changes alone.
+    void setSpokenName(const QString& name);
 
 signals:
     void tapped();
@@ -116,6 +124,9 @@ signals:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     PaintFn _paint;
@@ -123,6 +134,7 @@ private:
     bool _hovered = false;
     bool _pressed = false;
     bool _tapEnabled = true;
+    QAccessible::Role _role = QAccessible::Button;
 };
 
 } // namespace orvanti

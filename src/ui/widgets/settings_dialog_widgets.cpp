@@ -60,7 +60,7 @@ ChipButton::ChipButton(const QString& text, ChipColors colors, QWidget* parent)
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void ChipButton::setSelected(bool selected)
@@ -106,7 +106,7 @@ RadioRow::RadioRow(const QString& text, QWidget* parent) : QAbstractButton(paren
 {
     setText(text);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(kMarkSpace, 6, 6, 6);
     auto* label = textLabel(text, Qt::white, 13.5);
@@ -157,7 +157,7 @@ SwitchRow::SwitchRow(const QString& title, QWidget* parent) : QAbstractButton(pa
 {
     setText(title);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, kSwitchW + 16, 4);
     layout->setSpacing(3);
@@ -345,7 +345,10 @@ IconButton::IconButton(Icon icon, QColor color, int size, QWidget* parent)
 {
     setFixedSize(size, size);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    // An icon alone says nothing to a screen reader.
+    if (icon == Icon::close)
+        setAccessibleName(QStringLiteral("Close"));
 }
 
 void IconButton::paintEvent(QPaintEvent*)
@@ -368,7 +371,7 @@ DialogButton::DialogButton(const QString& text, Kind kind, QColor color, QWidget
 {
     setText(text);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(kind == Kind::text ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -1,0 +1,212 @@
+#include "ui/screens/game_screen_accessibility.h"
+
+#include "ui/controllers/game_controller.h"
+#include "ui/screens/game_screen_regions.h"
+#include "ui/widgets/board_painter_geometry.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPointer>
+
+#include <array>
+
+namespace orvanti::screen_accessibility {
+
+namespace {
+
+QString seeds(int n)
+{
+    return n == 1 ? QStringLiteral("1 seed") : QStringLiteral("%1 seeds").arg(n);
+}
+
+// A painted control: a button unless told otherwise; a disabled one says so and takes no press.
+class TapTargetAccessible : public QAccessibleWidget
+{
+  public:
+    explicit TapTargetAccessible(TapTarget* target) : QAccessibleWidget(target, target->accessibleRole()) {}
+
+    TapTarget* target() const { return static_cast<TapTarget*>(widget()); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (!target()->tapEnabled() && target()->accessibleRole() != QAccessible::StaticText)
+            s.disabled = true;
+        const QVariant checked = target()->property("selected");
+        if (checked.isValid()) {
+            s.checkable = true;
+            s.checked = checked.toBool();
+        }
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (target()->tapEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            target()->activate();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+class BoardAccessible;
+
+// One pit or store of the board; it has no widget of its own.
+class BoardChildAccessible : public QAccessibleInterface
+{
+  public:
+    BoardChildAccessible(BoardView* view, int index) : _view(view), _index(index) {}
+
+    bool isValid() const override { return _view; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return _view ? _view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(_view); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!_view || t != QAccessible::Name)
+            return {};
+        return boardChildName(_view->controller(), _index);
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!_view)
+            return {};
+        const QRect local = _view->childRect(_index);
+        return QRect(_view->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override
+    {
+        return _index < 14 ? QAccessible::ListItem : QAccessible::StaticText;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!_view)
+            return s;
+        if (_index < 14) {
+            s.focusable = true;
+            s.focused = _view->hasFocus() && _view->focusedPit() == _index;
+        }
+        if (!_view->isVisible())
+            s.invisible = true;
+        return s;
+    }
+
+  private:
+    QPointer<BoardView> _view;
+    int _index;
+};
+
+// The board: a list of its 14 pits and 2 stores; the focused child is the ring's pit.
+class BoardAccessible : public QAccessibleWidget
+{
+  public:
+    explicit BoardAccessible(BoardView* view) : QAccessibleWidget(view, QAccessible::List)
+    {
+        for (int i = 0; i < kBoardChildCount; ++i) {
+            auto* child = new BoardChildAccessible(view, i);
+            _ids[i] = QAccessible::registerAccessibleInterface(child);
+        }
+    }
+    ~BoardAccessible() override
+    {
+        for (const auto id : _ids)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    BoardView* view() const { return static_cast<BoardView*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QStringLiteral("Board");
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return kBoardChildCount; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= kBoardChildCount)
+            return nullptr;
+        return QAccessible::accessibleInterface(_ids[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < kBoardChildCount; ++i) {
+            if (QAccessible::accessibleInterface(_ids[i]) == child)
+                return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint local = view()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < kBoardChildCount; ++i) {
+            if (view()->childRect(i).contains(local))
+                return child(i);
+        }
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return view()->hasFocus() ? child(view()->focusedPit()) : nullptr;
+    }
+
+  private:
+    std::array<QAccessible::Id, kBoardChildCount> _ids{};
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object)
+{
+    if (auto* view = qobject_cast<BoardView*>(object))
+        return new BoardAccessible(view);
+    if (auto* target = qobject_cast<TapTarget*>(object))
+        return new TapTargetAccessible(target);
+    if (auto* panel = qobject_cast<PlayerPanel*>(object))
+        return new QAccessibleWidget(panel, QAccessible::StaticText);
+    if (auto* bar = qobject_cast<BottomBar*>(object))
+        return new QAccessibleWidget(bar, QAccessible::StatusBar);
+    return nullptr;
+}
+
+} // namespace
+
+void install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+QString boardChildName(const GameController& controller, int child)
+{
+    if (child >= 14) {
+        const int player = child - 14;
+        return QStringLiteral("Player %1's store: %2")
+            .arg(player + 1)
+            .arg(seeds(controller.visualStores()[player]));
+    }
+    // Pits are numbered 1–14 across the board, as the prompts count them.
+    if (controller.boardState().isRubbishPit(child))
+        return QStringLiteral("Pit %1: blocked").arg(child + 1);
+    return QStringLiteral("Player %1, pit %2: %3")
+        .arg(child < 7 ? 1 : 2)
+        .arg(child + 1)
+        .arg(seeds(controller.visualPits()[child]));
+}
+
+} // namespace orvanti::screen_accessibility

@@ -1,0 +1,190 @@
+#include "platform/animation.h"
+#include "platform/method_channel.h"
+#include "platform/scheduler.h"
+#include "ui/controllers/game_controller.h"
+#include "ui/screens/game_screen.h"
+#include "ui/screens/game_screen_regions.h"
+#include "ui/services/audio_service.h"
+#include "ui/services/audio_service_native.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace orvanti {
+namespace {
+
+// The real screen as assistive technology sees it, through Qt's accessibility interfaces.
+// (Events reach a reader only through a platform bridge; the AT-SPI test hears them.)
+class AccessibleScreen : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        // Sounds go to a listener that drops them, so the sound button starts as "Mute sound".
+        AudioService::instance().setMuted(false);
+        ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), &context,
+                                     [](const QByteArray&) {});
+        screen = std::make_unique<GameScreen>(scheduler, &frames);
+        screen->controller().setGameMode(GameMode::passAndPlay);
+        screen->resize(1280, 720);
+        screen->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        scheduler->runUntilIdle();
+        ChannelMessenger::removeHandler(QString::fromLatin1(kAudioChannelName));
+        AudioService::instance().setMuted(false);
+    }
+    static QAccessibleInterface* of(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
+    QAccessibleInterface* board() { return of(screen->boardView()); }
+    std::vector<QString> childNames()
+    {
+        std::vector<QString> names;
+        for (int i = 0; i < board()->childCount(); ++i)
+            names.push_back(board()->child(i)->text(QAccessible::Name));
+        return names;
+    }
+    void press(Qt::Key key)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+    }
+    GameController& ctl() { return screen->controller(); }
+
+    std::shared_ptr<FakeScheduler> scheduler = std::make_shared<FakeScheduler>();
+    FakeFrameClock frames;
+    QObject context;
+    std::unique_ptr<GameScreen> screen;
+};
+
+TEST_F(AccessibleScreen, ControlsHaveRolesNamesAndStates)
+{
+    TopBar* bar = screen->topBar();
+    struct Case
+    {
+        const char* what;
+        QWidget* widget;
+        QAccessible::Role role;
+        QString name;
+        bool disabled;
+    };
+    const Case cases[] = {
+        {"mode chip", bar->modeChip(), QAccessible::Button, "Sowing mode: Auto", false},
+        {"pace chip", bar->paceChip(), QAccessible::Button, "Sowing pace: 600 ms", false},
+        {"rules", bar->rulesButton(), QAccessible::Button, "Rules and lore", false},
+        {"settings", bar->settingsButton(), QAccessible::Button, "Settings", false},
+        {"sound", bar->soundButton(), QAccessible::Button, "Mute sound", false},
+        {"new match", bar->newMatchButton(), QAccessible::Button, "New match", false},
+        {"take back", bar->takeBackButton(), QAccessible::Button, "Take back move", true},
+        {"replay", bar->replayButton(), QAccessible::Button, "Replay move", true},
+        {"hint", bar->hintButton(), QAccessible::Button, "Hint", false},
+        {"player 1", screen->sideBar()->panel(), QAccessible::StaticText,
+         "Player 1, 0 seeds stashed, to move", false},
+        {"player 2", screen->player2Region()->panel(), QAccessible::StaticText, "Player 2, 0 seeds stashed",
+         false},
+        {"close round", screen->sideBar()->closeRoundButton(), QAccessible::Button, "Close Round +35",
+         !ctl().canCloseRound()},
+        {"status", screen->bottomBar(), QAccessible::StatusBar, ctl().statusMessage(), false},
+        {"board", screen->boardView(), QAccessible::List, "Board", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAccessibleInterface* iface = of(c.widget);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), c.role);
+        EXPECT_EQ(iface->text(QAccessible::Name), c.name);
+        EXPECT_EQ(iface->state().disabled, c.disabled);
+    }
+
+    // Names follow the state, and a press acts like a tap.
+    QAccessibleActionInterface* action = of(bar->soundButton())->actionInterface();
+    ASSERT_NE(action, nullptr);
+    action->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(ctl().isMuted());
+    EXPECT_EQ(of(bar->soundButton())->text(QAccessible::Name), QStringLiteral("Unmute sound"));
+    of(bar->modeChip())->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(of(bar->modeChip())->text(QAccessible::Name), QStringLiteral("Sowing mode: Manual"));
+    ctl().setSeedDropDelay(800);
+    EXPECT_EQ(of(bar->paceChip())->text(QAccessible::Name), QStringLiteral("Sowing pace: 800 ms"));
+}
+
+TEST_F(AccessibleScreen, BoardChildrenNameOwnerNumberAndContents)
+{
+    ctl().loadStateForTesting(BoardState(BoardState::Pits{5, 1, 0, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 5},
+                                         BoardState::Stores{12, 3}, PlayerIndex::player1, {8}, GameConfig{},
+                                         2, false, std::nullopt));
+    ctl().notifyListeners();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(board()->childCount(), 16);
+    const std::vector<QString> names = childNames();
+    EXPECT_EQ(names[0], QStringLiteral("Player 1, pit 1: 5 seeds"));
+    EXPECT_EQ(names[1], QStringLiteral("Player 1, pit 2: 1 seed"));
+    EXPECT_EQ(names[2], QStringLiteral("Player 1, pit 3: 0 seeds"));
+    EXPECT_EQ(names[8], QStringLiteral("Pit 9: blocked"));
+    EXPECT_EQ(names[13], QStringLiteral("Player 2, pit 14: 5 seeds"));
+    EXPECT_EQ(names[14], QStringLiteral("Player 1's store: 12 seeds"));
+    EXPECT_EQ(names[15], QStringLiteral("Player 2's store: 3 seeds"));
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(board()->indexOfChild(board()->child(i)), i);
+        EXPECT_EQ(board()->child(i)->parent(), board());
+        const QRect r = board()->child(i)->rect();
+        EXPECT_FALSE(r.isEmpty());
+        EXPECT_EQ(board()->childAt(r.center().x(), r.center().y()), board()->child(i)) << "where it is drawn";
+    }
+}
+
+TEST_F(AccessibleScreen, AMoveChangesTheCountsThatAreRead)
+{
+    const std::vector<QString> before = childNames();
+    screen->boardView()->setFocus(Qt::TabFocusReason);
+    const QString statusBefore = of(screen->bottomBar())->text(QAccessible::Name);
+    press(Qt::Key_3); // pit 2 sows its five seeds
+    scheduler->runUntilIdle();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(ctl().isAnimating());
+    const std::vector<QString> after = childNames();
+    for (int i = 0; i < 14; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i], QStringLiteral("Player %1, pit %2: %3 seed%4")
+                                .arg(i < 7 ? 1 : 2)
+                                .arg(i + 1)
+                                .arg(ctl().visualPits()[i])
+                                .arg(ctl().visualPits()[i] == 1 ? "" : "s"));
+    }
+    EXPECT_NE(before, after);
+
+    // The status line is the status bar's name.
+    EXPECT_EQ(of(screen->bottomBar())->text(QAccessible::Name), ctl().statusMessage());
+    EXPECT_NE(of(screen->bottomBar())->text(QAccessible::Name), statusBefore);
+}
+
+TEST_F(AccessibleScreen, TheFocusedChildFollowsTheRing)
+{
+    screen->topBar()->modeChip()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(board()->focusChild(), nullptr) << "no focus, no focused pit";
+    screen->boardView()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    press(Qt::Key_Home);
+    EXPECT_EQ(board()->focusChild(), board()->child(0));
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_EQ(board()->focusChild(), board()->child(2));
+    EXPECT_TRUE(board()->child(2)->state().focused);
+    EXPECT_FALSE(board()->child(0)->state().focused);
+}
+
+} // namespace
+} // namespace orvanti
