@@ -9,7 +9,42 @@
 
 namespace orvanti {
 
+std::shared_ptr<OneShotSignal> OneShotSignal::create(std::weak_ptr<Scheduler> scheduler)
+{
+    auto signal = create();
+    signal->_usesDefaultScheduler = false;
+    signal->_scheduler = std::move(scheduler);
+    return signal;
+}
+
+void OneShotSignal::_resume(std::vector<std::coroutine_handle<>> waiters)
+{
+    for (auto handle : waiters)
+        handle.resume();
+}
+
 void OneShotSignal::complete()
+{
+    if (_completed)
+        return;
+    _completed = true;
+    auto waiters = std::move(_waiters);
+    _waiters.clear();
+    if (waiters.empty())
+        return;
+    const auto scheduler = _usesDefaultScheduler ? Scheduler::defaultScheduler() : _scheduler.lock();
+    if (!scheduler) {
+        // Nothing is left to run a later turn; resuming now is the only way to release them.
+        _resume(std::move(waiters));
+        return;
+    }
+    // The posted call owns the signal, so a resumed waiter may drop the last other owner.
+    scheduler->post([keepAlive = shared_from_this(), waiters = std::move(waiters)]() mutable {
+        _resume(std::move(waiters));
+    });
+}
+
+void OneShotSignal::_completeFromTimer()
 {
     if (_completed)
         return;
@@ -17,10 +52,9 @@ void OneShotSignal::complete()
     // A resumed coroutine may drop the last owner of this signal or await it again; keep it
     // alive and resume from a private copy of the waiters.
     const auto keepAlive = shared_from_this();
-    const auto waiters = std::move(_waiters);
+    auto waiters = std::move(_waiters);
     _waiters.clear();
-    for (auto handle : waiters)
-        handle.resume();
+    _resume(std::move(waiters));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -34,7 +68,7 @@ std::shared_ptr<Scheduler> gDefaultScheduler;
 // destroyed from inside the timer's own callback.
 class RealTimerHandle : public TimerHandle
 {
-public:
+  public:
     RealTimerHandle(int ms, std::function<void()> callback) : _timer(new QTimer)
     {
         _timer->setSingleShot(true);
@@ -58,7 +92,7 @@ public:
     }
     bool isActive() const override { return _timer && _timer->isActive(); }
 
-private:
+  private:
     QTimer* _timer;
 };
 
@@ -82,15 +116,34 @@ RealScheduler::RealScheduler() : _startMs(QDateTime::currentMSecsSinceEpoch()) {
 
 std::shared_ptr<OneShotSignal> RealScheduler::pause(int ms)
 {
-    auto signal = OneShotSignal::create();
+    auto signal = OneShotSignal::create(weak_from_this());
     auto* context = QCoreApplication::instance();
     if (!context) {
         // Without an event loop nothing could ever fire; do not leave the waiter hanging.
-        signal->complete();
+        signal->_completeFromTimer();
         return signal;
     }
-    QTimer::singleShot(std::max(0, ms), Qt::PreciseTimer, context, [signal] { completeIfPending(signal); });
+    QTimer::singleShot(std::max(0, ms), Qt::PreciseTimer, context,
+                       [signal] { signal->_completeFromTimer(); });
     return signal;
+}
+
+void RealScheduler::post(std::function<void()> callback)
+{
+    auto* context = QCoreApplication::instance();
+    if (!context) {
+        // No event loop will ever turn: run it now rather than never.
+        if (callback)
+            callback();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        context,
+        [cb = std::move(callback)] {
+            if (cb)
+                cb();
+        },
+        Qt::QueuedConnection);
 }
 
 std::unique_ptr<TimerHandle> RealScheduler::singleShot(int ms, std::function<void()> callback)
@@ -116,7 +169,7 @@ struct FakeScheduler::Entry
 
 class FakeTimerHandle : public TimerHandle
 {
-public:
+  public:
     explicit FakeTimerHandle(std::weak_ptr<FakeScheduler::Entry> entry) : _entry(std::move(entry)) {}
     ~FakeTimerHandle() override { cancel(); }
     void cancel() override
@@ -132,20 +185,29 @@ public:
         return e && !e->cancelled && !e->fired;
     }
 
-private:
+  private:
     std::weak_ptr<FakeScheduler::Entry> _entry;
 };
 
 std::shared_ptr<OneShotSignal> FakeScheduler::pause(int ms)
 {
     _pauses.push_back(ms);
-    auto signal = OneShotSignal::create();
+    auto signal = OneShotSignal::create(weak_from_this());
     auto entry = std::make_shared<Entry>();
     entry->due = _now + std::max(0, ms);
     entry->seq = _seq++;
-    entry->fire = [signal] { completeIfPending(signal); };
+    entry->fire = [signal] { signal->_completeFromTimer(); };
     _entries.push_back(std::move(entry));
     return signal;
+}
+
+void FakeScheduler::post(std::function<void()> callback)
+{
+    auto entry = std::make_shared<Entry>();
+    entry->due = _now;
+    entry->seq = _seq++;
+    entry->fire = std::move(callback);
+    _entries.push_back(std::move(entry));
 }
 
 std::unique_ptr<TimerHandle> FakeScheduler::singleShot(int ms, std::function<void()> callback)
@@ -160,13 +222,13 @@ std::unique_ptr<TimerHandle> FakeScheduler::singleShot(int ms, std::function<voi
 
 int FakeScheduler::pendingCount() const
 {
-    return static_cast<int>(std::count_if(_entries.begin(), _entries.end(), [](const auto& e) { return !e->cancelled; }));
+    return static_cast<int>(
+        std::count_if(_entries.begin(), _entries.end(), [](const auto& e) { return !e->cancelled; }));
 }
 
 namespace {
 // Index of the earliest live entry due at or before `limit`, or -1.
-template <typename Entries>
-int earliest(const Entries& entries, std::int64_t limit)
+template <typename Entries> int earliest(const Entries& entries, std::int64_t limit)
 {
     int best = -1;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {

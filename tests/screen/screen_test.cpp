@@ -352,6 +352,7 @@ TEST_F(ScreenTest, BottomBarShowsManualPromptOnlyWithPendingStep)
     EXPECT_EQ(screen->bottomBar()->height(), 42);
     const int seedsBefore = ctl().visualPits()[4];
     click(screen->bottomBar()->promptPill()); // performs the pending drop
+    scheduler->advance(0);
     EXPECT_EQ(ctl().visualPits()[4], seedsBefore + 1);
 }
 
@@ -367,7 +368,8 @@ TEST_F(ScreenTest, TapOnPromptDanceAnswersTheManualStepOnce)
     ctl().onPitTapped(0);
     scheduler->step(); // pickup pause; the drop waits for its tap
     ctl().proceedManualStep();
-    scheduler->step(); // drop pause; the capture prompt dances until tapped
+    scheduler->advance(0); // the released drop
+    scheduler->step();     // drop pause; the capture prompt dances until tapped
     QCoreApplication::processEvents();
     ASSERT_EQ(ctl().manualAction(), ManualStepAction::capture);
     MiniatureDancerOverlay* dancer = screen->dancerOverlay();
@@ -380,6 +382,7 @@ TEST_F(ScreenTest, TapOnPromptDanceAnswersTheManualStepOnce)
     EXPECT_EQ(screen->childAt(somewhere), dancer);
     QTest::mouseClick(dancer, Qt::LeftButton, {}, dancer->mapFrom(screen.get(), somewhere));
     QCoreApplication::processEvents();
+    scheduler->advance(0);
     EXPECT_FALSE(ctl().activeCelebration().has_value());
     EXPECT_EQ(ctl().visualStores()[0], 5) << "the capture is performed exactly once";
     const auto heard = takeSounds();

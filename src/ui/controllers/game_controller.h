@@ -200,7 +200,10 @@ class GameController : public QObject
     QCoro::Task<> _waitForUserPitTap(int pit);
     void _syncVisualState();
     void _checkAndTriggerAIMove();
-    QCoro::Task<> _runAiTurn();
+    // The computer's turn; `second` is the pause between its choice and its playback.
+    QCoro::Task<> _runAiTurn(int second);
+    // isAiThinking off and the phase back to idleWatching, notifying when that changes anything.
+    void _returnAiToIdle();
 
     // A registered pause of `ms`: released early when the sequence waiting on it is abandoned.
     std::shared_ptr<OneShotSignal> _pause(int ms);
