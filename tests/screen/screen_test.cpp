@@ -34,17 +34,16 @@ namespace {
 // A game screen on fake time and fake frames, listening to the sound channel.
 class ScreenTest : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         AudioService::instance().setMuted(false);
         AudioService::instance().setVolume(0.85);
-        ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), &context,
-                                     [this](const QByteArray& b) {
-                                         const auto call = channel_codec::decodeMethodCall(b);
-                                         if (call && call->method == QLatin1String("play"))
-                                             sounds.push_back(call->arguments.value("name").toString());
-                                     });
+        ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), &context, [this](const QByteArray& b) {
+            const auto call = channel_codec::decodeMethodCall(b);
+            if (call && call->method == QLatin1String("play"))
+                sounds.push_back(call->arguments.value("name").toString());
+        });
         open(QSize(1280, 720));
     }
 
@@ -156,8 +155,7 @@ TEST_F(ScreenTest, CompactLayoutBelow520PixelsHigh)
         bool compact;
         int topBar;
     };
-    for (const Case c :
-         {Case{500, true, 30}, Case{519, true, 30}, Case{520, false, 44}, Case{720, false, 44}}) {
+    for (const Case c : {Case{500, true, 30}, Case{519, true, 30}, Case{520, false, 44}, Case{720, false, 44}}) {
         SCOPED_TRACE(c.height);
         screen->resize(1100, c.height);
         QCoreApplication::processEvents();
@@ -173,11 +171,7 @@ TEST_F(ScreenTest, ColumnNeverRunsIntoTheBars)
     for (const ThemeVariant v : kThemeVariants) {
         ctl().setTheme(v, TokenStyle::choli);
         for (const QSize size : sizes) {
-            SCOPED_TRACE(QStringLiteral("%1 at %2x%3")
-                             .arg(toString(v))
-                             .arg(size.width())
-                             .arg(size.height())
-                             .toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(toString(v)).arg(size.width()).arg(size.height()).toStdString());
             screen->resize(size);
             QCoreApplication::processEvents();
             const ScreenLayout& l = screen->currentLayout();
@@ -207,8 +201,7 @@ TEST_F(ScreenTest, BoardRectangleUsesThemeAspectAndSwitchesWithSkin)
 TEST_F(ScreenTest, TopBarModeChipAndSoundButton)
 {
     TopBar* bar = screen->topBar();
-    EXPECT_EQ(bar->modeChip()->toolTip(),
-              QStringLiteral("Auto Sowing: Active. Tap to switch to Full Manual Mode."));
+    EXPECT_EQ(bar->modeChip()->toolTip(), QStringLiteral("Auto Sowing: Active. Tap to switch to Full Manual Mode."));
     click(bar->modeChip());
     EXPECT_TRUE(ctl().isManualMode());
     EXPECT_EQ(bar->modeChip()->toolTip(),
@@ -273,10 +266,9 @@ TEST(PaceDialogRules, ChipSelectionAndPaceNames)
         int ms;
         const char* name;
     };
-    for (const Case c :
-         {Case{349, "Fast"}, Case{350, "Moderate"}, Case{549, "Moderate"},
-          Case{550, "Clear & Observable (Default)"}, Case{749, "Clear & Observable (Default)"},
-          Case{750, "Slow & Relaxed"}, Case{999, "Slow & Relaxed"}, Case{1000, "Detailed Study"}}) {
+    for (const Case c : {Case{349, "Fast"}, Case{350, "Moderate"}, Case{549, "Moderate"},
+                         Case{550, "Clear & Observable (Default)"}, Case{749, "Clear & Observable (Default)"},
+                         Case{750, "Slow & Relaxed"}, Case{999, "Slow & Relaxed"}, Case{1000, "Detailed Study"}}) {
         SCOPED_TRACE(c.ms);
         EXPECT_EQ(paceName(c.ms), QString::fromUtf8(c.name));
     }
@@ -327,8 +319,7 @@ TEST_F(ScreenTest, PlayerPanelsByModeAndTurn)
 
     // After the match end neither panel is active and the close-round button is gone.
     BoardState over(BoardState::Pits{5, 5, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0}, BoardState::Stores{31, 4},
-                    PlayerIndex::player1, {7, 8, 9, 10, 11, 12, 13}, GameConfig{}, 3, true,
-                    PlayerIndex::player1);
+                    PlayerIndex::player1, {7, 8, 9, 10, 11, 12, 13}, GameConfig{}, 3, true, PlayerIndex::player1);
     ctl().loadStateForTesting(over);
     ctl().notifyListeners();
     EXPECT_FALSE(p1->look().active);
@@ -346,8 +337,7 @@ TEST_F(ScreenTest, CloseRoundButtonRefusesWhileDisabledAndDialogFreezesFigures)
     ctl().loadStateForTesting(s);
     ctl().notifyListeners();
     EXPECT_EQ(button->toolTip(),
-              QStringLiteral(
-                  "Claim your side's cholis (9) and close Round 3 early to replenish for the next round."));
+              QStringLiteral("Claim your side's cholis (9) and close Round 3 early to replenish for the next round."));
 
     click(button);
     auto* dialog = ModalOverlay::topmostIn(screen.get());
@@ -382,8 +372,7 @@ TEST_F(ScreenTest, ConfirmingClosesTheRoundEarly)
     ASSERT_NE(dialog, nullptr);
     click(dialog->findChild<TapTarget*>("confirmCloseRound"));
     EXPECT_TRUE(ctl().isAnimating());
-    EXPECT_EQ(ctl().statusMessage(),
-              QStringLiteral("Closing round! P1 claims 35 cholis, AI claims 35 cholis."));
+    EXPECT_EQ(ctl().statusMessage(), QStringLiteral("Closing round! P1 claims 35 cholis, AI claims 35 cholis."));
     scheduler->runUntilIdle();
     EXPECT_EQ(ctl().boardState().roundNumber(), 2);
 }
