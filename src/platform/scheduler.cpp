@@ -9,7 +9,42 @@
 
 namespace orvanti {
 
+std::shared_ptr<OneShotSignal> OneShotSignal::create(std::weak_ptr<Scheduler> scheduler)
+{
+    auto signal = create();
+    signal->_usesDefaultScheduler = false;
+    signal->_scheduler = std::move(scheduler);
+    return signal;
+}
+
+void OneShotSignal::_resume(std::vector<std::coroutine_handle<>> waiters)
+{
+    for (auto handle : waiters)
+        handle.resume();
+}
+
 void OneShotSignal::complete()
+{
+    if (_completed)
+        return;
+    _completed = true;
+    auto waiters = std::move(_waiters);
+    _waiters.clear();
+    if (waiters.empty())
+        return;
+    const auto scheduler = _usesDefaultScheduler ? Scheduler::defaultScheduler() : _scheduler.lock();
+    if (!scheduler) {
+        // Nothing is left to run a later turn; resuming now is the only way to release them.
+        _resume(std::move(waiters));
+        return;
+    }
+    // The posted call owns the signal, so a resumed waiter may drop the last other owner.
+    scheduler->post([keepAlive = shared_from_this(), waiters = std::move(waiters)]() mutable {
+        _resume(std::move(waiters));
+    });
+}
+
+void OneShotSignal::_completeFromTimer()
 {
     if (_completed)
         return;
@@ -17,10 +52,9 @@ void OneShotSignal::complete()
     // A resumed coroutine may drop the last owner of this signal or await it again; keep it
     // alive and resume from a private copy of the waiters.
     const auto keepAlive = shared_from_this();
-    const auto waiters = std::move(_waiters);
+    auto waiters = std::move(_waiters);
     _waiters.clear();
-    for (auto handle : waiters)
-        handle.resume();
+    _resume(std::move(waiters));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -82,15 +116,34 @@ RealScheduler::RealScheduler() : _startMs(QDateTime::currentMSecsSinceEpoch()) {
 
 std::shared_ptr<OneShotSignal> RealScheduler::pause(int ms)
 {
-    auto signal = OneShotSignal::create();
+    auto signal = OneShotSignal::create(weak_from_this());
     auto* context = QCoreApplication::instance();
     if (!context) {
         // Without an event loop nothing could ever fire; do not leave the waiter hanging.
-        signal->complete();
+        signal->_completeFromTimer();
         return signal;
     }
-    QTimer::singleShot(std::max(0, ms), Qt::PreciseTimer, context, [signal] { completeIfPending(signal); });
+    QTimer::singleShot(std::max(0, ms), Qt::PreciseTimer, context,
+                       [signal] { signal->_completeFromTimer(); });
     return signal;
+}
+
+void RealScheduler::post(std::function<void()> callback)
+{
+    auto* context = QCoreApplication::instance();
+    if (!context) {
+        // No event loop will ever turn: run it now rather than never.
+        if (callback)
+            callback();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        context,
+        [cb = std::move(callback)] {
+            if (cb)
+                cb();
+        },
+        Qt::QueuedConnection);
 }
 
 std::unique_ptr<TimerHandle> RealScheduler::singleShot(int ms, std::function<void()> callback)
@@ -139,13 +192,22 @@ private:
 std::shared_ptr<OneShotSignal> FakeScheduler::pause(int ms)
 {
     _pauses.push_back(ms);
-    auto signal = OneShotSignal::create();
+    auto signal = OneShotSignal::create(weak_from_this());
     auto entry = std::make_shared<Entry>();
     entry->due = _now + std::max(0, ms);
     entry->seq = _seq++;
-    entry->fire = [signal] { completeIfPending(signal); };
+    entry->fire = [signal] { signal->_completeFromTimer(); };
     _entries.push_back(std::move(entry));
     return signal;
+}
+
+void FakeScheduler::post(std::function<void()> callback)
+{
+    auto entry = std::make_shared<Entry>();
+    entry->due = _now;
+    entry->seq = _seq++;
+    entry->fire = std::move(callback);
+    _entries.push_back(std::move(entry));
 }
 
 std::unique_ptr<TimerHandle> FakeScheduler::singleShot(int ms, std::function<void()> callback)

@@ -10,14 +10,21 @@
 
 namespace orvanti {
 
+class Scheduler;
+
 // A one-shot signal: completed at most once; any number of coroutines may co_await it.
-// Awaiting a completed signal resumes at once. Completion resumes the waiters
-// synchronously, in the order they started waiting. Shared ownership lets a waiter keep
-// the signal alive even if its owner drops it.
+// Awaiting a completed signal resumes at once. Completing it never runs a waiter inside the
+// completing call: the waiters resume afterwards, in the order they started waiting, on a later
+// turn of the scheduler's event loop (fake time in tests). So a command that completes a signal
+// finishes all of its own work before the sequence it released takes another step. Shared
+// ownership lets a waiter keep the signal alive even if its owner drops it.
 class OneShotSignal : public std::enable_shared_from_this<OneShotSignal>
 {
 public:
+    // Waiters resume on the default scheduler.
     static std::shared_ptr<OneShotSignal> create() { return std::shared_ptr<OneShotSignal>(new OneShotSignal); }
+    // Waiters resume on `scheduler`; should it be gone by then, they resume within complete().
+    static std::shared_ptr<OneShotSignal> create(std::weak_ptr<Scheduler> scheduler);
 
     bool isCompleted() const { return _completed; }
     void complete();
@@ -33,8 +40,18 @@ public:
 
 private:
     OneShotSignal() = default;
+    // Completes and resumes the waiters now: only for the scheduler's own timers, whose callback
+    // is already a turn of its own.
+    void _completeFromTimer();
+    static void _resume(std::vector<std::coroutine_handle<>> waiters);
+
     bool _completed = false;
+    bool _usesDefaultScheduler = true;
+    std::weak_ptr<Scheduler> _scheduler;
     std::vector<std::coroutine_handle<>> _waiters;
+
+    friend class RealScheduler;
+    friend class FakeScheduler;
 };
 
 // Completes `signal` if it exists and is still pending.
@@ -55,7 +72,7 @@ public:
 
 // Source of time for pauses and one-shot timers. The real one runs on QTimer; the fake one
 // (tests) moves only when told and records every pause, so tests never sleep.
-class Scheduler
+class Scheduler : public std::enable_shared_from_this<Scheduler>
 {
 public:
     virtual ~Scheduler() = default;
@@ -63,6 +80,9 @@ public:
     virtual std::shared_ptr<OneShotSignal> pause(int ms) = 0;
     // Runs `callback` once after `ms` milliseconds unless the handle is cancelled/destroyed.
     virtual std::unique_ptr<TimerHandle> singleShot(int ms, std::function<void()> callback) = 0;
+    // Runs `callback` on a later turn of the event loop, after everything that runs now; posts run
+    // in the order they were made. Cannot be cancelled.
+    virtual void post(std::function<void()> callback) = 0;
     // Milliseconds since this scheduler started.
     virtual std::int64_t elapsedMs() const = 0;
 
@@ -79,6 +99,7 @@ public:
     RealScheduler();
     std::shared_ptr<OneShotSignal> pause(int ms) override;
     std::unique_ptr<TimerHandle> singleShot(int ms, std::function<void()> callback) override;
+    void post(std::function<void()> callback) override;
     std::int64_t elapsedMs() const override;
 
 private:
@@ -91,6 +112,8 @@ class FakeScheduler : public Scheduler
 public:
     std::shared_ptr<OneShotSignal> pause(int ms) override;
     std::unique_ptr<TimerHandle> singleShot(int ms, std::function<void()> callback) override;
+    // Due at the current time: the next step() or advance() (even of 0 ms) runs it.
+    void post(std::function<void()> callback) override;
     std::int64_t elapsedMs() const override { return _now; }
 
     // Moves time forward by `ms`, firing everything due, in time order (equal times in the

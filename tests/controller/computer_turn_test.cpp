@@ -78,6 +78,87 @@ TEST_F(ComputerTurn, ReactsAfterSeventyThenThirtyPercentOfTheDelay)
     }
 }
 
+TEST_F(ComputerTurn, ReturnsToIdleWithANotification)
+{
+    // What the listeners last heard must be what the getters say: the mascot animates on it.
+    struct Case
+    {
+        const char* name;
+        BoardState state;
+        int pit;
+        bool closeRound; // closes the round early while the computer is thinking
+        bool matchOver;
+    };
+    const Case cases[] = {
+        {"after the computer's move", quietMove({20, 27}), 0, false, false},
+        // The computer's only seed ends the round; player 1 cannot refill a single pit.
+        {"after a match-ending move", makeState({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, {3, 66}), 6,
+         false, true},
+        {"after a round close", quietMove({20, 27}), 0, true, false},
+        // The close leaves player 1 with 3 seeds: not one pit can be refilled.
+        {"after a match-ending round close", makeState({1, 0, 0, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5, 5}, {2, 32}),
+         0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->resetGame();
+        playerMoves(c.state, c.pit);
+        ASSERT_TRUE(controller->isAiThinking());
+        if (c.closeRound)
+            controller->closeRoundEarly();
+        clock->runUntilIdle();
+        EXPECT_EQ(controller->boardState().isGameOver(), c.matchOver);
+        EXPECT_EQ(controller->aiAttitudePhase(), AiAttitudePhase::idleWatching);
+        ASSERT_FALSE(moments.empty());
+        EXPECT_EQ(moments.back().phase, AiAttitudePhase::idleWatching) << "the listeners heard it";
+        EXPECT_FALSE(moments.back().thinking);
+        EXPECT_FALSE(moments.back().animating);
+    }
+}
+
+TEST_F(ComputerTurn, TheSecondPauseIsFixedWhenTheTurnIsScheduled)
+{
+    // 2500 ms: the choice after 1750, the playback 750 later, whatever the delay becomes meanwhile.
+    for (const int changedTo : {600, 5000}) {
+        SCOPED_TRACE(changedTo);
+        controller->resetGame();
+        controller->setAiReactionDelay(2500);
+        playerMoves(quietMove({20, 27}), 0);
+        const auto t0 = clock->elapsedMs();
+        clock->advance(1000);
+        controller->setAiReactionDelay(changedTo);
+        clock->advance(750);
+        ASSERT_TRUE(controller->highlightPit());
+        clock->advance(749);
+        EXPECT_FALSE(controller->isAnimating());
+        clock->advance(1);
+        EXPECT_TRUE(controller->isAnimating());
+        EXPECT_EQ(clock->elapsedMs() - t0, 2500);
+        clock->runUntilIdle();
+    }
+}
+
+TEST_F(ComputerTurn, StandingDownLeavesThePlayersHighlight)
+{
+    // The round is closed between the computer's choice and its playback; player 1 opens the
+    // next round before the computer's pause ends.
+    playerMoves(quietMove({20, 27}), 0);
+    clock->advance(1750);
+    ASSERT_TRUE(controller->highlightPit());
+    controller->closeRoundEarly();
+    clock->advance(700);
+    ASSERT_EQ(controller->boardState().roundNumber(), 2);
+    ASSERT_EQ(controller->boardState().currentPlayer(), PlayerIndex::player1);
+    tap(2);
+    ASSERT_TRUE(controller->isAnimating());
+    ASSERT_EQ(controller->highlightPit(), 2);
+    clock->advance(50); // the computer's pause ends: it stands down
+    EXPECT_EQ(controller->highlightPit(), 2) << "the player's playback keeps its highlight";
+    EXPECT_TRUE(controller->isAnimating());
+    EXPECT_FALSE(controller->isAiThinking());
+    EXPECT_EQ(controller->visualPits()[2], 0) << "the player's pickup, not the computer's move";
+}
+
 TEST_F(ComputerTurn, AttitudeSetsTheSoundAndTheLine)
 {
     struct Case

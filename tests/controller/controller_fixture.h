@@ -104,6 +104,9 @@ class ControllerTest : public ::testing::Test
     std::vector<HapticKind> takeHaptics() { return std::exchange(haptics->events, {}); }
 
     void tap(int pit) { controller->onPitTapped(pit); }
+    // Runs what the last commands released (their waiters resume on a later turn), without
+    // moving time.
+    void settle() { clock->advance(0); }
     void load(const BoardState& state) { controller->loadStateForTesting(state); }
     void passAndPlay() { controller->setGameMode(GameMode::passAndPlay); }
 

@@ -43,6 +43,7 @@ TEST_F(Manual, EachDropWaitsForItsPitAndWrongTapsAreRefused)
 
     tap(1);
     EXPECT_EQ(takeSounds(), (std::vector<Sound>{drop(1)}));
+    settle();
     EXPECT_EQ(controller->visualPits()[1], 1);
     EXPECT_FALSE(controller->manualTargetPit());
     clock->runUntilIdle();
@@ -58,6 +59,7 @@ TEST_F(Manual, EachDropWaitsForItsPitAndWrongTapsAreRefused)
     EXPECT_TRUE(controller->activeCelebration()->loopUntilDismissed());
     takeSounds();
     tap(3);
+    settle();
     EXPECT_FALSE(controller->activeCelebration());
     EXPECT_EQ(controller->visualStores()[0], 9);
     // The tap's own capture sound, then the step's.
@@ -75,6 +77,9 @@ TEST_F(Manual, ProceedReleasesTheWaitWithTheStepsSound)
     takeSounds();
     controller->proceedManualStep();
     EXPECT_EQ(takeSounds(), (std::vector<Sound>{drop(1)}));
+    EXPECT_EQ(controller->visualPits()[1], 0) << "the step plays after the command, not inside it";
+    EXPECT_FALSE(controller->hasPendingManualStep());
+    settle();
     EXPECT_EQ(controller->visualPits()[1], 1);
     controller->proceedManualStep(); // nothing pending: nothing happens
     EXPECT_TRUE(takeSounds().empty());
@@ -90,6 +95,7 @@ TEST_F(Manual, SwitchingManualOffMidWaitPlaysTheRestAutomatically)
     ASSERT_TRUE(controller->hasPendingManualStep());
     takeSounds();
     controller->setManualMode(false);
+    settle();
     // The release's own sound, then the drop itself, which is now automatic.
     EXPECT_EQ(takeSounds(), (std::vector<Sound>{drop(5), drop(5)}));
     EXPECT_FALSE(controller->hasPendingManualStep());
@@ -131,6 +137,7 @@ TEST_F(Manual, PasuOfThePlayerWaitsForItsClaimWithACow)
     EXPECT_EQ(controller->activeCelebration()->character(), AvatarCharacter::cow);
     EXPECT_EQ(takeSoundNames(), (std::vector<QString>{"cow_moo", "cow_moo"})) << "dance sound, then the moo";
     tap(3);
+    settle();
     EXPECT_EQ(takeSoundNames(), (std::vector<QString>{"cow_moo", "pasu_win"}));
     EXPECT_FALSE(controller->activeCelebration());
     EXPECT_EQ(controller->visualStores()[0], 27);
@@ -157,6 +164,7 @@ TEST_F(Manual, TheComputersPasuIsSnatchedByTheRobotArm)
     controller->onRobotArmSnatchMoment();
     EXPECT_EQ(controller->visualPits()[7], 0);
     controller->completeRobotArmSnatch();
+    settle();
     EXPECT_EQ(controller->visualStores()[1], 26);
     EXPECT_FALSE(controller->isPasuClaimActive());
     EXPECT_EQ(controller->statusMessage(),
@@ -177,6 +185,7 @@ TEST_F(Manual, TheComputersPasuIsSnatchedByTheRobotArm)
         clock->runUntilIdle();
         clock->clearPauses();
         controller->completeRobotArmSnatch();
+        settle();
         EXPECT_EQ(clock->pauses(), (std::vector<int>{expected}));
     }
 }

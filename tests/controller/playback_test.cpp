@@ -243,6 +243,7 @@ TEST_F(Playback, AMatchWinIsAnnouncedAndCelebratedWhenCelebrationsAreOn)
             EXPECT_EQ(controller->activeCelebration()->totalLoops(), 2);
             EXPECT_TRUE(controller->isAnimating()) << "waits for the dance";
             controller->clearCelebration();
+            settle();
         }
         EXPECT_FALSE(controller->isAnimating());
         EXPECT_FALSE(controller->activeCelebration());

@@ -185,6 +185,8 @@ TEST_F(Events, ASecondCelebrationReleasesTheWaitForTheFirstAndStays)
     awaitAndFlag(controller->waitForCelebration(), done);
     EXPECT_FALSE(done);
     controller->triggerCelebration(second);
+    EXPECT_FALSE(done) << "released after the command, not inside it";
+    settle();
     EXPECT_TRUE(done);
     EXPECT_EQ(controller->activeCelebration(), second);
     EXPECT_EQ(takeSoundNames(), (std::vector<QString>{"kitten_meow", "elephant_trumpet"}));
@@ -192,6 +194,7 @@ TEST_F(Events, ASecondCelebrationReleasesTheWaitForTheFirstAndStays)
     bool secondDone = false;
     awaitAndFlag(controller->waitForCelebration(), secondDone);
     controller->clearCelebration();
+    settle();
     EXPECT_TRUE(secondDone);
     EXPECT_FALSE(controller->activeCelebration());
 }
@@ -206,6 +209,8 @@ TEST_F(Events, RobotArmSnatchEmptiesThePitAndResumesWhenComplete)
     EXPECT_EQ(controller->visualPits()[9], 0);
     EXPECT_FALSE(done);
     controller->completeRobotArmSnatch();
+    EXPECT_FALSE(done);
+    settle();
     EXPECT_TRUE(done);
     EXPECT_FALSE(controller->activeRobotArmEvent());
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Smoke test of the real game binary in a virtual X display: the window appears, a tap on one of
 # player 1's pits changes the board, the computer answers on its own, and Ctrl+Q closes the game
-# with exit code 0. Also prints the game's idle CPU use (no assertion).
+# with exit code 0. Also measures the game's CPU use while it waits for the player, right after the
+# start and again once the computer has answered; the second must be (nearly) nothing.
 #
 # With the third argument "keys" the move is played from the keyboard alone: Right shows the
 # board's focus ring, Right and Enter sow pit 2.
 #
 # usage: play_one_move.sh ORVANTI_BINARY GALLERY_BINARY [keys]
-# env:   ORVANTI_E2E_IDLE_SECONDS  idle span measured before the first move (default 3)
+# env:   ORVANTI_E2E_IDLE_SECONDS  length of each idle span measured (default 5; 0 skips both)
 #        ORVANTI_E2E_KEEP          directory to copy the screenshots and logs into (optional)
 #
 # Exit codes: 0 passed, 1 failed, 77 skipped (a required tool is missing).
@@ -16,7 +17,7 @@ set -u
 GAME=${1:-}
 GALLERY=${2:-}
 MODE=${3:-mouse}
-IDLE_SECONDS=${ORVANTI_E2E_IDLE_SECONDS:-3}
+IDLE_SECONDS=${ORVANTI_E2E_IDLE_SECONDS:-5}
 TITLE="Orvanti - Digital Heritage Board Game"
 
 if [[ -z "$GAME" || -z "$GALLERY" || ! -x "$GAME" || ! -x "$GALLERY" ]]; then
@@ -206,15 +207,23 @@ cpu_ticks() {
     set -- $stat
     echo $((${12} + ${13}))
 }
-if ((IDLE_SECONDS > 0)); then
-    T0=$(cpu_ticks)
-    W0=$(now_ms)
+# Prints "<ticks> <cpu ms> <wall ms>" of the game over IDLE_SECONDS of waiting.
+measure_idle() {
+    local t0 t1 w0 w1 hz
+    t0=$(cpu_ticks) || return 1
+    w0=$(now_ms)
     sleep "$IDLE_SECONDS"
-    T1=$(cpu_ticks)
-    W1=$(now_ms)
-    HZ=$(getconf CLK_TCK)
-    CPU_MS=$(((T1 - T0) * 1000 / HZ))
-    echo "idle: ${CPU_MS} ms CPU over $((W1 - W0)) ms wall ($(awk -v c="$CPU_MS" -v w="$((W1 - W0))" 'BEGIN { printf "%.1f", 100 * c / w }') % of one core)"
+    t1=$(cpu_ticks) || return 1
+    w1=$(now_ms)
+    hz=$(getconf CLK_TCK)
+    echo "$((t1 - t0)) $(((t1 - t0) * 1000 / hz)) $((w1 - w0))"
+}
+report_idle() { # label ticks cpu_ms wall_ms
+    echo "idle $1: $2 ticks = $3 ms CPU over $4 ms wall ($(awk -v c="$3" -v w="$4" 'BEGIN { printf "%.1f", 100 * c / w }') % of one core)"
+}
+if ((IDLE_SECONDS > 0)); then
+    read -r START_TICKS START_CPU START_WALL < <(measure_idle) || fail "could not read the game's CPU time"
+    report_idle "right after the start" "$START_TICKS" "$START_CPU" "$START_WALL"
 fi
 
 # ---- 3. Player 1 taps a pit; the board changes; the computer answers ----------------------------
@@ -253,6 +262,16 @@ N=$(diff_pixels "$AFTER_PLAYER" "$AFTER_COMPUTER" "$UPPER_ROW")
 ((N > 50)) || fail "the computer's move left its row as it was"
 check "the computer answered ($N pixels of its row changed) and the board settled"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited during play"
+
+# Player 1's turn: nothing animates (the robot froze when the computer finished), no timer ticks.
+# A frame loop costs several per cent of a core; 2 % leaves room for the odd stray event.
+if ((IDLE_SECONDS > 0)); then
+    read -r AFTER_TICKS AFTER_CPU AFTER_WALL < <(measure_idle) || fail "could not read the game's CPU time"
+    report_idle "after the computer's answer" "$AFTER_TICKS" "$AFTER_CPU" "$AFTER_WALL"
+    ((AFTER_CPU * 100 <= 2 * AFTER_WALL)) ||
+        fail "the game uses $AFTER_CPU ms CPU over $AFTER_WALL ms while it waits for the player"
+    check "idle while it waits for the player"
+fi
 
 # ---- 4. Ctrl+Q closes the window; the process exits with 0 -----------------------------------------
 timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null

@@ -31,9 +31,10 @@ QCoro::Task<> pauseTwice(std::shared_ptr<Scheduler> scheduler, std::vector<std::
     log.push_back("done");
 }
 
-TEST(OneShotSignal, CompletesOnceAndResumesWaitersInOrder)
+TEST(OneShotSignal, ResumesWaitersInOrderAfterTheCompletingCallReturns)
 {
-    auto signal = OneShotSignal::create();
+    auto scheduler = std::make_shared<FakeScheduler>();
+    auto signal = OneShotSignal::create(scheduler);
     std::vector<int> order;
     auto waiter = [](std::shared_ptr<OneShotSignal> s, std::vector<int>& out, int id) -> QCoro::Task<> {
         co_await *s;
@@ -43,29 +44,87 @@ TEST(OneShotSignal, CompletesOnceAndResumesWaitersInOrder)
     auto b = waiter(signal, order, 2);
     EXPECT_TRUE(order.empty());
     completeIfPending(signal);
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(signal->isCompleted());
+    EXPECT_TRUE(order.empty()) << "no waiter runs inside complete()";
+    EXPECT_EQ(scheduler->pendingCount(), 1);
     completeIfPending(signal); // a second completion resumes nobody again
-    EXPECT_EQ(order.size(), 2u);
+    scheduler->advance(0);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(scheduler->elapsedMs(), 0) << "a released wait costs no time";
+    EXPECT_TRUE(scheduler->pauses().empty());
     // Awaiting a completed signal goes straight through.
     auto c = waiter(signal, order, 3);
     EXPECT_EQ(order.back(), 3);
     completeIfPending(nullptr); // no signal: nothing happens
 }
 
+TEST(OneShotSignal, ReleasedWaitersRunAfterEverythingAlreadyDue)
+{
+    // A wait released early joins the queue behind what is due now, in completion order.
+    auto scheduler = std::make_shared<FakeScheduler>();
+    std::vector<std::string> log;
+    auto first = OneShotSignal::create(scheduler);
+    auto second = OneShotSignal::create(scheduler);
+    auto waiter = [](std::shared_ptr<OneShotSignal> s, std::vector<std::string>& out,
+                     std::string name) -> QCoro::Task<> {
+        co_await *s;
+        out.push_back(name);
+    };
+    auto a = waiter(first, log, "first");
+    auto b = waiter(second, log, "second");
+    scheduler->post([&] { log.push_back("posted"); });
+    second->complete();
+    first->complete();
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(scheduler->step());
+    EXPECT_EQ(log, (std::vector<std::string>{"posted"}));
+    scheduler->runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"posted", "second", "first"}));
+}
+
 TEST(OneShotSignal, SurvivesWaiterDroppingTheLastOwner)
 {
-    auto holder = std::make_shared<std::shared_ptr<OneShotSignal>>(OneShotSignal::create());
+    auto scheduler = std::make_shared<FakeScheduler>();
+    auto holder = std::make_shared<std::shared_ptr<OneShotSignal>>(OneShotSignal::create(scheduler));
     bool resumed = false;
     auto task = [](std::shared_ptr<std::shared_ptr<OneShotSignal>> h, bool& flag) -> QCoro::Task<> {
         co_await **h;
-        h->reset(); // drops what might be the last owner while complete() is still running
+        h->reset(); // drops what might be the last owner while the signal is still resuming it
         flag = true;
     }(holder, resumed);
-    OneShotSignal* raw = holder->get();
     std::weak_ptr<OneShotSignal> weak = *holder;
-    raw->complete();
+    (*holder)->complete();
+    EXPECT_FALSE(resumed);
+    scheduler->advance(0);
     EXPECT_TRUE(resumed);
     EXPECT_TRUE(weak.expired());
+}
+
+TEST(OneShotSignal, WithoutItsSchedulerWaitersResumeRatherThanHang)
+{
+    auto scheduler = std::make_shared<FakeScheduler>();
+    auto signal = OneShotSignal::create(scheduler);
+    bool resumed = false;
+    auto task = [](std::shared_ptr<OneShotSignal> s, bool& flag) -> QCoro::Task<> {
+        co_await *s;
+        flag = true;
+    }(signal, resumed);
+    scheduler.reset();
+    signal->complete();
+    EXPECT_TRUE(resumed);
+}
+
+TEST(OneShotSignal, DefaultSchedulerResumesOnTheEventLoop)
+{
+    auto signal = OneShotSignal::create();
+    bool resumed = false;
+    auto task = [](std::shared_ptr<OneShotSignal> s, bool& flag) -> QCoro::Task<> {
+        co_await *s;
+        flag = true;
+    }(signal, resumed);
+    signal->complete();
+    EXPECT_FALSE(resumed);
+    EXPECT_TRUE(spinUntil([&] { return resumed; }));
 }
 
 TEST(FakeScheduler, CoroutineResumesOnlyWhenFakeTimeAdvances)

@@ -9,12 +9,15 @@
 #include "ui/services/audio_service_native.h"
 #include "ui/widgets/ai_attitude_mascot.h"
 #include "ui/widgets/board_painter_geometry.h"
+#include "ui/widgets/dance_studio_dialog.h"
 #include "ui/widgets/miniature_dancer_overlay.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
 #include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
@@ -81,6 +84,41 @@ protected:
     }
 
     GameController& ctl() { return screen->controller(); }
+
+    // A real tap (press and release) over the centre of `pit`.
+    void clickPit(int pit)
+    {
+        const QPoint centre = screen->pitCentreInWindow(pit);
+        QWidget* target = screen->childAt(centre);
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(screen.get(), centre));
+    }
+
+    void load(const BoardState::Pits& pits, const BoardState::Stores& stores)
+    {
+        ctl().loadStateForTesting(
+            BoardState(pits, stores, PlayerIndex::player1, {}, GameConfig{}, 1, false, std::nullopt));
+    }
+
+    // Fake time, one deadline at a time, until `done` holds; false when time runs dry first.
+    template <typename Pred> bool stepUntil(Pred done)
+    {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            if (!scheduler->step())
+                break;
+        }
+        QCoreApplication::processEvents();
+        return done();
+    }
+
+    // Display frames until the dance on screen has run to its end and reported it.
+    void finishDance()
+    {
+        MiniatureDancerOverlay* dancer = screen->dancerOverlay();
+        ASSERT_NE(dancer, nullptr);
+        frames.advance(dancer->driverDurationMs() + 100, 50);
+        QCoreApplication::processEvents();
+    }
 
     std::shared_ptr<FakeScheduler> scheduler = std::make_shared<FakeScheduler>();
     FakeFrameClock frames;
@@ -596,6 +634,7 @@ TEST_F(ScreenTest, BottomBarShowsManualPromptOnlyWithPendingStep)
     EXPECT_EQ(screen->bottomBar()->height(), 42);
     const int seedsBefore = ctl().visualPits()[4];
     click(screen->bottomBar()->promptPill()); // performs the pending drop
+    scheduler->advance(0);
     EXPECT_EQ(ctl().visualPits()[4], seedsBefore + 1);
 }
 
@@ -611,7 +650,8 @@ TEST_F(ScreenTest, TapOnPromptDanceAnswersTheManualStepOnce)
     ctl().onPitTapped(0);
     scheduler->step(); // pickup pause; the drop waits for its tap
     ctl().proceedManualStep();
-    scheduler->step(); // drop pause; the capture prompt dances until tapped
+    scheduler->advance(0); // the released drop
+    scheduler->step();     // drop pause; the capture prompt dances until tapped
     QCoreApplication::processEvents();
     ASSERT_EQ(ctl().manualAction(), ManualStepAction::capture);
     MiniatureDancerOverlay* dancer = screen->dancerOverlay();
@@ -624,6 +664,7 @@ TEST_F(ScreenTest, TapOnPromptDanceAnswersTheManualStepOnce)
     EXPECT_EQ(screen->childAt(somewhere), dancer);
     QTest::mouseClick(dancer, Qt::LeftButton, {}, dancer->mapFrom(screen.get(), somewhere));
     QCoreApplication::processEvents();
+    scheduler->advance(0);
     EXPECT_FALSE(ctl().activeCelebration().has_value());
     EXPECT_EQ(ctl().visualStores()[0], 5) << "the capture is performed exactly once";
     const auto heard = takeSounds();
@@ -631,6 +672,137 @@ TEST_F(ScreenTest, TapOnPromptDanceAnswersTheManualStepOnce)
         << "no pit tap reached the board";
     scheduler->runUntilIdle();
     EXPECT_EQ(ctl().boardState().stores()[0], 5);
+}
+
+TEST_F(ScreenTest, APasuDanceThenACaptureDanceEachHoldThePlaybackOnce)
+{
+    // Player 1's single seed makes pit 1 a Pasu; the empty pit 2 then captures pit 3's five.
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "a preview raised during the Pasu dance" : "the Pasu dance runs to its end");
+        open(QSize(1280, 720));
+        ctl().setCelebrationSettings(true, true, 1, std::nullopt, 600, 0.6, 1.0);
+        load({1, 3, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {11, 0});
+        clickPit(0);
+        ASSERT_TRUE(stepUntil([&] { return ctl().activeCelebration().has_value(); }));
+        ASSERT_EQ(ctl().activeCelebration()->pit(), 1) << "the Pasu's dance";
+        QPointer<MiniatureDancerOverlay> pasuDance = screen->dancerOverlay();
+        ASSERT_FALSE(pasuDance.isNull());
+
+        if (preview) {
+            DanceStudioDialog::show(screen.get(), ctl());
+            auto* dialog = ModalOverlay::topmostIn(screen.get());
+            ASSERT_NE(dialog, nullptr);
+            click(dialog->findChild<QAbstractButton*>("danceTile_kitten_catPitJump"));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(ctl().activeCelebration()->character(), AvatarCharacter::kitten);
+        } else {
+            finishDance();
+            EXPECT_FALSE(ctl().activeCelebration().has_value());
+        }
+        EXPECT_EQ(ctl().visualStores()[0], 15) << "the capture waits for the command to return";
+        scheduler->advance(0);
+        QCoreApplication::processEvents();
+
+        // The capture raises its own dance, started from its beginning, and the move waits for it.
+        ASSERT_TRUE(ctl().activeCelebration().has_value());
+        EXPECT_EQ(ctl().activeCelebration()->pit(), 3) << "the capture's dance";
+        EXPECT_EQ(ctl().visualStores()[0], 20);
+        MiniatureDancerOverlay* captureDance = screen->dancerOverlay();
+        ASSERT_NE(captureDance, nullptr);
+        EXPECT_EQ(captureDance->event(), *ctl().activeCelebration());
+        EXPECT_DOUBLE_EQ(captureDance->progress(), 0.0);
+        EXPECT_TRUE(ctl().isAnimating());
+        scheduler->advance(60000); // no pause stands in for the dance
+        EXPECT_TRUE(ctl().isAnimating());
+
+        finishDance();
+        EXPECT_FALSE(ctl().activeCelebration().has_value());
+        EXPECT_TRUE(stepUntil([&] { return !ctl().isAnimating(); }))
+            << "the move ends after the capture's dance";
+        EXPECT_EQ(screen->dancerOverlay(), nullptr);
+        EXPECT_EQ(ctl().boardState().stores()[0], 20) << "each step played once";
+        EXPECT_EQ(ctl().boardState().currentPlayer(), PlayerIndex::player2);
+        EXPECT_EQ(ctl().aiAttitudePhase(), AiAttitudePhase::transitioningToMove)
+            << "the computer's turn follows";
+    }
+}
+
+TEST_F(ScreenTest, ManualModeSwitchedOnDuringADanceWaitsForTheNextTap)
+{
+    // Pit 0's two seeds: the first makes pit 1 a Pasu, the second is the drop into pit 2.
+    ctl().setCelebrationSettings(true, true, 1, std::nullopt, 600, 0.6, 1.0);
+    load({2, 3, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {15, 0});
+    clickPit(0);
+    ASSERT_TRUE(stepUntil([&] { return ctl().activeCelebration().has_value(); }));
+    ASSERT_EQ(ctl().activeCelebration()->pit(), 1) << "the Pasu's dance";
+    click(screen->topBar()->modeChip());
+    ASSERT_TRUE(ctl().isManualMode());
+
+    finishDance(); // the dance's end clears it and answers a pending step, if any
+    scheduler->advance(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ctl().hasPendingManualStep()) << "the drop waits for the player";
+    EXPECT_EQ(ctl().manualTargetPit(), 2);
+    EXPECT_EQ(ctl().visualPits()[2], 0);
+    EXPECT_TRUE(screen->bottomBar()->showsManualPrompt());
+
+    clickPit(2);
+    scheduler->advance(0);
+    EXPECT_EQ(ctl().visualPits()[2], 1);
+    EXPECT_FALSE(ctl().hasPendingManualStep());
+}
+
+TEST_F(ScreenTest, NothingAnimatesOnceTheComputerHasPlayed)
+{
+    // Player 1's one seed into pit 1 ends the turn on two empty pits: the computer answers.
+    const BoardState::Pits quiet{1, 0, 0, 0, 5, 5, 5, 1, 1, 1, 1, 1, 1, 1};
+    struct Case
+    {
+        const char* name;
+        BoardState::Pits pits;
+        BoardState::Stores stores;
+        int pit;
+        bool closeRound; // closes the round while the computer is thinking
+        bool matchOver;
+    };
+    const Case cases[] = {
+        {"after the computer's move", quiet, {20, 27}, 0, false, false},
+        // The computer's only seed ends the round; player 1 cannot refill a single pit.
+        {"after a match-ending move", {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, {3, 66}, 6, false, true},
+        {"after a round close", quiet, {20, 27}, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(QSize(1280, 720));
+        AiAttitudeMascot* mascot = screen->player2Region()->mascot();
+        ASSERT_NE(mascot, nullptr);
+        EXPECT_FALSE(frames.isRunning()) << "idle at the start";
+        load(c.pits, c.stores);
+        clickPit(c.pit);
+        ASSERT_TRUE(stepUntil([&] { return ctl().isAiThinking(); }));
+        EXPECT_TRUE(mascot->isAnimating()) << "the robot moves during the computer's turn";
+        if (c.closeRound) {
+            click(screen->sideBar()->closeRoundButton());
+            auto* dialog = ModalOverlay::topmostIn(screen.get());
+            ASSERT_NE(dialog, nullptr);
+            click(dialog->findChild<TapTarget*>("confirmCloseRound"));
+        }
+        scheduler->runUntilIdle();
+        // Finite transitions (the close-round button's 200 ms change of look) run out on a few
+        // frames; nothing repeating may be left.
+        frames.advance(1000, 50);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(ctl().boardState().isGameOver(), c.matchOver);
+        EXPECT_FALSE(ctl().isAnimating());
+        EXPECT_EQ(ctl().aiAttitudePhase(), AiAttitudePhase::idleWatching);
+        EXPECT_FALSE(ctl().isAiThinking());
+        EXPECT_FALSE(mascot->isAnimating()) << "the robot freezes";
+        EXPECT_FALSE(screen->spinAnimation().isAnimating());
+        EXPECT_EQ(screen->dancerOverlay(), nullptr);
+        EXPECT_FALSE(frames.isRunning()) << frames.activeDriverCount() << " drivers still take frames";
+        EXPECT_EQ(scheduler->pendingCount(), 0);
+    }
 }
 
 TEST_F(ScreenTest, ClosingDuringPlaybackLeavesNothingRunning)

@@ -212,7 +212,7 @@ void GameController::triggerCelebration(const CelebrationEvent& event)
     auto previous = std::move(_celebrationCompleter);
     _celebrationCompleter.reset();
     completeIfPending(previous);
-    _celebrationCompleter = OneShotSignal::create();
+    _celebrationCompleter = OneShotSignal::create(_scheduler);
     _activeCelebration = event;
     AudioService::instance().playCelebration(event.character(), event.move());
     notifyListeners();
@@ -237,7 +237,7 @@ void GameController::clearCelebration()
 
 QCoro::Task<> GameController::triggerRobotArmSnatch(int pit)
 {
-    auto signal = OneShotSignal::create();
+    auto signal = OneShotSignal::create(_scheduler);
     _robotArmCompleter = signal;
     _activeRobotArmEvent = RobotArmEvent(pit, wall_clock::nowMs());
     notifyListeners();
@@ -283,8 +283,7 @@ void GameController::_clearManualWait()
 
 void GameController::_releaseAllWaits()
 {
-    // Resuming a waiter runs it synchronously; it finds its sequence abandoned and ends, so take
-    // every signal out of the fields first.
+    // The waiters resume later, find their sequence abandoned and end.
     auto tap = std::move(_pitTapCompleter);
     _pitTapCompleter.reset();
     auto celebration = std::move(_celebrationCompleter);

@@ -211,7 +211,10 @@ class GameController : public QObject
     QCoro::Task<> _waitForUserPitTap(int pit);
     void _syncVisualState();
     void _checkAndTriggerAIMove();
-    QCoro::Task<> _runAiTurn();
+    // The computer's turn; `second` is the pause between its choice and its playback.
+    QCoro::Task<> _runAiTurn(int second);
+    // isAiThinking off and the phase back to idleWatching, notifying when that changes anything.
+    void _returnAiToIdle();
     // The computer's pit for the board (the master strength waits for its worker); -1 when it has
     // none. The caller checks the match is still current before using it.
     QCoro::Task<int> _chooseAiMove();

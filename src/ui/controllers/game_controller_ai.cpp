@@ -22,14 +22,24 @@ int portion(int percent, int ms)
 
 } // namespace
 
+void GameController::_returnAiToIdle()
+{
+    if (!_isAiThinking && _aiAttitudePhase == AiAttitudePhase::idleWatching)
+        return;
+    _isAiThinking = false;
+    _aiAttitudePhase = AiAttitudePhase::idleWatching;
+    // The mascot animates on these two alone; it must hear that the turn is over.
+    notifyListeners();
+}
+
 void GameController::_checkAndTriggerAIMove()
 {
-    if (_boardState.isGameOver() || _isAnimating)
+    if (_isAnimating)
         return;
-    if (_gameMode != GameMode::vsAI || _boardState.currentPlayer() != PlayerIndex::player2) {
-        _isAiThinking = false;
-        _aiAttitudePhase = AiAttitudePhase::idleWatching;
+    if (_boardState.isGameOver() || _gameMode != GameMode::vsAI ||
+        _boardState.currentPlayer() != PlayerIndex::player2) {
         _cancelAiSearch();
+        _returnAiToIdle();
         return;
     }
 
@@ -54,23 +64,24 @@ void GameController::_checkAndTriggerAIMove()
     notifyListeners();
 
     const int first = portion(70, _aiReactionDelayMs);
+    // Both parts are fixed now: a delay changed during the first one applies to the next turn.
+    const int second = portion(30, _aiReactionDelayMs);
     // The master thinks during the first part of the delay, so the player waits no longer for it.
     if (_aiDifficulty == AIDifficulty::master)
         _startAiSearch(first);
     else
         _cancelAiSearch();
     // The timer dies with the controller (it is a member), so the callback never outlives `this`.
-    _aiTimer = _scheduler->singleShot(first, [this, life = _lifetime] {
+    _aiTimer = _scheduler->singleShot(first, [this, life = _lifetime, second] {
         if (life->alive)
-            _runAiTurn();
+            _runAiTurn(second);
     });
 }
 
-QCoro::Task<> GameController::_runAiTurn()
+QCoro::Task<> GameController::_runAiTurn(int second)
 {
     const auto life = _lifetime;
     const auto gen = life->generation;
-    const int second = portion(30, _aiReactionDelayMs);
 
     const auto standDown = [this] {
         _cancelAiSearch();
@@ -120,8 +131,10 @@ QCoro::Task<> GameController::_runAiTurn()
     // that no longer exists.
     if (_isAnimating || _boardState.currentPlayer() != PlayerIndex::player2 ||
         !_boardState.isLegalMove(pit)) {
+        // A playback already running (the player's first move of the new round) owns the highlight.
+        if (!_isAnimating)
+            _highlightPit.reset();
         standDown();
-        _highlightPit.reset();
         notifyListeners();
         co_return;
     }

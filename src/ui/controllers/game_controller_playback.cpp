@@ -140,7 +140,7 @@ QCoro::Task<> GameController::_waitForUserPitTap(int pit)
     if (!_isManualMode)
         co_return;
     _awaitedPit = pit;
-    auto signal = OneShotSignal::create();
+    auto signal = OneShotSignal::create(_scheduler);
     _pitTapCompleter = signal;
     notifyListeners();
     co_await *signal;
