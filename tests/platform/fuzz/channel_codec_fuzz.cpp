@@ -47,7 +47,12 @@ void counted(std::int64_t delta)
 } // namespace
 
 #if defined(ORVANTI_FUZZ_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's allocator interface, declared here because GCC installs no header.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                              void (*free_hook)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
 
 namespace {
 void onMalloc(const volatile void*, std::size_t size)
@@ -56,7 +61,7 @@ void onMalloc(const volatile void*, std::size_t size)
 }
 void onFree(const volatile void* p)
 {
-    counted(-static_cast<std::int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(p))));
+    counted(-static_cast<std::int64_t>(__sanitizer_get_allocated_size(p)));
 }
 void installCounter()
 {
