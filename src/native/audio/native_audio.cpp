@@ -55,6 +55,7 @@ public:
         QThread* thread = std::exchange(_thread, nullptr);
         NativeAudioEngine* engine = std::exchange(_engine, nullptr);
         if (thread->isRunning()) {
+            engine->cancelPreparation();
             // Queued behind every message already posted, so none reaches a deleted engine.
             QMetaObject::invokeMethod(
                 engine,
@@ -73,9 +74,9 @@ public:
     }
 
 private:
-    static constexpr int kShutdownTimeoutMs = 2000;
-    QThread* _thread = nullptr;
-    NativeAudioEngine* _engine = nullptr;
+  static constexpr int kShutdownTimeoutMs = 5000;
+  QThread* _thread = nullptr;
+  NativeAudioEngine* _engine = nullptr;
 };
 
 QPointer<NativeAudioHost>& currentHost()
