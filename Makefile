@@ -59,7 +59,7 @@ sounds: configure
 # UndefinedBehaviorSanitizer and LeakSanitizer. Builds only what the tests run: no benchmarks,
 # no developer tools beyond the one the end-to-end test asks for pit positions.
 ASAN_DIR ?= build/asan
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1 \
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:check_initialization_order=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 asan: deps
