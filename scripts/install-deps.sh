@@ -10,7 +10,7 @@ PACKAGES=(
   qcoro-qt6-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
-  xvfb xdotool imagemagick x11-apps x11-utils
+  xvfb xdotool imagemagick x11-apps
   pulseaudio pulseaudio-utils libpulse0 sox
   libgl-dev libxkbcommon-dev
   qt6-svg-dev dpkg-dev file desktop-file-utils appstream x11-utils
