@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <mutex>
@@ -117,13 +118,48 @@ void encodeInto(QByteArray& out, const QVariant& v, int depth)
     }
 }
 
-// Bounds-checked reader: every read first checks the bytes that remain.
+// What a decode may allocate, in bytes: a fixed allowance for any small message plus a
+// multiple of the message's size. Real messages stay far below it; a message of
+// nothing but one-byte nulls (each a QVariant of its own) or of counts that promise more
+// than the bytes hold is rejected before it can claim more.
+constexpr qint64 kDecodeAllowance = 64 * 1024;
+constexpr qint64 kDecodeBytesPerMessageByte = 16;
+// Rough heap cost of one decoded map entry beyond its key and value (the tree node).
+constexpr qint64 kMapNodeOverhead = 48;
+// Rough heap cost of one string's or list's buffer, or one map, beyond its contents.
+constexpr qint64 kStringOverhead = 32;
+constexpr qint64 kContainerOverhead = 64;
+
+} // namespace
+
+qint64 maxDecodeBytes(qsizetype messageSize)
+{
+    return kDecodeAllowance +
+           kDecodeBytesPerMessageByte * static_cast<qint64>(std::max<qsizetype>(messageSize, 0));
+}
+
+namespace {
+
+// Bounds-checked reader: every read first checks the bytes that remain, and everything the
+// decode allocates is charged against one budget for the whole message.
 class Reader
 {
 public:
-    explicit Reader(const QByteArray& bytes) : _data(bytes.constData()), _size(bytes.size()) {}
+    explicit Reader(const QByteArray& bytes)
+        : _data(bytes.constData()), _size(bytes.size()), _budget(maxDecodeBytes(bytes.size()))
+    {
+    }
     bool atEnd() const { return _pos == _size; }
     qsizetype remaining() const { return _size - _pos; }
+
+    // Takes `bytes` from the decode's budget; false (and nothing taken) when it is spent.
+    bool charge(quint64 bytes)
+    {
+        if (bytes > static_cast<quint64>(_budget))
+            return false;
+        _budget -= static_cast<qint64>(bytes);
+        return true;
+    }
 
     bool u8(quint8& v)
     {
@@ -155,7 +191,9 @@ public:
     bool string(QString& s)
     {
         quint32 len = 0;
-        if (!u32(len) || static_cast<quint64>(len) > static_cast<quint64>(remaining()))
+        // UTF-8 never takes fewer bytes than UTF-16 code units, so 2 bytes per byte bound it.
+        if (!u32(len) || static_cast<quint64>(len) > static_cast<quint64>(remaining()) ||
+            !charge(kStringOverhead + 2 * static_cast<quint64>(len)))
             return false;
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         s = decoder.decode(QByteArrayView(_data + _pos, len));
@@ -169,6 +207,7 @@ private:
     const char* _data;
     qsizetype _size;
     qsizetype _pos = 0;
+    qint64 _budget;
 };
 
 bool decodeFrom(Reader& r, QVariant& out, int depth)
@@ -209,9 +248,11 @@ bool decodeFrom(Reader& r, QVariant& out, int depth)
     }
     case tagList: {
         quint32 count = 0;
-        // Each element takes at least one byte: a count beyond the remaining bytes is a lie,
-        // and checking it first keeps a hostile count from reserving huge memory.
-        if (!r.u32(count) || static_cast<quint64>(count) > static_cast<quint64>(r.remaining()))
+        // Each element takes at least one byte, so a count beyond the remaining bytes is a lie.
+        // The slots are charged before they are reserved: nested lists that each claim the
+        // rest of the message spend the one budget, not a fresh one per level.
+        if (!r.u32(count) || static_cast<quint64>(count) > static_cast<quint64>(r.remaining()) ||
+            !r.charge(kContainerOverhead + static_cast<quint64>(count) * sizeof(QVariant)))
             return false;
         QVariantList list;
         list.reserve(count);
@@ -227,13 +268,15 @@ bool decodeFrom(Reader& r, QVariant& out, int depth)
     case tagMap: {
         quint32 count = 0;
         // Each pair takes at least five bytes (key length + value tag).
-        if (!r.u32(count) || static_cast<quint64>(count) * 5 > static_cast<quint64>(r.remaining()))
+        if (!r.u32(count) || static_cast<quint64>(count) * 5 > static_cast<quint64>(r.remaining()) ||
+            !r.charge(kContainerOverhead))
             return false;
         QVariantMap map;
         for (quint32 i = 0; i < count; ++i) {
             QString key;
             QVariant value;
-            if (!r.string(key) || !decodeFrom(r, value, depth + 1))
+            if (!r.charge(kMapNodeOverhead + sizeof(QString) + sizeof(QVariant)) || !r.string(key) ||
+                !decodeFrom(r, value, depth + 1))
                 return false;
             map.insert(key, value);
         }

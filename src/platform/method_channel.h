@@ -19,8 +19,11 @@ struct MethodCall
 
 // The channel's binary codec. Values: null (invalid QVariant), bool, int (qint64),
 // double, string (QString), list (QVariantList) and map (QVariantMap, string keys).
-// decode* never crashes: malformed, truncated or trailing bytes give std::nullopt.
+// decode* never crashes: malformed, truncated or trailing bytes give std::nullopt. A decode
+// allocates at most maxDecodeBytes(message size) on the heap: a message whose counts promise
+// more, or whose values would take more once decoded, is rejected before that is exceeded.
 namespace channel_codec {
+qint64 maxDecodeBytes(qsizetype messageSize);
 QByteArray encodeValue(const QVariant& value);
 std::optional<QVariant> decodeValue(const QByteArray& bytes);
 QByteArray encodeMethodCall(const QString& method, const QVariantMap& arguments);

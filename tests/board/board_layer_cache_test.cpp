@@ -148,20 +148,50 @@ TEST(BoardLayerCache, FollowsThePaintersState)
     }
 }
 
-TEST(BoardLayerCache, StaysBoundedAcrossManySizes)
+void paintAt(const BoardPainterInputs& in, QSizeF size)
 {
-    board_layers::clear();
-    BoardPainterInputs in = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 3);
-    for (int i = 0; i < 12; ++i) {
-        const QSizeF size(400 + 40 * i, 200 + 17 * i);
-        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::black);
-        QPainter p(&image);
-        BoardPainter(in).paint(p, size);
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    BoardPainter(in).paint(p, size);
+}
+
+qint64 cachedBytes()
+{
+    return board_layers::bytes(board_layers::Kind::surface) + board_layers::bytes(board_layers::Kind::sprite);
+}
+
+// A window dragged through many sizes keeps the pictures of the last two only: no more than
+// those two sizes take when each is painted alone.
+TEST(BoardLayerCache, KeepsOnlyTheCurrentAndPreviousSizes)
+{
+    const BoardPainterInputs in = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 3);
+    std::vector<QSizeF> sizes;
+    for (int i = 0; i < 12; ++i)
+        sizes.emplace_back(400 + 40 * i, 200 + 17 * i);
+
+    qint64 lastTwoAlone = 0;
+    for (std::size_t i = sizes.size() - 2; i < sizes.size(); ++i) {
+        board_layers::clear();
+        paintAt(in, sizes[i]);
+        lastTwoAlone += cachedBytes();
     }
-    EXPECT_LE(board_layers::size(board_layers::Kind::surface), 4u);
+    ASSERT_GT(lastTwoAlone, 0);
+
+    board_layers::clear();
+    for (const QSizeF& size : sizes)
+        paintAt(in, size);
+    EXPECT_LE(cachedBytes(), lastTwoAlone);
+    EXPECT_LE(board_layers::size(board_layers::Kind::surface), 2u);
     EXPECT_GE(board_layers::size(board_layers::Kind::surface), 1u);
-    EXPECT_LE(board_layers::size(board_layers::Kind::sprite), 320u);
+
+    // Back to the previous size: its pictures are still there, nothing is drawn afresh.
+    const std::size_t before = board_layers::size(board_layers::Kind::sprite);
+    const qint64 bytesBefore = cachedBytes();
+    paintAt(in, sizes[sizes.size() - 2]);
+    EXPECT_EQ(board_layers::size(board_layers::Kind::sprite), before);
+    EXPECT_EQ(cachedBytes(), bytesBefore);
+    board_layers::clear();
 }
 
 } // namespace

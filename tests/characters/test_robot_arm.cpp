@@ -399,6 +399,21 @@ TEST(RobotArmPainter, TagShowsOnlyBetweenItsFades)
     }
 }
 
+// The tag's emoji are drawn from sprites made per device scale; a window zoomed through many
+// scales fills and clears that store, and a tag must never draw from a sprite it cleared.
+// (A dangling sprite shows under the address sanitizer.)
+TEST(RobotArmPainter, TagSurvivesManyDeviceScales)
+{
+    for (int k = 1; k <= 40; ++k) {
+        SCOPED_TRACE(k);
+        QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.scale(k * 0.25, k * 0.25);
+        RobotArmPainter(0.55, RobotArmEvent(4, 1), kDrawn).paint(p, kBoard);
+    }
+}
+
 TEST(RobotArmPainter, FlashRingsThePitOnlyDuringTheFlash)
 {
     const int pit = 2;

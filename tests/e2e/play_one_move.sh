@@ -10,6 +10,8 @@
 # usage: play_one_move.sh ORVANTI_BINARY GALLERY_BINARY [keys]
 # env:   ORVANTI_E2E_IDLE_SECONDS  length of each idle span measured (default 5; 0 skips both)
 #        ORVANTI_E2E_KEEP          directory to copy the screenshots and logs into (optional)
+#        ORVANTI_E2E_TIME_SCALE    whole factor on every bounded wait (default 1; a sanitized build
+#                                  paints and searches several times slower)
 #
 # Exit codes: 0 passed, 1 failed, 77 skipped (a required tool is missing).
 set -u
@@ -18,6 +20,7 @@ GAME=${1:-}
 GALLERY=${2:-}
 MODE=${3:-mouse}
 IDLE_SECONDS=${ORVANTI_E2E_IDLE_SECONDS:-5}
+SCALE=${ORVANTI_E2E_TIME_SCALE:-1}
 TITLE="Orvanti - Digital Heritage Board Game"
 
 if [[ -z "$GAME" || -z "$GALLERY" || ! -x "$GAME" || ! -x "$GALLERY" ]]; then
@@ -105,8 +108,8 @@ mkdir -m 700 "$WORK/xdg"
 XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=xcb "$GAME" >"$WORK/game.log" 2>&1 &
 GAME_PID=$!
 
-WID=$(timeout 30 xdotool search --sync --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n 1)
-[[ -n "$WID" ]] || fail "no window named \"$TITLE\" within 30 s"
+WID=$(timeout $((30 * SCALE)) xdotool search --sync --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n 1)
+[[ -n "$WID" ]] || fail "no window named \"$TITLE\" within $((30 * SCALE)) s"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early"
 check "window \"$TITLE\" exists (id $WID)"
 
@@ -195,7 +198,7 @@ wait_changed() { # reference region min timeout_ms
 }
 
 # The first paint, settled.
-START=$(wait_still "$BOARD" 1000 30000) || fail "the board did not settle after the start"
+START=$(wait_still "$BOARD" 1000 $((30000 * SCALE))) || fail "the board did not settle after the start"
 check "board drawn and still at the start"
 
 # ---- Idle cost: CPU time of the game over a span with nothing to play ------------------------------
@@ -244,20 +247,23 @@ else
     check "clicked pit $PIT at window position ${PX[PIT]},${PY[PIT]}"
 fi
 
-wait_changed "$START" "$LOWER_ROW" 50 8000 >/dev/null || fail "player 1's row did not change within 8 s of the tap"
+wait_changed "$START" "$LOWER_ROW" 50 $((8000 * SCALE)) >/dev/null ||
+    fail "player 1's row did not change within $((8 * SCALE)) s of the tap"
 check "player 1's row changed after the tap"
 
 # The playback animates the board until the move is played (an opening move chains through about
 # 34 steps, some 21 s at the default pace); then the computer waits 2.5 s before it plays: 1.75 s
 # of stillness, its pit lit, 0.75 s more. No pause of a playback lasts 1 s, so a board still for
 # 1 s is a finished move, and the first such moment comes inside the computer's 1.75 s.
-AFTER_PLAYER=$(wait_still "$BOARD" 1000 60000) || fail "the board did not settle within 60 s of player 1's move"
+AFTER_PLAYER=$(wait_still "$BOARD" 1000 $((60000 * SCALE))) ||
+    fail "the board did not settle within $((60 * SCALE)) s of player 1's move"
 (($(diff_pixels "$START" "$AFTER_PLAYER" "$BOARD") > 50)) || fail "the settled board equals the start"
 check "player 1's move settled"
 
-wait_changed "$AFTER_PLAYER" "$UPPER_ROW" 50 15000 >/dev/null ||
-    fail "the computer did not answer within 15 s (upper row unchanged)"
-AFTER_COMPUTER=$(wait_still "$BOARD" 1000 60000) || fail "the board did not settle within 60 s of the computer's move"
+wait_changed "$AFTER_PLAYER" "$UPPER_ROW" 50 $((15000 * SCALE)) >/dev/null ||
+    fail "the computer did not answer within $((15 * SCALE)) s (upper row unchanged)"
+AFTER_COMPUTER=$(wait_still "$BOARD" 1000 $((60000 * SCALE))) ||
+    fail "the board did not settle within $((60 * SCALE)) s of the computer's move"
 N=$(diff_pixels "$AFTER_PLAYER" "$AFTER_COMPUTER" "$UPPER_ROW")
 ((N > 50)) || fail "the computer's move left its row as it was"
 check "the computer answered ($N pixels of its row changed) and the board settled"
@@ -276,12 +282,12 @@ fi
 # ---- 4. Ctrl+Q closes the window; the process exits with 0 -----------------------------------------
 timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null
 timeout 5 xdotool key --clearmodifiers ctrl+q
-deadline=$(($(now_ms) + 10000))
+deadline=$(($(now_ms) + 10000 * SCALE))
 while kill -0 "$GAME_PID" 2>/dev/null && (($(now_ms) < deadline)); do
     sleep 0.1
 done
 if kill -0 "$GAME_PID" 2>/dev/null; then
-    fail "the game still runs 10 s after Ctrl+Q"
+    fail "the game still runs $((10 * SCALE)) s after Ctrl+Q"
 fi
 wait "$GAME_PID"
 GAME_RC=$?

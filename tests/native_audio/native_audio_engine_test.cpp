@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <limits>
 
@@ -162,6 +163,18 @@ TEST(NativeAudio, StartsOnceAndStopsWithItsOwnerWithoutBlocking)
         QCoreApplication::processEvents();
         EXPECT_LT(timer.elapsed(), 1000) << "sending must not wait for the audio thread";
     }
+    EXPECT_FALSE(nativeAudioRunning());
+}
+
+// The application object is gone before its children are destroyed: the receiver's thread
+// and engine must end as the event loop quits, while their owner still stands.
+TEST(NativeAudio, EndsWhenTheApplicationQuits)
+{
+    QObject owner;
+    startNativeAudio(&owner);
+    ASSERT_TRUE(nativeAudioRunning());
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
     EXPECT_FALSE(nativeAudioRunning());
 }
 

@@ -128,6 +128,53 @@ TEST(ChannelCodec, RejectsMalformedBytes)
     EXPECT_FALSE(decodeValue(QByteArray("\x05\x02\x00\x00\x00\xc3\x28", 7)).has_value());
 }
 
+QByteArray u32(quint32 v)
+{
+    QByteArray out;
+    for (int i = 0; i < 4; ++i)
+        out.append(char((v >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// Messages whose counts promise more than their bytes hold, or that would grow far beyond
+// their size once decoded, are refused; large honest ones still decode. (What a decode
+// allocates is counted by the channel_codec_fuzz program.)
+TEST(ChannelCodec, RejectsMessagesThatWouldDecodeFarBeyondTheirSize)
+{
+    constexpr qsizetype kMiB = 1024 * 1024;
+    QByteArray nested;
+    for (int i = 0; i < 65; ++i)
+        nested.append(char(6)).append(u32(quint32(kMiB - nested.size() - 5)));
+    nested.append(QByteArray(kMiB - nested.size(), char(0)));
+    const QByteArray nulls = QByteArray(1, char(6)) + u32(quint32(kMiB - 5)) + QByteArray(kMiB - 5, char(0));
+    EXPECT_FALSE(decodeValue(nested).has_value()) << "65 nested lists each claiming the rest";
+    EXPECT_FALSE(decodeValue(nulls).has_value()) << "a 1 MiB list of nulls";
+    EXPECT_LE(maxDecodeBytes(kMiB), 17 * kMiB);
+
+    const struct
+    {
+        const char* name;
+        QVariant value;
+    } honest[] = {
+        {"100 000 numbers", QVariant(QVariantList(100000, QVariant(0.5)))},
+        {"a 1 MiB string", QVariant(QString(kMiB, QLatin1Char('x')))},
+        {"2 000 nulls", QVariant(QVariantList(2000))},
+        {"1 000 map entries",
+         [] {
+             QVariantMap m;
+             for (int i = 0; i < 1000; ++i)
+                 m.insert(QString::number(i), i);
+             return QVariant(m);
+         }()},
+    };
+    for (const auto& c : honest) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = decodeValue(encodeValue(c.value));
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_TRUE(sameValue(*decoded, c.value));
+    }
+}
+
 QVariant randomValue(std::mt19937& rng, int depth)
 {
     std::uniform_int_distribution<int> kind(0, depth > 3 ? 4 : 6);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <utility>
+
 namespace orvanti::native_audio {
 
 namespace {
@@ -21,31 +23,60 @@ public:
     {
         _thread = new QThread;
         _thread->setObjectName(QStringLiteral("orvanti-audio"));
-        auto* engine = new NativeAudioEngine(NativeAudioEngine::OutputMode::device);
-        engine->moveToThread(_thread);
-        // The engine (and its sink) is destroyed on its own thread as the thread ends.
-        QObject::connect(_thread, &QThread::finished, engine, &QObject::deleteLater);
+        _engine = new NativeAudioEngine(NativeAudioEngine::OutputMode::device);
+        _engine->moveToThread(_thread);
+        auto* engine = _engine;
         // Queued ahead of any message, so the effects are ready before the first play,
         // yet synthesised off the GUI thread.
         QMetaObject::invokeMethod(engine, [engine] { engine->prepareEffects(); }, Qt::QueuedConnection);
         ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), engine,
                                      [engine](const QByteArray& bytes) { engine->handleMessage(bytes); });
+        // The application object is gone by the time its children are destroyed; the audio
+        // thread is ended while the application still stands.
+        if (auto* app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, this, &NativeAudioHost::shutdown);
         _thread->start();
     }
 
-    ~NativeAudioHost() override
+    ~NativeAudioHost() override { shutdown(); }
+
+    bool running() const { return _thread != nullptr; }
+
+    // Destroys the engine on its own thread (its output stops the sink and joins the
+    // writer threads, its effect buffers are freed), then ends and joins the thread.
+    // Bounded: a wedged sound server must not hang the application's exit. A thread that
+    // does not finish in time is left to the process's end rather than destroyed while
+    // running. Idempotent.
+    void shutdown()
     {
+        if (!_thread)
+            return;
         ChannelMessenger::removeHandler(QString::fromLatin1(kAudioChannelName));
-        _thread->quit();
-        // Bounded: a wedged sound server must not hang the application's exit. A thread
-        // that does not finish in time is left to the process's end rather than destroyed
-        // while running.
-        if (_thread->wait(QDeadlineTimer(2000)))
-            delete _thread;
+        QThread* thread = std::exchange(_thread, nullptr);
+        NativeAudioEngine* engine = std::exchange(_engine, nullptr);
+        if (thread->isRunning()) {
+            engine->cancelPreparation();
+            // Queued behind every message already posted, so none reaches a deleted engine.
+            QMetaObject::invokeMethod(
+                engine,
+                [engine] {
+                    delete engine;
+                    QThread::currentThread()->quit();
+                },
+                Qt::QueuedConnection);
+            if (!thread->wait(QDeadlineTimer(kShutdownTimeoutMs)))
+                return;
+        } else {
+            // The thread never ran or has ended: nothing else can touch the engine now.
+            delete engine;
+        }
+        delete thread;
     }
 
 private:
-    QThread* _thread = nullptr;
+  static constexpr int kShutdownTimeoutMs = 5000;
+  QThread* _thread = nullptr;
+  NativeAudioEngine* _engine = nullptr;
 };
 
 QPointer<NativeAudioHost>& currentHost()
@@ -58,7 +89,7 @@ QPointer<NativeAudioHost>& currentHost()
 
 void startNativeAudio(QObject* parent)
 {
-    if (currentHost())
+    if (nativeAudioRunning())
         return;
     if (!parent)
         parent = QCoreApplication::instance();
@@ -69,7 +100,7 @@ void startNativeAudio(QObject* parent)
 
 bool nativeAudioRunning()
 {
-    return !currentHost().isNull();
+    return currentHost() && currentHost()->running();
 }
 
 } // namespace orvanti::native_audio

@@ -55,8 +55,16 @@ NativeAudioEngine::~NativeAudioEngine()
 
 void NativeAudioEngine::prepareEffects()
 {
-    for (const QString& name : effectNames())
+    for (const QString& name : effectNames()) {
+        if (_preparationCancelled.load(std::memory_order_relaxed))
+            return; // the rest is made on first use, if the engine lives that long
         effect(name);
+    }
+}
+
+void NativeAudioEngine::cancelPreparation()
+{
+    _preparationCancelled.store(true, std::memory_order_relaxed);
 }
 
 AudioMixer::Samples NativeAudioEngine::effect(const QString& name)

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 namespace orvanti::native_audio {
 
 class AudioOutput;
@@ -31,6 +33,9 @@ public:
 
     // Synthesises every effect now, so the first sounds start without delay.
     void prepareEffects();
+    // Makes a prepareEffects running on the engine's thread stop after the effect in hand, so
+    // a shutdown soon after the start need not wait for all of them. Callable from any thread.
+    void cancelPreparation();
 
     // One raw channel message.
     void handleMessage(const QByteArray& bytes);
@@ -49,6 +54,7 @@ private:
     AudioMixer _mixer;
     AudioOutput* _output = nullptr; // child, so it moves to the engine's thread with it
     QHash<QString, AudioMixer::Samples> _effects;
+    std::atomic<bool> _preparationCancelled{false};
 };
 
 } // namespace orvanti::native_audio

@@ -47,6 +47,7 @@ void BoardPainter::paint(QPainter& painter, QSizeF size) const
     Canvas canvas(painter);
     const BoardThemeData& theme = _in.themeData;
     const bool isPhoto = theme.isPhotoBoard();
+    board_layers::beginBoard(painter.deviceTransform().mapRect(QRectF(0, 0, W, H)).size().toSize());
 
     // The shadow reaches 8 + 3·16 beyond the board's lower edge, less elsewhere.
     const QRectF surfaceBounds = QRectF(0, 0, W, H).adjusted(-60, -60, 60, 60);

@@ -147,9 +147,15 @@ bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bo
 void setEnabled(bool on);
 bool isEnabled();
 
-// Drops every cached picture; the number held of one kind (for tests).
+// Called as a board paint starts, with the board's size on the device. When it differs from
+// the size painted last, the pictures of every size but this one and the one before are
+// dropped: a resize leaves at most two sizes cached.
+void beginBoard(QSize deviceSize);
+
+// Drops every cached picture; the number and bytes held of one kind (for tests).
 void clear();
 std::size_t size(Kind kind);
+qint64 bytes(Kind kind);
 
 } // namespace board_layers
 

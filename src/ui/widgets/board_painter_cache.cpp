@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <utility>
 
@@ -15,39 +16,47 @@ namespace orvanti::board_layers {
 
 namespace {
 
-// A least-recently-used store of images, bounded by entry count and by bytes. Painting to the
-// screen happens on the GUI thread only, and so does every use of these caches: no locking.
+// A least-recently-used store of images, bounded by entry count and by bytes. Each entry also
+// carries the board size it was last drawn for, so a resize can drop the pictures of sizes no
+// longer shown. Painting to the screen happens on the GUI thread only, and so does every use of
+// these caches: no locking.
 class LayerCache
 {
   public:
     LayerCache(std::size_t maxEntries, qint64 maxBytes) : _maxEntries(maxEntries), _maxBytes(maxBytes) {}
 
-    const QImage* find(const QByteArray& key)
+    const QImage* find(const QByteArray& key, QSize boardSize)
     {
         const auto it = _index.constFind(key);
         if (it == _index.constEnd())
             return nullptr;
         _entries.splice(_entries.begin(), _entries, *it);
-        return &(*it)->second;
+        (*it)->boardSize = boardSize;
+        return &(*it)->image;
     }
 
-    const QImage& insert(const QByteArray& key, QImage image)
+    const QImage& insert(const QByteArray& key, QImage image, QSize boardSize)
     {
-        if (const auto it = _index.constFind(key); it != _index.constEnd()) {
-            _bytes -= (*it)->second.sizeInBytes();
-            _entries.erase(*it);
-            _index.remove(key);
-        }
+        if (const auto it = _index.constFind(key); it != _index.constEnd())
+            erase(*it);
         _bytes += image.sizeInBytes();
-        _entries.emplace_front(key, std::move(image));
+        _entries.push_front(Entry{key, std::move(image), boardSize});
         _index.insert(key, _entries.begin());
         // The newest entry stays even when it alone exceeds the budget: it is drawn right now.
-        while (_entries.size() > 1 && (_entries.size() > _maxEntries || _bytes > _maxBytes)) {
-            _bytes -= _entries.back().second.sizeInBytes();
-            _index.remove(_entries.back().first);
-            _entries.pop_back();
+        while (_entries.size() > 1 && (_entries.size() > _maxEntries || _bytes > _maxBytes))
+            erase(std::prev(_entries.end()));
+        return _entries.front().image;
+    }
+
+    // Drops every picture last drawn for a board size other than these two.
+    void keepOnly(QSize a, QSize b)
+    {
+        for (auto it = _entries.begin(); it != _entries.end();) {
+            const auto next = std::next(it);
+            if (it->boardSize != a && it->boardSize != b)
+                erase(it);
+            it = next;
         }
-        return _entries.front().second;
     }
 
     void clear()
@@ -58,9 +67,24 @@ class LayerCache
     }
 
     std::size_t size() const { return _entries.size(); }
+    qint64 bytes() const { return _bytes; }
 
   private:
-    using Entries = std::list<std::pair<QByteArray, QImage>>;
+    struct Entry
+    {
+        QByteArray key;
+        QImage image;
+        QSize boardSize;
+    };
+    using Entries = std::list<Entry>;
+
+    void erase(Entries::iterator it)
+    {
+        _bytes -= it->image.sizeInBytes();
+        _index.remove(it->key);
+        _entries.erase(it);
+    }
+
     std::size_t _maxEntries;
     qint64 _maxBytes;
     qint64 _bytes = 0;
@@ -68,11 +92,11 @@ class LayerCache
     QHash<QByteArray, Entries::iterator> _index;
 };
 
-// Whole-board layers: one per board size and look in use (a window resized to and fro, a theme
-// switched back and forth), a few megabytes each.
+// Whole-board layers: one per board size and look in use (the current and the previous size,
+// a theme switched back and forth), a few megabytes each.
 LayerCache& surfaces()
 {
-    static LayerCache cache(4, 64LL * 1024 * 1024);
+    static LayerCache cache(4, 32LL * 1024 * 1024);
     return cache;
 }
 
@@ -80,9 +104,14 @@ LayerCache& surfaces()
 // count seen lately in each pit and basin (a sowing touches one pit a step).
 LayerCache& sprites()
 {
-    static LayerCache cache(320, 48LL * 1024 * 1024);
+    static LayerCache cache(320, 24LL * 1024 * 1024);
     return cache;
 }
+
+// The board's size on the device now and before the last resize: only their pictures are kept,
+// so a window dragged through many sizes holds at most two sizes' worth.
+QSize currentBoardSize;
+QSize previousBoardSize;
 
 bool enabled = true;
 
@@ -96,6 +125,17 @@ void setEnabled(bool on)
 bool isEnabled()
 {
     return enabled;
+}
+
+void beginBoard(QSize deviceSize)
+{
+    if (deviceSize == currentBoardSize)
+        return;
+    if (deviceSize != previousBoardSize) {
+        surfaces().keepOnly(currentBoardSize, deviceSize);
+        sprites().keepOnly(currentBoardSize, deviceSize);
+    }
+    previousBoardSize = std::exchange(currentBoardSize, deviceSize);
 }
 
 void KeyBuilder::addBytes(const void* data, std::size_t size)
@@ -153,7 +193,7 @@ bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bo
         .add(static_cast<int>(std::lround((device.left() - ox) * 64)))
         .add(static_cast<int>(std::lround((device.top() - oy) * 64)));
     LayerCache& cache = kind == Kind::surface ? surfaces() : sprites();
-    const QImage* image = cache.find(full.key());
+    const QImage* image = cache.find(full.key(), currentBoardSize);
     if (!image) {
         QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
@@ -163,7 +203,7 @@ bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bo
             Canvas canvas(q);
             draw(canvas);
         }
-        image = &cache.insert(full.key(), std::move(layer));
+        image = &cache.insert(full.key(), std::move(layer), currentBoardSize);
     }
 
     painter.save();
@@ -180,11 +220,17 @@ void clear()
 {
     surfaces().clear();
     sprites().clear();
+    currentBoardSize = previousBoardSize = QSize();
 }
 
 std::size_t size(Kind kind)
 {
     return kind == Kind::surface ? surfaces().size() : sprites().size();
+}
+
+qint64 bytes(Kind kind)
+{
+    return kind == Kind::surface ? surfaces().bytes() : sprites().bytes();
 }
 
 } // namespace orvanti::board_layers

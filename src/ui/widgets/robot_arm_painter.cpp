@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <tuple>
 
 namespace orvanti {
@@ -123,12 +124,18 @@ const EmojiSprite& emojiSprite(const QString& text, const QFont& font, double de
 {
     using Key = std::tuple<QString, int, int, int>;
     static std::map<Key, EmojiSprite> sprites;
+    // Bounded by count and by bytes (a huge window's emoji are large); cleared when either is
+    // reached, since the few in use are made again at once.
+    static qint64 spriteBytes = 0;
+    constexpr qint64 kMaxSpriteBytes = 4LL * 1024 * 1024;
     const int scaleKey = std::clamp(int(std::ceil(deviceScale * 4)), 1, 64);
     const Key key{text, font.pixelSize(), font.weight(), scaleKey};
     if (const auto it = sprites.find(key); it != sprites.end())
         return it->second;
-    if (sprites.size() > 64)
+    if (sprites.size() > 64 || spriteBytes > kMaxSpriteBytes) {
         sprites.clear();
+        spriteBytes = 0;
+    }
     const double scale = scaleKey / 4.0;
     const QFontMetricsF fm(font);
     EmojiSprite sprite;
@@ -149,6 +156,7 @@ const EmojiSprite& emojiSprite(const QString& text, const QFont& font, double de
         ip.drawText(QPointF(0, fm.ascent()), text);
     }
     sprite.image.setDevicePixelRatio(scale);
+    spriteBytes += sprite.image.sizeInBytes();
     return sprites.emplace(key, std::move(sprite)).first->second;
 }
 
@@ -468,13 +476,15 @@ void RobotArmPainter::_paintHolographicTag(QPainter& p, QPointF hd, double alpha
     const QTransform device = p.deviceTransform();
     const double deviceScale = std::sqrt(std::abs(device.determinant()));
     std::array<QFont, 4> fonts;
-    std::array<const EmojiSprite*, 4> sprites{};
+    // Copies (the image is shared, not duplicated): making the second sprite may clear the
+    // cache that holds the first.
+    std::array<std::optional<EmojiSprite>, 4> sprites{};
     std::array<double, 4> widths{};
     double total = 0, ascent = 0, descent = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         fonts[i] = pieces[i].style.font();
         if (pieces[i].emoji) {
-            sprites[i] = &emojiSprite(pieces[i].text, fonts[i], deviceScale);
+            sprites[i] = emojiSprite(pieces[i].text, fonts[i], deviceScale);
             widths[i] = sprites[i]->advance;
             ascent = std::max(ascent, sprites[i]->ascent);
             descent = std::max(descent, sprites[i]->descent);

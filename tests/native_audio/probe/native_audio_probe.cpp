@@ -74,18 +74,19 @@ int play(int argc, char** argv)
         std::printf("early play sent\n");
         std::fflush(stdout);
         auto* poll = new QTimer(&app);
-        int waited = 0;
-        QObject::connect(poll, &QTimer::timeout, &app, [&, poll]() mutable {
-            waited += 100;
-            if (QFileInfo::exists(ready)) {
-                poll->stop();
-                sendPlay(name);
-                finish();
-            } else if (waited > 20000) {
-                std::fprintf(stderr, "ready file never appeared\n");
-                app.exit(3);
-            }
-        });
+        // The counter lives in the callback: this block ends long before the timer does.
+        QObject::connect(poll, &QTimer::timeout, &app,
+                         [&app, &name, &ready, &finish, poll, waited = 0]() mutable {
+                             waited += 100;
+                             if (QFileInfo::exists(ready)) {
+                                 poll->stop();
+                                 sendPlay(name);
+                                 finish();
+                             } else if (waited > 20000) {
+                                 std::fprintf(stderr, "ready file never appeared\n");
+                                 app.exit(3);
+                             }
+                         });
         poll->start(100);
     }
     return app.exec();
