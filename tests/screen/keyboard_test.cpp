@@ -215,13 +215,16 @@ TEST_F(KeyboardScreen, EscapeEndsThePromptDanceOnce)
     ctl().onPitTapped(0);
     scheduler->step();
     ctl().proceedManualStep();
-    scheduler->step();
+    // The released playback resumes after the command, then raises the capture's dance.
+    for (int i = 0; i < 10 && !ctl().activeCelebration(); ++i)
+        scheduler->step();
     QCoreApplication::processEvents();
     ASSERT_NE(screen->dancerOverlay(), nullptr);
     focusBoard();
     takeSounds();
     press(Qt::Key_Escape);
     EXPECT_FALSE(ctl().activeCelebration().has_value());
+    scheduler->advance(0); // the released playback plays the capture
     EXPECT_EQ(ctl().visualStores()[0], 5);
     const auto heard = takeSounds();
     EXPECT_EQ(std::count(heard.begin(), heard.end(), QStringLiteral("invalid_move")), 0);

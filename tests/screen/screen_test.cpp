@@ -407,7 +407,10 @@ TEST_F(ScreenTest, GlowsShowInTheComposedWindowAndOnlyInTheirActiveLook)
         ctl().setGameMode(GameMode::passAndPlay);
         ctl().setManualMode(true);
         ctl().onPitTapped(3);
-        scheduler->step(); // the pickup pause; the first drop waits for its tap
+        // The pickup pause, then the first drop waits for its tap.
+        for (int i = 0; i < 10 && !ctl().hasPendingManualStep(); ++i)
+            scheduler->step();
+        ASSERT_TRUE(ctl().hasPendingManualStep());
     };
     auto playing = [this] { ctl().onPitTapped(2); };
     auto nothing = [] {};
