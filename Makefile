@@ -69,10 +69,8 @@ ASAN_DIR ?= build/asan
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:check_initialization_order=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The sanitized tree runs the real game through the monkey; the one-move script still waits in
-# vain for the computer's answer there (the game stays idle, no sanitizer report), so it is left
-# out until that is understood.
-ASAN_CTEST_EXCLUDE ?= -E '^e2e_play_one_move$$'
+# Tests to leave out of the sanitized run (a ctest -E pattern); none today.
+ASAN_CTEST_EXCLUDE ?=
 asan: deps
 	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTI_SANITIZE=ON \
 	  -DORVANTI_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null

@@ -28,6 +28,10 @@ public:
 
     bool isCompleted() const { return _completed; }
     void complete();
+    // Completes it and resumes the waiters within this call. Only for teardown: once the owner is
+    // gone no later turn may come (the event loop may have stopped), and a waiter left suspended
+    // would never free its frame.
+    void completeNow() { _completeFromTimer(); }
 
     struct Awaiter
     {

@@ -44,7 +44,7 @@ GameController::~GameController()
         dispose();
     // Anything raised after dispose() (a stray command) must not leave a frame suspended either.
     _lifetime->alive = false;
-    _releaseAllWaits();
+    _releaseAllWaits(Release::now);
     _aiTimer.reset();
 }
 
@@ -281,9 +281,10 @@ void GameController::_clearManualWait()
     completeIfPending(signal);
 }
 
-void GameController::_releaseAllWaits()
+void GameController::_releaseAllWaits(Release when)
 {
-    // The waiters resume later, find their sequence abandoned and end.
+    // The waiters find their sequence abandoned and end: on a later turn while the controller
+    // lives, at once when it is going away.
     auto tap = std::move(_pitTapCompleter);
     _pitTapCompleter.reset();
     auto celebration = std::move(_celebrationCompleter);
@@ -292,11 +293,19 @@ void GameController::_releaseAllWaits()
     _robotArmCompleter.reset();
     auto pauses = std::move(_pendingPauses);
     _pendingPauses.clear();
-    completeIfPending(tap);
-    completeIfPending(celebration);
-    completeIfPending(arm);
+    const auto release = [when](const std::shared_ptr<OneShotSignal>& signal) {
+        if (!signal || signal->isCompleted())
+            return;
+        if (when == Release::now)
+            signal->completeNow();
+        else
+            signal->complete();
+    };
+    release(tap);
+    release(celebration);
+    release(arm);
     for (const auto& pause : pauses)
-        completeIfPending(pause);
+        release(pause);
 }
 
 void GameController::_abandonRunningSequences()
@@ -368,7 +377,7 @@ void GameController::dispose()
     _cancelAiSearch();
     // A disposed controller is about to go away: no sequence resumes into it.
     _lifetime->alive = false;
-    _releaseAllWaits();
+    _releaseAllWaits(Release::now);
     disconnect(this, &GameController::changed, nullptr, nullptr);
 }
 

@@ -232,7 +232,10 @@ class GameController : public QObject
     void _raiseMatchWinCelebration();
     // Ends every running sequence of the current match: bumps the generation and releases its waits.
     void _abandonRunningSequences();
-    void _releaseAllWaits();
+    // How released waiters resume: on a later turn (the controller goes on), or now (it is going
+    // away and no later turn may come).
+    enum class Release { later, now };
+    void _releaseAllWaits(Release when = Release::later);
     void _clearManualWait();
     // The dance of a manual prompt ends with its tap: clears it and releases its wait.
     void _endPromptDance();
