@@ -6,6 +6,7 @@
 #include "ui/screens/game_screen_regions.h"
 #include "ui/services/audio_service.h"
 #include "ui/services/audio_service_native.h"
+#include "ui/widgets/settings_dialog_widgets.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -118,6 +119,51 @@ TEST_F(AccessibleScreen, ControlsHaveRolesNamesAndStates)
     EXPECT_EQ(of(bar->modeChip())->text(QAccessible::Name), QStringLiteral("Sowing mode: Manual"));
     ctl().setSeedDropDelay(800);
     EXPECT_EQ(of(bar->paceChip())->text(QAccessible::Name), QStringLiteral("Sowing pace: 800 ms"));
+}
+
+TEST_F(AccessibleScreen, DialogOptionsReadWithTheirState)
+{
+    screen->topBar()->settingsButton()->activate();
+    QCoreApplication::processEvents();
+    const auto rows = screen->window()->findChildren<dialog_ui::RadioRow*>();
+    const auto chips = screen->window()->findChildren<dialog_ui::ChipButton*>();
+    const auto switches = screen->window()->findChildren<dialog_ui::SwitchRow*>();
+    ASSERT_FALSE(rows.isEmpty());
+    ASSERT_FALSE(chips.isEmpty());
+    ASSERT_FALSE(switches.isEmpty());
+
+    const auto check = [](QAbstractButton* b, QAccessible::Role role, bool chosen) {
+        SCOPED_TRACE(b->text().toStdString());
+        QAccessibleInterface* iface = of(b);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), role);
+        EXPECT_EQ(iface->text(QAccessible::Name), b->text());
+        EXPECT_TRUE(iface->state().checkable);
+        EXPECT_EQ(iface->state().checked, chosen);
+    };
+    int chosenRows = 0;
+    for (auto* row : rows) {
+        check(row, QAccessible::RadioButton, row->isSelected());
+        chosenRows += row->isSelected() ? 1 : 0;
+    }
+    EXPECT_GT(chosenRows, 0) << "the current choices read as checked";
+    for (auto* chip : chips)
+        check(chip, QAccessible::RadioButton, chip->isSelected());
+    for (auto* row : switches)
+        check(row, QAccessible::CheckBox, row->isOn());
+
+    // Pressing an unchosen option through the reader chooses it, as a click does.
+    dialog_ui::RadioRow* unchosen = nullptr;
+    for (auto* row : rows) {
+        if (!row->isSelected() && row->isVisible()) {
+            unchosen = row;
+            break;
+        }
+    }
+    ASSERT_NE(unchosen, nullptr);
+    of(unchosen)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(of(unchosen)->state().checked);
 }
 
 TEST_F(AccessibleScreen, BoardChildrenNameOwnerNumberAndContents)

@@ -3,12 +3,14 @@
 #include "ui/controllers/game_controller.h"
 #include "ui/screens/game_screen_regions.h"
 #include "ui/widgets/board_painter_geometry.h"
+#include "ui/widgets/settings_dialog_widgets.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 namespace orvanti::screen_accessibility {
 
@@ -168,8 +170,62 @@ class BoardAccessible : public QAccessibleWidget
     std::array<QAccessible::Id, kBoardChildCount> _ids{};
 };
 
+// A dialog option (radio row, choice chip, switch row): read with its text and whether it is
+// chosen, pressed like a click. The owner keeps the state, so it is read from the control.
+class DialogOptionAccessible : public QAccessibleWidget
+{
+  public:
+    DialogOptionAccessible(QAbstractButton* button, QAccessible::Role role, std::function<bool()> chosen)
+        : QAccessibleWidget(button, role), _chosen(std::move(chosen))
+    {
+    }
+
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && button()->accessibleName().isEmpty())
+            return button()->text();
+        if (t == QAccessible::Description) {
+            if (auto* row = qobject_cast<dialog_ui::SwitchRow*>(button()))
+                return row->subtitle();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = _chosen();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (button()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+  private:
+    std::function<bool()> _chosen;
+};
+
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
+    if (auto* row = qobject_cast<dialog_ui::RadioRow*>(object))
+        return new DialogOptionAccessible(row, QAccessible::RadioButton, [row] { return row->isSelected(); });
+    if (auto* chip = qobject_cast<dialog_ui::ChipButton*>(object))
+        return new DialogOptionAccessible(chip, QAccessible::RadioButton, [chip] { return chip->isSelected(); });
+    if (auto* row = qobject_cast<dialog_ui::SwitchRow*>(object))
+        return new DialogOptionAccessible(row, QAccessible::CheckBox, [row] { return row->isOn(); });
     if (auto* view = qobject_cast<BoardView*>(object))
         return new BoardAccessible(view);
     if (auto* target = qobject_cast<TapTarget*>(object))
