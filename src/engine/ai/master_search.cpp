@@ -1,6 +1,7 @@
 #include "engine/ai/master_search.h"
 
 #include "engine/detail/position.h"
+#include "engine/detail/search_moves.h"
 
 #include <algorithm>
 #include <bit>
@@ -87,27 +88,6 @@ std::uint64_t positionHash(const Position& pos)
 std::int64_t reversibleKey(const Position& pos)
 {
     return static_cast<std::int64_t>(pos.roundNumber) * 1024 + pos.stores[0] + pos.stores[1];
-}
-
-// Most seeds first; a stable insertion sort keeps equal counts in ascending pit order.
-void orderBySeeds(const Position& pos, int* moves, int n)
-{
-    for (int i = 1; i < n; ++i) {
-        const int m = moves[i];
-        int j = i;
-        while (j > 0 && pos.pits[moves[j - 1]] < pos.pits[m]) {
-            moves[j] = moves[j - 1];
-            --j;
-        }
-        moves[j] = m;
-    }
-}
-
-bool play(const Position& pos, int pit, Position& out)
-{
-    out = pos;
-    detail::NoSteps none;
-    return detail::playMove(out, pit, none);
 }
 
 enum class Bound : std::uint8_t { none, exact, lower, upper };
@@ -216,7 +196,7 @@ struct MasterSearch::Impl
 
         int moves[7];
         const int n = detail::legalMoves(pos, pos.current, moves);
-        orderBySeeds(pos, moves, n);
+        detail::orderBySeeds(pos, moves, n);
         if (tableMove >= 0) {
             // The best move found before goes first; the rest keep their order.
             auto* found = std::find(moves, moves + n, tableMove);
@@ -231,7 +211,7 @@ struct MasterSearch::Impl
         path.push_back({hash, key});
         Position child;
         for (int i = 0; i < n; ++i) {
-            if (!play(pos, moves[i], child)) {
+            if (!detail::playQuietly(pos, moves[i], child)) {
                 continue; // a move that never ends is never searched
             }
             const int v = child.current == pos.current ? search(child, depth - 1, alpha, beta, ply + 1)
@@ -290,7 +270,7 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
         const int count = detail::legalMoves(pos, pos.current, legal);
         Position child;
         for (int i = 0; i < count; ++i) {
-            if (play(pos, legal[i], child)) {
+            if (detail::playQuietly(pos, legal[i], child)) {
                 moves[n++] = legal[i];
             }
         }
@@ -298,7 +278,7 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
     if (n == 0) {
         return report;
     }
-    orderBySeeds(pos, moves, n);
+    detail::orderBySeeds(pos, moves, n);
     report.move = moves[0];
     if (n == 1) {
         return report;
@@ -320,7 +300,7 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
         int bestMove = -1;
         Position child;
         for (int i = 0; i < n; ++i) {
-            play(pos, moves[i], child);
+            detail::playQuietly(pos, moves[i], child);
             // Later moves only need to show whether they beat the best so far.
             const int v = child.current == pos.current ? s.search(child, depth - 1, alpha, kInfinity, 1)
                                                        : -s.search(child, depth - 1, -kInfinity, -alpha, 1);

@@ -1,6 +1,7 @@
 #include "engine/ai/orvanti_ai.h"
 
 #include "engine/detail/position.h"
+#include "engine/detail/search_moves.h"
 
 #include <bit>
 #include <iterator>
@@ -91,28 +92,6 @@ double evaluate(const Position& pos, int p)
            10.0 * (pos.stores[p] - pos.stores[o]);
 }
 
-// Most seeds first; a stable insertion sort keeps equal counts in their incoming order.
-void orderMoves(const Position& pos, int* moves, int n)
-{
-    for (int i = 1; i < n; ++i) {
-        const int m = moves[i];
-        int j = i;
-        while (j > 0 && pos.pits[moves[j - 1]] < pos.pits[m]) {
-            moves[j] = moves[j - 1];
-            --j;
-        }
-        moves[j] = m;
-    }
-}
-
-// False when the move never ends; such a move is never played or searched.
-bool play(const Position& pos, int pit, Position& out)
-{
-    out = pos;
-    detail::NoSteps none;
-    return detail::playMove(out, pit, none);
-}
-
 double alphaBeta(const Position& pos, int depth, double alpha, double beta, int p)
 {
     if (depth == 0 || pos.over) {
@@ -123,13 +102,13 @@ double alphaBeta(const Position& pos, int depth, double alpha, double beta, int 
     if (n == 0) {
         return evaluate(pos, p);
     }
-    orderMoves(pos, moves, n);
+    detail::orderBySeeds(pos, moves, n);
     const bool maximising = pos.current == p;
     double value = maximising ? -kInfinity : kInfinity;
     bool searched = false;
     Position child;
     for (int i = 0; i < n; ++i) {
-        if (!play(pos, moves[i], child)) {
+        if (!detail::playQuietly(pos, moves[i], child)) {
             continue;
         }
         searched = true;
@@ -155,7 +134,7 @@ int easyMove(const Position& pos, const std::vector<int>& legal)
     int bestGain = -1;
     Position child;
     for (int m : legal) {
-        if (!play(pos, m, child)) {
+        if (!detail::playQuietly(pos, m, child)) {
             continue;
         }
         if (best < 0) {
@@ -183,12 +162,12 @@ int minimaxMove(const Position& pos, const std::vector<int>& legal, int depth)
             moves[n++] = m;
         }
     }
-    orderMoves(pos, moves, n);
+    detail::orderBySeeds(pos, moves, n);
     int best = -1;
     double bestScore = -kInfinity;
     Position child;
     for (int i = 0; i < n; ++i) {
-        if (!play(pos, moves[i], child)) {
+        if (!detail::playQuietly(pos, moves[i], child)) {
             continue;
         }
         if (best < 0) {
@@ -238,7 +217,7 @@ int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty, cons
     Position child;
     int keep = -1;
     for (int m : legal) {
-        if (!play(pos, m, child)) {
+        if (!detail::playQuietly(pos, m, child)) {
             continue;
         }
         anyPlayable = true;
