@@ -48,22 +48,12 @@ for tool in Xvfb xdotool xprop awk timeout; do
 done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanti-monkey.XXXXXX")
-XVFB_PID=""
-GAME_PID=""
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_common.sh"
 
 cleanup() {
     local rc=$?
     trap - EXIT INT TERM
-    if [[ -n "$GAME_PID" ]] && kill -0 "$GAME_PID" 2>/dev/null; then
-        kill "$GAME_PID" 2>/dev/null
-        sleep 0.5
-        kill -9 "$GAME_PID" 2>/dev/null
-    fi
-    if [[ -n "$XVFB_PID" ]] && kill -0 "$XVFB_PID" 2>/dev/null; then
-        kill "$XVFB_PID" 2>/dev/null
-        sleep 0.3
-        kill -9 "$XVFB_PID" 2>/dev/null
-    fi
+    stop_game_and_display
     wait 2>/dev/null
     if [[ $rc -ne 0 && -s "$WORK/game.log" ]]; then
         echo "--- game output (last lines) ---"
@@ -79,33 +69,9 @@ fail() {
     echo "FAIL (seed $SEED): $*"
     exit 1
 }
-now_ms() {
-    date +%s%3N
-}
 
 # ---- A virtual display on a free number ------------------------------------------------------------
-start_xvfb() {
-    local n
-    for ((n = 140; n < 190; n++)); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -nolisten tcp -nolisten unix-abstract >"$WORK/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        local deadline=$(($(now_ms) + 5000))
-        while (($(now_ms) < deadline)); do
-            kill -0 "$XVFB_PID" 2>/dev/null || break # lost the number to someone else
-            if DISPLAY=":$n" timeout 2 xdotool getdisplaygeometry >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=""
-    done
-    return 1
-}
-start_xvfb || fail "could not start Xvfb on any display from :140 to :189"
+start_xvfb 140 190 ${SCREEN_W}x${SCREEN_H} || fail "could not start Xvfb on any display from :140 to :189"
 
 # ---- The real game (no sound server: its private runtime dir has none) -------------------------------
 mkdir -m 700 "$WORK/xdg"

@@ -35,22 +35,12 @@ for tool in Xvfb xdotool import compare timeout; do
 done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanti-e2e.XXXXXX")
-XVFB_PID=""
-GAME_PID=""
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_common.sh"
 
 cleanup() {
     local rc=$?
     trap - EXIT INT TERM
-    if [[ -n "$GAME_PID" ]] && kill -0 "$GAME_PID" 2>/dev/null; then
-        kill "$GAME_PID" 2>/dev/null
-        sleep 0.5
-        kill -9 "$GAME_PID" 2>/dev/null
-    fi
-    if [[ -n "$XVFB_PID" ]] && kill -0 "$XVFB_PID" 2>/dev/null; then
-        kill "$XVFB_PID" 2>/dev/null
-        sleep 0.3
-        kill -9 "$XVFB_PID" 2>/dev/null
-    fi
+    stop_game_and_display
     wait 2>/dev/null
     if [[ -n "${ORVANTI_E2E_KEEP:-}" ]]; then
         mkdir -p "$ORVANTI_E2E_KEEP" && cp -r "$WORK"/. "$ORVANTI_E2E_KEEP"/
@@ -69,38 +59,9 @@ fail() {
     echo "FAIL: $*"
     exit 1
 }
-check() {
-    echo "ok: $*"
-}
-now_ms() {
-    date +%s%3N
-}
 
 # ---- 1. A virtual display on a free number -------------------------------------------------------
-start_xvfb() {
-    local n
-    for ((n = 90; n < 140; n++)); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp -nolisten unix-abstract >"$WORK/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        local deadline=$(($(now_ms) + 5000))
-        while (($(now_ms) < deadline)); do
-            if ! kill -0 "$XVFB_PID" 2>/dev/null; then
-                break # lost the number to someone else: try the next one
-            fi
-            if DISPLAY=":$n" timeout 2 xdotool getdisplaygeometry >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=""
-    done
-    return 1
-}
-start_xvfb || fail "could not start Xvfb on any display from :90 to :139"
+start_xvfb 90 140 1280x720 || fail "could not start Xvfb on any display from :90 to :139"
 check "Xvfb runs on $DISPLAY (1280x720x24)"
 
 # ---- 2. The real game -----------------------------------------------------------------------------

@@ -25,7 +25,7 @@ installed() {
 }
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanti-apt.XXXXXX")
 cleanup() {
-    stop_window_run
+    stop_game_and_display
     installed && apt-get remove -y -qq orvanti >/dev/null 2>&1
     rm -rf "$WORK"
 }

@@ -15,7 +15,7 @@ source "$(dirname "$0")/packaging_common.sh"
 require_tools cmake desktop-file-validate appstreamcli identify Xvfb xdotool xprop
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanti-install.XXXXXX")
-trap 'stop_window_run; rm -rf "$WORK"' EXIT
+trap 'stop_game_and_display; rm -rf "$WORK"' EXIT
 STAGE=$WORK/stage
 ROOT=$STAGE$PREFIX
 

@@ -2,18 +2,11 @@
 # installed game binary in a virtual X display. Sourced, not run.
 
 TITLE="Orvanti - Digital Heritage Board Game"
-XVFB_PID=""
-GAME_PID=""
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/real_window_common.sh"
 
 fail() {
     echo "FAIL: $*"
     exit 1
-}
-check() {
-    echo "ok: $*"
-}
-now_ms() {
-    date +%s%3N
 }
 require_tools() {
     local tool
@@ -41,24 +34,10 @@ desktop_key() { # FILE KEY
     sed -n '/^\[Desktop Entry\]/,/^\[/p' "$1" | sed -n "s/^$2=//p" | head -n 1
 }
 
-stop_window_run() {
-    if [[ -n "$GAME_PID" ]] && kill -0 "$GAME_PID" 2>/dev/null; then
-        kill "$GAME_PID" 2>/dev/null
-        sleep 0.5
-        kill -9 "$GAME_PID" 2>/dev/null
-    fi
-    if [[ -n "$XVFB_PID" ]] && kill -0 "$XVFB_PID" 2>/dev/null; then
-        kill "$XVFB_PID" 2>/dev/null
-        sleep 0.3
-        kill -9 "$XVFB_PID" 2>/dev/null
-    fi
-    GAME_PID=""
-    XVFB_PID=""
-}
 
 # Starts BINARY in its own Xvfb display, checks that its window shows the title and carries
 # WM_CLASS (what an X11 shell matches against the launcher's StartupWMClass), then closes it with
-# Ctrl+Q and checks the exit code. The caller's EXIT trap must call stop_window_run.
+# Ctrl+Q and checks the exit code. The caller's EXIT trap must call stop_game_and_display.
 run_window() { # BINARY WM_CLASS WORKDIR
     local bin=$1 wm_class=$2 work=$3 deadline display wid classes rc
     # Xvfb picks a free display number itself and writes it to fd 3.
@@ -99,5 +78,5 @@ run_window() { # BINARY WM_CLASS WORKDIR
     GAME_PID=""
     ((rc == 0)) || fail "$bin exited with code $rc after Ctrl+Q"
     check "Ctrl+Q closed it with exit code 0"
-    stop_window_run
+    stop_game_and_display
 }

@@ -1,0 +1,52 @@
+# Shared by the scripts that run the real game in a virtual X display. Sourced, not run.
+
+XVFB_PID=""
+GAME_PID=""
+
+now_ms() {
+    date +%s%3N
+}
+check() {
+    echo "ok: $*"
+}
+
+# Ends the game, then its display: asked first, then for sure.
+stop_game_and_display() {
+    if [[ -n "$GAME_PID" ]] && kill -0 "$GAME_PID" 2>/dev/null; then
+        kill "$GAME_PID" 2>/dev/null
+        sleep 0.5
+        kill -9 "$GAME_PID" 2>/dev/null
+    fi
+    if [[ -n "$XVFB_PID" ]] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        kill "$XVFB_PID" 2>/dev/null
+        sleep 0.3
+        kill -9 "$XVFB_PID" 2>/dev/null
+    fi
+    GAME_PID=""
+    XVFB_PID=""
+}
+
+# Starts Xvfb at WxH on the first free display number from FIRST up to (not including) LAST,
+# logging to $WORK/xvfb.log, and exports DISPLAY. Each script keeps to its own range so that
+# tests running side by side never race for a number.
+start_xvfb() { # FIRST LAST WxH
+    local n
+    for ((n = $1; n < $2; n++)); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        Xvfb ":$n" -screen 0 "$3x24" -nolisten tcp -nolisten unix-abstract >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        local deadline=$(($(now_ms) + 5000))
+        while (($(now_ms) < deadline)); do
+            kill -0 "$XVFB_PID" 2>/dev/null || break # lost the number to someone else
+            if DISPLAY=":$n" timeout 2 xdotool getdisplaygeometry >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=""
+    done
+    return 1
+}
