@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 
 namespace orvanti {
 
@@ -20,7 +23,8 @@ constexpr std::uint16_t kRowMask[2] = {0x007F, 0x3F80};
 // Checking the clock and the stop flag costs more than a node; look at the first node and then every
 // this many nodes.
 constexpr std::int64_t kCheckEvery = 256;
-constexpr std::size_t kTableBits = 20;
+constexpr int kReserveMs = 10;
+constexpr std::size_t kTableSize = std::size_t{1} << 20;
 
 int seedsHeld(const Position& pos, int player)
 {
@@ -92,14 +96,35 @@ std::int64_t reversibleKey(const Position& pos)
 
 enum class Bound : std::uint8_t { none, exact, lower, upper };
 
+// All bytes zero is an empty entry (generation 0 is never a search's), so a table can start as the
+// system's zeroed pages.
 struct Entry
 {
-    std::uint64_t key = 0;
-    std::int32_t value = 0;
-    std::int8_t depth = -1;
-    Bound bound = Bound::none;
-    std::int8_t move = -1;
+    std::uint64_t key;
+    std::int32_t value;
+    std::int8_t depth;
+    Bound bound;
+    std::int8_t move;
+    std::uint8_t generation; // the search that wrote it; entries of earlier searches are empty
 };
+static_assert(std::is_trivially_default_constructible_v<Entry> && sizeof(Entry) == 16);
+
+struct FreeTable
+{
+    void operator()(Entry* table) const { std::free(table); }
+};
+using Table = std::unique_ptr<Entry[], FreeTable>;
+
+// Zeroed by calloc: large blocks come straight from the system as untouched zero pages, so a new
+// table costs nothing up front (filling 16 MB took tens of milliseconds of thinking time under load).
+Table newTable()
+{
+    auto* table = static_cast<Entry*>(std::calloc(kTableSize, sizeof(Entry)));
+    if (!table) {
+        throw std::bad_alloc();
+    }
+    return Table(table);
+}
 
 // Match results are stored relative to the node so that they stay true when met at another ply.
 int toTable(int value, int ply)
@@ -126,7 +151,10 @@ struct MasterSearch::Impl
         std::int64_t key;
     };
 
-    std::vector<Entry> table = std::vector<Entry>(std::size_t{1} << kTableBits);
+    // Kept between searches; a new search ignores older entries by their generation instead of
+    // clearing them.
+    Table table = newTable();
+    std::uint8_t generation = 0;
     std::vector<PathEntry> path;
     SearchBudget budget;
     Clock::time_point deadline;
@@ -181,9 +209,9 @@ struct MasterSearch::Impl
             return evaluatePosition(pos, ply);
         }
 
-        Entry& entry = table[hash & (table.size() - 1)];
+        Entry& entry = table[hash & (kTableSize - 1)];
         int tableMove = -1;
-        if (entry.key == hash && entry.bound != Bound::none) {
+        if (entry.key == hash && entry.generation == generation && entry.bound != Bound::none) {
             tableMove = entry.move;
             if (entry.depth >= depth) {
                 const int v = fromTable(entry.value, ply);
@@ -241,6 +269,7 @@ struct MasterSearch::Impl
         entry.depth = static_cast<std::int8_t>(depth);
         entry.bound = best <= originalAlpha ? Bound::upper : best >= beta ? Bound::lower : Bound::exact;
         entry.move = static_cast<std::int8_t>(bestMove);
+        entry.generation = generation;
         return best;
     }
 };
@@ -255,11 +284,19 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
     Impl& s = *_impl;
     const auto start = Clock::now();
     s.budget = budget;
-    s.deadline = start + std::chrono::milliseconds(budget.timeMs);
+    // A little is kept back for returning and for the moments the system gives the thread no core
+    // (two cores are often shared), so the decision still ends within its budget.
+    const int reserveMs = std::min(kReserveMs, budget.timeMs / 10);
+    s.deadline = start + std::chrono::milliseconds(budget.timeMs - reserveMs);
     s.nodes = 0;
     s.aborted = false;
     s.cancelled = false;
-    std::fill(s.table.begin(), s.table.end(), Entry{});
+    if (++s.generation == 0) {
+        // Once every 255 searches the stamps wrap: only then is the table replaced by a fresh one.
+        s.table.reset();
+        s.table = newTable();
+        s.generation = 1;
+    }
 
     SearchReport report;
     const Position pos = detail::toPosition(root);

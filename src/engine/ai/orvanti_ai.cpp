@@ -240,10 +240,10 @@ int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty, cons
     case AIDifficulty::hard:
         return minimaxMove(pos, legal, 5);
     case AIDifficulty::master: {
-        std::unique_ptr<MasterSearch> own;
         if (!search) {
-            own = std::make_unique<MasterSearch>();
-            search = own.get();
+            // One table per thread, kept: allocating 16 MB for every decision cost thinking time.
+            thread_local MasterSearch perThread;
+            search = &perThread;
         }
         const SearchReport report = search->run(state, budget, history);
         if (report.move < 0) {
