@@ -203,8 +203,19 @@ void GameController::_startAiSearch(int budgetMs)
     budget.stop = stop.get();
     AiMoveSearch search = _aiMoveSearch;
     if (!search) {
-        search = [](const BoardState& board, AIDifficulty difficulty, const SearchBudget& limits) {
-            return OrvantiAI::chooseMove(board, difficulty, limits);
+        // The boards of this match that can come back (same round, same stores), so the search
+        // counts a return to one as a cycle.
+        std::vector<BoardState> earlier;
+        for (auto it = _history.rbegin(); it != _history.rend(); ++it) {
+            const BoardState& b = it->before;
+            if (b.roundNumber() != _boardState.roundNumber() || b.stores() != _boardState.stores())
+                break;
+            earlier.push_back(b);
+        }
+        std::reverse(earlier.begin(), earlier.end());
+        search = [earlier = std::move(earlier)](const BoardState& board, AIDifficulty difficulty,
+                                                const SearchBudget& limits) {
+            return OrvantiAI::chooseMove(board, difficulty, limits, earlier, nullptr);
         };
     }
     // The worker reads only its own copies; `stop` lives while either side holds it.
