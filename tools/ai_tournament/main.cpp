@@ -4,6 +4,8 @@
 // with each side starting) opens with the same two random plies, drawn from the rng seed, so games
 // differ. A game still running at the ply cap is adjudicated by the seeds each side holds (store plus
 // own row). Deterministic for a given seed when both sides search to a fixed depth or node count.
+// Besides the totals it prints side a's score as player 1 and as player 2 (player 1 starts every
+// round, an advantage that decides most games), split by seeds and Pasu rule.
 //
 // Usage: ai_tournament [options]
 //   --a STRENGTH, --b STRENGTH     easy | medium | hard | master        (default master, hard)
@@ -186,6 +188,8 @@ void match(Side& a, Side& b, const Options& o)
     int adjudicated = 0;
     long plies = 0;
     std::vector<double> scores;
+    double seatScore[8] = {};
+    int seatGames[8] = {};
     double adjudicatedScore = 0;
     for (int i = 0; i < o.games; ++i) {
         const GameResult r = playGame(a, b, i, o);
@@ -196,6 +200,10 @@ void match(Side& a, Side& b, const Options& o)
         adjudicated += r.adjudicated;
         adjudicatedScore += r.adjudicated ? r.scoreA : 0.0;
         plies += r.plies;
+        // Player 1 starts every round, which weighs heavily: the score is split by seat and rules.
+        const int cell = (i % 2) * 4 + ((i / 2) % 2) * 2 + (i / 4) % 2;
+        seatScore[cell] += r.scoreA;
+        ++seatGames[cell];
     }
     const double n = static_cast<double>(scores.size());
     double mean = 0;
@@ -217,6 +225,22 @@ void match(Side& a, Side& b, const Options& o)
         "adjudicated %d (scoring %.1f)  mean plies %.0f\n",
         a.name().c_str(), b.name().c_str(), o.games, wins, draws, losses, 100 * mean, 100 * lo, 100 * hi,
         elo(mean), elo(lo), elo(hi), adjudicated, adjudicatedScore, static_cast<double>(plies) / n);
+    for (int seat = 0; seat < 2; ++seat) {
+        double seatTotal = 0;
+        int seatCount = 0;
+        std::string cells;
+        for (int c = seat * 4; c < seat * 4 + 4; ++c) {
+            seatTotal += seatScore[c];
+            seatCount += seatGames[c];
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "  %d seeds %s %.1f%% of %d", (c / 2) % 2 ? 6 : 5,
+                          c % 2 ? "mover" : "owner", seatGames[c] ? 100 * seatScore[c] / seatGames[c] : 0.0,
+                          seatGames[c]);
+            cells += buf;
+        }
+        std::printf("  %s as player %d: %.1f%% of %d;%s\n", a.name().c_str(), seat + 1,
+                    seatCount ? 100 * seatTotal / seatCount : 0.0, seatCount, cells.c_str());
+    }
     for (const Side* s : {&a, &b}) {
         std::printf("  decision time %-28s mean %8.3f ms  max %8.3f ms  over %ld decisions\n",
                     s->name().c_str(), s->decisions ? s->totalMs / static_cast<double>(s->decisions) : 0.0,
