@@ -25,14 +25,39 @@ std::optional<BoardState> tryMove(const BoardState& s, int pit)
     }
 }
 
+// Every open pit holds the initial seeds and player 1 moves: a round as it starts.
+bool isRoundStart(const BoardState& s)
+{
+    if (s.currentPlayer() != P1) {
+        return false;
+    }
+    for (int p = 0; p < 14; ++p) {
+        const int expected = s.rubbishPits().count(p) ? 0 : s.config().initialSeeds;
+        if (s.pits()[static_cast<std::size_t>(p)] != expected) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// `s` was met before: the same position, or a round that starts as an earlier one did.
+bool comesBack(const std::vector<BoardState>& path, const BoardState& s)
+{
+    return std::any_of(path.begin(), path.end(), [&](const BoardState& earlier) {
+        return earlier == s ||
+               (isRoundStart(s) && earlier.pits() == s.pits() && earlier.stores() == s.stores() &&
+                earlier.currentPlayer() == s.currentPlayer() && earlier.rubbishPits() == s.rubbishPits());
+    });
+}
+
 // Plain negamax without pruning or table, built on the public engine: a finished match or the depth
-// limit is evaluated, a position already on the path is a cycle, moves that never end are skipped.
+// limit is evaluated, a position already met is a cycle, moves that never end are skipped.
 int referenceNegamax(const BoardState& s, int depth, int ply, std::vector<BoardState>& path)
 {
     if (s.isGameOver()) {
         return MasterSearch::evaluate(s, ply);
     }
-    if (ply > 0 && std::find(path.begin(), path.end(), s) != path.end()) {
+    if (ply > 0 && comesBack(path, s)) {
         return MasterSearch::cycleValue(s);
     }
     if (depth == 0) {
@@ -221,6 +246,36 @@ TEST(MasterSearchTest, APositionOfTheMatchThatComesBackIsACycle)
             }
             SCOPED_TRACE(s.toString());
             const std::vector<BoardState> history{*child};
+            for (int depth : {1, 3}) {
+                const SearchReport r = search.run(s, SearchBudget::depth(depth), history);
+                if (r.depth == 0) {
+                    continue;
+                }
+                EXPECT_EQ(r.value, referenceValue(s, depth, history));
+            }
+            ++checked;
+            break;
+        }
+    }
+    EXPECT_GT(checked, 5);
+}
+
+TEST(MasterSearchTest, ARoundThatStartsAsAnEarlierOneDidIsACycle)
+{
+    // A move that ends the round, where an earlier round of the match started just as the next will
+    // (the same seeds held give the same start): the two rounds repeat.
+    int checked = 0;
+    MasterSearch search;
+    for (const BoardState& s : sampledPositions(150, 11)) {
+        for (int m : s.getLegalMoves()) {
+            const auto child = tryMove(s, m);
+            if (!child || child->isGameOver() || child->roundNumber() == s.roundNumber()) {
+                continue;
+            }
+            SCOPED_TRACE(s.toString());
+            const std::vector<BoardState> history{makeState(child->pits(), child->stores(), P1,
+                                                            child->rubbishPits(), child->config(),
+                                                            child->roundNumber() - 1)};
             for (int depth : {1, 3}) {
                 const SearchReport r = search.run(s, SearchBudget::depth(depth), history);
                 if (r.depth == 0) {

@@ -148,14 +148,10 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
             side.maxMs = std::max(side.maxMs, took.count());
             ++side.decisions;
         }
-        const BoardState next = GameEngine::simulateMove(s, pit);
-        // Only positions of the same round with the same stores can come back.
-        if (next.roundNumber() != s.roundNumber() || next.stores() != s.stores()) {
-            history.clear();
-        } else {
-            history.push_back(s);
-        }
-        s = next;
+        // The search picks out the positions that can come back: those of the same round with the
+        // same stores, and round starts.
+        history.push_back(s);
+        s = GameEngine::simulateMove(s, pit);
     }
 
     const int pa = aIsPlayer1 ? 0 : 1;

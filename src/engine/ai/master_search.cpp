@@ -94,6 +94,28 @@ std::int64_t reversibleKey(const Position& pos)
     return static_cast<std::int64_t>(pos.roundNumber) * 1024 + pos.stores[0] + pos.stores[1];
 }
 
+// Every pit that is not blocked holds the initial seeds and player 1 moves: how each round begins.
+// Such a position is fixed by the seeds each side holds, so whole rounds can repeat; the round number
+// then differs, but the game is the same.
+bool isRoundStart(const Position& pos)
+{
+    if (pos.current != 0) {
+        return false;
+    }
+    for (int p = 0; p < detail::kPits; ++p) {
+        if (pos.pits[p] != (((pos.rubbish >> p) & 1u) ? 0 : pos.initialSeeds)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::uint64_t roundlessHash(Position pos)
+{
+    pos.roundNumber = 0;
+    return positionHash(pos);
+}
+
 enum class Bound : std::uint8_t { none, exact, lower, upper };
 
 // All bytes zero is an empty entry (generation 0 is never a search's), so a table can start as the
@@ -156,6 +178,8 @@ struct MasterSearch::Impl
     Table table = newTable();
     std::uint8_t generation = 0;
     std::vector<PathEntry> path;
+    // Round starts of the match and of the current line, by their roundless hash.
+    std::vector<std::uint64_t> roundStarts;
     SearchBudget budget;
     Clock::time_point deadline;
     std::int64_t nodes = 0;
@@ -205,6 +229,11 @@ struct MasterSearch::Impl
         if (repeats(hash, key)) {
             return cycleValueOf(pos);
         }
+        const bool roundStart = isRoundStart(pos);
+        const std::uint64_t shape = roundStart ? roundlessHash(pos) : 0;
+        if (roundStart && std::find(roundStarts.begin(), roundStarts.end(), shape) != roundStarts.end()) {
+            return cycleValueOf(pos);
+        }
         if (depth == 0) {
             return evaluatePosition(pos, ply);
         }
@@ -237,6 +266,9 @@ struct MasterSearch::Impl
         int best = -kInfinity;
         int bestMove = -1;
         path.push_back({hash, key});
+        if (roundStart) {
+            roundStarts.push_back(shape);
+        }
         Position child;
         for (int i = 0; i < n; ++i) {
             if (!detail::playQuietly(pos, moves[i], child)) {
@@ -246,6 +278,9 @@ struct MasterSearch::Impl
                                                        : -search(child, depth - 1, -beta, -alpha, ply + 1);
             if (aborted) {
                 path.pop_back();
+                if (roundStart) {
+                    roundStarts.pop_back();
+                }
                 return 0;
             }
             if (v > best) {
@@ -260,6 +295,9 @@ struct MasterSearch::Impl
             }
         }
         path.pop_back();
+        if (roundStart) {
+            roundStarts.pop_back();
+        }
         if (bestMove < 0) {
             return evaluatePosition(pos, ply);
         }
@@ -323,13 +361,20 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
 
     const std::int64_t rootKey = reversibleKey(pos);
     s.path.clear();
+    s.roundStarts.clear();
     for (const BoardState& earlier : history) {
         const Position p = detail::toPosition(earlier);
         if (reversibleKey(p) == rootKey) {
             s.path.push_back({positionHash(p), rootKey});
         }
+        if (isRoundStart(p)) {
+            s.roundStarts.push_back(roundlessHash(p));
+        }
     }
     s.path.push_back({positionHash(pos), rootKey});
+    if (isRoundStart(pos)) {
+        s.roundStarts.push_back(roundlessHash(pos));
+    }
 
     const int maxDepth = budget.maxDepth > 0 ? std::min(budget.maxDepth, kMaxDepth) : kMaxDepth;
     for (int depth = 1; depth <= maxDepth; ++depth) {

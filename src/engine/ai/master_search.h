@@ -39,7 +39,8 @@ struct SearchReport
 
 // The master strength: iterative deepening alpha-beta over the lean simulate path, with a
 // transposition table, the previous best move searched first, moves that never end skipped at every
-// node, and repeated positions scored as a cycle (each side keeps the seeds it holds). Scores are
+// node, and repeated positions (within a round, or a round that starts as an earlier one did) scored
+// as a cycle (each side keeps the seeds it holds). Scores are
 // integers from the point of view of the side to move. Single-threaded; one object per thread.
 class MasterSearch
 {
@@ -54,7 +55,8 @@ class MasterSearch
     MasterSearch& operator=(const MasterSearch&) = delete;
 
     // Earlier positions of the match (oldest first), so that returning to one counts as a cycle.
-    // Only positions of the same round with the same store totals can come back; others are ignored.
+    // Positions of the same round with the same store totals can come back, and so can the start of a
+    // round in a later round (the same seeds held give the same start); others are ignored.
     SearchReport run(const BoardState& root, const SearchBudget& budget,
                      const std::vector<BoardState>& history = {});
 

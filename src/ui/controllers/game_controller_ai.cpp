@@ -203,16 +203,12 @@ void GameController::_startAiSearch(int budgetMs)
     budget.stop = stop.get();
     AiMoveSearch search = _aiMoveSearch;
     if (!search) {
-        // The boards of this match that can come back (same round, same stores), so the search
-        // counts a return to one as a cycle.
+        // The boards of this match, so the search counts a return to one as a cycle (it keeps only
+        // those that can come back).
         std::vector<BoardState> earlier;
-        for (auto it = _history.rbegin(); it != _history.rend(); ++it) {
-            const BoardState& b = it->before;
-            if (b.roundNumber() != _boardState.roundNumber() || b.stores() != _boardState.stores())
-                break;
-            earlier.push_back(b);
-        }
-        std::reverse(earlier.begin(), earlier.end());
+        earlier.reserve(_history.size());
+        for (const HistoryEntry& entry : _history)
+            earlier.push_back(entry.before);
         search = [earlier = std::move(earlier)](const BoardState& board, AIDifficulty difficulty,
                                                 const SearchBudget& limits) {
             return OrvantiAI::chooseMove(board, difficulty, limits, earlier, nullptr);
