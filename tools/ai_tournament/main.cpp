@@ -47,6 +47,7 @@ struct Side
     // Decision times in ms, over the decisions that needed a choice (two or more legal pits).
     double totalMs = 0;
     double maxMs = 0;
+    long late = 0; // decisions that ran more than 20 ms past a time budget
     long decisions = 0;
 
     std::string name() const
@@ -146,6 +147,7 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
         if (choice) {
             side.totalMs += took.count();
             side.maxMs = std::max(side.maxMs, took.count());
+            side.late += side.budget.timeMs > 0 && took.count() > side.budget.timeMs + 20;
             ++side.decisions;
         }
         // The search picks out the positions that can come back: those of the same round with the
@@ -238,9 +240,13 @@ void match(Side& a, Side& b, const Options& o)
                     seatCount ? 100 * seatTotal / seatCount : 0.0, seatCount, cells.c_str());
     }
     for (const Side* s : {&a, &b}) {
-        std::printf("  decision time %-28s mean %8.3f ms  max %8.3f ms  over %ld decisions\n",
+        std::printf("  decision time %-28s mean %8.3f ms  max %8.3f ms  over %ld decisions",
                     s->name().c_str(), s->decisions ? s->totalMs / static_cast<double>(s->decisions) : 0.0,
                     s->maxMs, s->decisions);
+        if (s->budget.timeMs > 0 && s->difficulty == AIDifficulty::master) {
+            std::printf(", %ld more than 20 ms past the budget", s->late);
+        }
+        std::printf("\n");
     }
     std::fflush(stdout);
 }
