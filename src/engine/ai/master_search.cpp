@@ -23,6 +23,8 @@ constexpr std::uint16_t kRowMask[2] = {0x007F, 0x3F80};
 // Checking the clock and the stop flag costs more than a node; look at the first node and then every
 // this many nodes.
 constexpr std::int64_t kCheckEvery = 256;
+// Trying a move that reaches the drop limit costs about as much as this many nodes.
+constexpr std::int64_t kEndlessWork = 64;
 constexpr int kReserveMs = 10;
 constexpr std::size_t kTableSize = std::size_t{1} << 20;
 
@@ -183,6 +185,8 @@ struct MasterSearch::Impl
     SearchBudget budget;
     Clock::time_point deadline;
     std::int64_t nodes = 0;
+    // Nodes (or their worth of work) until the next look at the clock and the stop flag.
+    std::int64_t untilCheck = 1;
     bool aborted = false;
     bool cancelled = false;
 
@@ -191,9 +195,10 @@ struct MasterSearch::Impl
         if (budget.maxNodes > 0 && nodes >= budget.maxNodes) {
             return true;
         }
-        if (nodes % kCheckEvery != 1) {
+        if (--untilCheck > 0) {
             return false;
         }
+        untilCheck = kCheckEvery;
         if (budget.stop && budget.stop->load(std::memory_order_relaxed)) {
             cancelled = true;
             return true;
@@ -272,7 +277,10 @@ struct MasterSearch::Impl
         Position child;
         for (int i = 0; i < n; ++i) {
             if (!detail::playQuietly(pos, moves[i], child)) {
-                continue; // a move that never ends is never searched
+                // A move that never ends is never searched, but finding that out sowed
+                // thousands of seeds: it counts toward the next look at the clock.
+                untilCheck -= kEndlessWork;
+                continue;
             }
             const int v = child.current == pos.current ? search(child, depth - 1, alpha, beta, ply + 1)
                                                        : -search(child, depth - 1, -beta, -alpha, ply + 1);
@@ -327,6 +335,7 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
     const int reserveMs = std::min(kReserveMs, budget.timeMs / 10);
     s.deadline = start + std::chrono::milliseconds(budget.timeMs - reserveMs);
     s.nodes = 0;
+    s.untilCheck = 1;
     s.aborted = false;
     s.cancelled = false;
     if (++s.generation == 0) {
