@@ -32,6 +32,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 using namespace orvanti;
@@ -47,6 +48,8 @@ struct Side
     // Decision times in ms, over the decisions that needed a choice (two or more legal pits).
     double totalMs = 0;
     double maxMs = 0;
+    // The thread's own processor time: what the search spent, whatever the machine's load.
+    double maxCpuMs = 0;
     long late = 0; // decisions that ran more than 20 ms past a time budget
     long decisions = 0;
 
@@ -80,6 +83,13 @@ struct Options
     int plyCap = 800;
     bool ladder = false;
 };
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 std::optional<AIDifficulty> parseDifficulty(const std::string& s)
 {
@@ -137,6 +147,7 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
         Side& side = player1 == aIsPlayer1 ? a : b;
         const bool choice = s.getLegalMoves().size() > 1;
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         int pit = -1;
         try {
             pit = OrvantiAI::chooseMove(s, side.difficulty, side.budget, history, side.search.get());
@@ -147,6 +158,7 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
         if (choice) {
             side.totalMs += took.count();
             side.maxMs = std::max(side.maxMs, took.count());
+            side.maxCpuMs = std::max(side.maxCpuMs, threadCpuMs() - cpuStart);
             side.late += side.budget.timeMs > 0 && took.count() > side.budget.timeMs + 20;
             ++side.decisions;
         }
@@ -240,9 +252,10 @@ void match(Side& a, Side& b, const Options& o)
                     seatCount ? 100 * seatTotal / seatCount : 0.0, seatCount, cells.c_str());
     }
     for (const Side* s : {&a, &b}) {
-        std::printf("  decision time %-28s mean %8.3f ms  max %8.3f ms  over %ld decisions",
+        std::printf("  decision time %-28s mean %8.3f ms  max %8.3f ms (processor time at most %.3f ms)  "
+                    "over %ld decisions",
                     s->name().c_str(), s->decisions ? s->totalMs / static_cast<double>(s->decisions) : 0.0,
-                    s->maxMs, s->decisions);
+                    s->maxMs, s->maxCpuMs, s->decisions);
         if (s->budget.timeMs > 0 && s->difficulty == AIDifficulty::master) {
             std::printf(", %ld more than 20 ms past the budget", s->late);
         }
