@@ -169,6 +169,10 @@ TEST(MasterSearchTest, EvaluationScoresFinalSeedsOfAFinishedMatch)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MasterSearch::evaluate(c.state), c.score);
     }
+    // A cycle: each side keeps what it holds, the side ahead half a seed less (42 against 38 held).
+    EXPECT_EQ(MasterSearch::cycleValue(cases[3].state), 350);
+    EXPECT_EQ(MasterSearch::cycleValue(makeState(cases[3].state.pits(), {7, 3}, P2)), -350);
+    EXPECT_EQ(MasterSearch::cycleValue(cases[2].state), 0);
     // A later win is worth a little less, a later loss a little more.
     EXPECT_EQ(MasterSearch::evaluate(cases[0].state, 3), cases[0].score - 3);
     EXPECT_EQ(MasterSearch::evaluate(cases[1].state, 3), cases[1].score + 3);

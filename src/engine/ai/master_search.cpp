@@ -26,6 +26,7 @@ constexpr std::int64_t kCheckEvery = 256;
 // Trying a move that reaches the drop limit costs about as much as this many nodes.
 constexpr std::int64_t kEndlessWork = 64;
 constexpr int kReserveMs = 10;
+constexpr int kCycleContempt = 50;
 constexpr std::size_t kTableSize = std::size_t{1} << 20;
 
 int seedsHeld(const Position& pos, int player)
@@ -55,9 +56,12 @@ int evaluatePosition(const Position& pos, int ply)
     return 100 * margin + 200 * (rubbishO - rubbishS) + 10 * (pos.stores[s] - pos.stores[o]);
 }
 
+// Each side keeps the seeds it holds, less half a seed for the side ahead: it then leaves a cycle
+// for a line that keeps its lead, and the side behind is glad to go round.
 int cycleValueOf(const Position& pos)
 {
-    return 100 * (seedsHeld(pos, pos.current) - seedsHeld(pos, 1 - pos.current));
+    const int margin = seedsHeld(pos, pos.current) - seedsHeld(pos, 1 - pos.current);
+    return 100 * margin - (margin > 0 ? kCycleContempt : margin < 0 ? -kCycleContempt : 0);
 }
 
 std::uint64_t mix(std::uint64_t x)

@@ -64,7 +64,8 @@ class MasterSearch
     // by its final seeds (won matches beyond kMatchWon, sooner is larger), otherwise seeds held
     // (store plus own row), rubbish pits and stores.
     static int evaluate(const BoardState& state, int ply = 0);
-    // A position that comes back: each side keeps the seeds it holds (store plus own row).
+    // A position that comes back: each side keeps the seeds it holds (store plus own row), the side
+    // ahead half a seed less, so that it steers out of a cycle when another line keeps its lead.
     static int cycleValue(const BoardState& state);
     // Hash of the whole position: pits, stores, player to move, rubbish pits, round.
     static std::uint64_t hashOf(const BoardState& state);
