@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvanti {
@@ -63,6 +64,15 @@ inline void completeIfPending(const std::shared_ptr<OneShotSignal>& signal)
 {
     if (signal && !signal->isCompleted())
         signal->complete();
+}
+
+// Empties `slot`, then completes the signal it held if that is still pending: whatever the
+// completion sets off finds the slot free for a new signal.
+inline void takeAndComplete(std::shared_ptr<OneShotSignal>& slot)
+{
+    const auto signal = std::move(slot);
+    slot.reset();
+    completeIfPending(signal);
 }
 
 // A cancelable pending one-shot timer. Destroying or cancelling it stops the callback.
