@@ -243,10 +243,18 @@ class GameController : public QObject
     QCoro::Task<bool> _playEmptyTurnEnd(Playback run, MoveStep step);
     QCoro::Task<bool> _playTurnSwitched(Playback run);
     QCoro::Task<bool> _playRoundEnded(Playback run);
+    // Sweeps both rows into their owners' stores on screen, then starts the next round (or ends the
+    // match).
+    QCoro::Task<bool> _playRoundClose(Playback run);
     // The board after the move becomes the authoritative one; the status says what comes next.
     QCoro::Task<bool> _commitMove(Playback run, int pit, BoardState newState, bool roundEnded);
     // Sets the prompt up and waits for its tap (its dance ends with it).
     QCoro::Task<bool> _promptManualStep(Playback run, ManualPrompt prompt);
+    // An automatic claim's dance, when celebrations are on: on the computer's own move it is
+    // `computersDancer`'s, else the chosen character's (or one chosen for the moment).
+    std::optional<CelebrationEvent> _claimDance(const Playback& run, AvatarCharacter computersDancer, int pit,
+                                                PlayerIndex claimant, int count,
+                                                CelebrationAutoOptions options) const;
     // An automatic claim stays on screen for its dance, or without one for `pausePercent` of the
     // seed delay.
     QCoro::Task<bool> _showClaim(Playback run, std::optional<CelebrationEvent> dance, int pausePercent);

@@ -288,6 +288,18 @@ QCoro::Task<bool> GameController::_promptManualStep(Playback run, ManualPrompt p
     co_return true;
 }
 
+std::optional<CelebrationEvent> GameController::_claimDance(const Playback& run,
+                                                            AvatarCharacter computersDancer, int pit,
+                                                            PlayerIndex claimant, int count,
+                                                            CelebrationAutoOptions options) const
+{
+    if (!_enableCelebrations)
+        return std::nullopt;
+    const auto dancer =
+        run.isPlayer2Move ? std::optional<AvatarCharacter>(computersDancer) : _celebrationCharacter;
+    return CelebrationEvent::autoEvent(pit, claimant, dancer, count, options);
+}
+
 QCoro::Task<bool> GameController::_showClaim(Playback run, std::optional<CelebrationEvent> dance,
                                              int pausePercent)
 {
@@ -371,12 +383,8 @@ QCoro::Task<bool> GameController::_playPasuClaim(Playback run, MoveStep step)
     Haptics::instance().heavyImpact();
     AudioService::instance().playPasuWin();
     if (!_isManualStep(run)) {
-        std::optional<CelebrationEvent> dance;
-        if (_enableCelebrations) {
-            const auto dancer = run.isPlayer2Move ? std::optional<AvatarCharacter>(AvatarCharacter::cow)
-                                                  : _celebrationCharacter;
-            dance = CelebrationEvent::autoEvent(p, claimant, dancer, c, {.isPasu = true, .totalLoops = 1});
-        }
+        const auto dance =
+            _claimDance(run, AvatarCharacter::cow, p, claimant, c, {.isPasu = true, .totalLoops = 1});
         const bool current = co_await _showClaim(run, dance, 125);
         if (!current)
             co_return false;
@@ -457,13 +465,8 @@ QCoro::Task<bool> GameController::_playCapture(Playback run, MoveStep step)
     Haptics::instance().heavyImpact();
     AudioService::instance().playPitCapture();
     if (!_isManualStep(run)) {
-        std::optional<CelebrationEvent> dance;
-        if (_enableCelebrations) {
-            const auto dancer = run.isPlayer2Move
-                                    ? std::optional<AvatarCharacter>(AvatarCharacter::roboChitti)
-                                    : _celebrationCharacter;
-            dance = CelebrationEvent::autoEvent(t, capturer, dancer, c, {.totalLoops = _celebrationLoops});
-        }
+        const auto dance =
+            _claimDance(run, AvatarCharacter::roboChitti, t, capturer, c, {.totalLoops = _celebrationLoops});
         const bool current = co_await _showClaim(run, dance, 130);
         if (!current)
             co_return false;
@@ -540,39 +543,9 @@ QCoro::Task<> GameController::closeRoundEarly()
 
     std::exception_ptr failure;
     try {
-        const int a = player1SideSeedCount();
-        const int b = player2SideSeedCount();
-        const QString who = _gameMode == GameMode::vsAI ? QStringLiteral("AI") : QStringLiteral("Player 2");
-        _statusMessage =
-            QStringLiteral("Closing round! P1 claims %1 cholis, %2 claims %3 cholis.").arg(a).arg(who).arg(b);
-        Haptics::instance().heavyImpact();
-        AudioService::instance().playRoundClose();
-
-        _visualPits.fill(0);
-        _visualStores[0] += a;
-        _visualStores[1] += b;
-        _seedsInHand = 0;
-        _highlightPit.reset();
-        _captureTargetPit.reset();
-        notifyListeners();
-
-        const bool current = co_await _hold(run, 700);
+        const bool current = co_await _playRoundClose(run);
         if (!current)
             co_return;
-
-        const BoardState before = _boardState;
-        _boardState = GameEngine::endRoundAndReplenish(_boardState);
-        _recordPlayed(before, std::nullopt, _boardState);
-        _syncVisualState();
-        if (_boardState.isGameOver()) {
-            const bool current = co_await _announceMatchEnd(run);
-            if (!current)
-                co_return;
-        } else {
-            _statusMessage = QStringLiteral("Round %1 begins! Pits replenished with %2 cholis.")
-                                 .arg(_boardState.roundNumber())
-                                 .arg(_boardState.config().initialSeeds);
-        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -586,6 +559,42 @@ QCoro::Task<> GameController::closeRoundEarly()
     if (failure)
         std::rethrow_exception(failure);
     _checkAndTriggerAIMove();
+}
+
+QCoro::Task<bool> GameController::_playRoundClose(Playback run)
+{
+    const int a = player1SideSeedCount();
+    const int b = player2SideSeedCount();
+    const QString who = _gameMode == GameMode::vsAI ? QStringLiteral("AI") : QStringLiteral("Player 2");
+    _statusMessage =
+        QStringLiteral("Closing round! P1 claims %1 cholis, %2 claims %3 cholis.").arg(a).arg(who).arg(b);
+    Haptics::instance().heavyImpact();
+    AudioService::instance().playRoundClose();
+
+    _visualPits.fill(0);
+    _visualStores[0] += a;
+    _visualStores[1] += b;
+    _seedsInHand = 0;
+    _highlightPit.reset();
+    _captureTargetPit.reset();
+    notifyListeners();
+
+    const bool current = co_await _hold(run, 700);
+    if (!current)
+        co_return false;
+
+    const BoardState before = _boardState;
+    _boardState = GameEngine::endRoundAndReplenish(_boardState);
+    _recordPlayed(before, std::nullopt, _boardState);
+    _syncVisualState();
+    if (_boardState.isGameOver()) {
+        const bool stillCurrent = co_await _announceMatchEnd(run);
+        co_return stillCurrent;
+    }
+    _statusMessage = QStringLiteral("Round %1 begins! Pits replenished with %2 cholis.")
+                         .arg(_boardState.roundNumber())
+                         .arg(_boardState.config().initialSeeds);
+    co_return true;
 }
 
 } // namespace orvanti
