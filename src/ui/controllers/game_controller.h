@@ -267,8 +267,8 @@ class GameController : public QObject
     QCoro::Task<bool> _playChainScoop(Playback run, MoveStep step);
     QCoro::Task<bool> _playCapture(Playback run, MoveStep step);
     QCoro::Task<bool> _playEmptyTurnEnd(Playback run, MoveStep step);
-    QCoro::Task<bool> _playTurnSwitched(Playback run);
-    QCoro::Task<bool> _playRoundEnded(Playback run);
+    QCoro::Task<bool> _playTurnSwitched(Playback run, MoveStep step);
+    QCoro::Task<bool> _playRoundEnded(Playback run, MoveStep step);
     // Sweeps both rows into their owners' stores on screen, then starts the next round (or ends the
     // match).
     QCoro::Task<bool> _playRoundClose(Playback run);
