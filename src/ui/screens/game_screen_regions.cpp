@@ -6,6 +6,8 @@
 
 namespace orvanti {
 
+using namespace kit;
+
 QString paceName(int d)
 {
     if (d < 350)

@@ -16,8 +16,6 @@ namespace orvanti {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 const QColor kCyan = argb(0xFF00E5FF);
 const QColor kGold = argb(0xFFFFD54F);
 const QColor kVisor = argb(0xFF1E293B);
@@ -187,7 +185,7 @@ void AiMascotPainter::_paintCasualBalanced(QPainter& p) const
     if (!isActivePose()) {
         // The thinker: a scanning eye behind a visor, chin on hand.
         rrect(p, centred(QPointF(0, -10.5), 14, 6.5), 2.5, kVisor);
-        const double eyeX = 4.5 * std::sin(3 * kPi * v);
+        const double eyeX = 4.5 * std::sin(3 * std::numbers::pi * v);
         line(p, QPointF(eyeX, -13.5), QPointF(eyeX, -7.5), Pen::flat(withOpacity(kCyan, 0.5), 1));
         circle(p, QPointF(eyeX, -10.5), 2.2, kCyan);
         line(p, QPointF(-3, -5), QPointF(3, -5), Pen::round(slate, 1.6));
@@ -220,7 +218,7 @@ void AiMascotPainter::_paintNervousFocus(QPainter& p) const
     if (!isActivePose()) {
         // Fretting: trembling, blinking alarm, darting eyes, sweat and steam.
         p.save();
-        p.translate(1.1 * std::sin(18 * kPi * v), 0);
+        p.translate(1.1 * std::sin(18 * std::numbers::pi * v), 0);
         const int blink = static_cast<int>(std::floor(8 * v));
         const QColor alarm = (blink % 2 != 0) ? argb(0xFFFF9100) : red;
 
@@ -233,7 +231,7 @@ void AiMascotPainter::_paintNervousFocus(QPainter& p) const
         lamp(p, QPointF(0, -17), 2.8, alarm);
         line(p, QPointF(-6, -14.5), QPointF(-1, -16.5), Pen::round(slate, 1.8));
         line(p, QPointF(6, -14.5), QPointF(1, -16.5), Pen::round(slate, 1.8));
-        const double look = 1.8 * std::sin(8 * kPi * v);
+        const double look = 1.8 * std::sin(8 * std::numbers::pi * v);
         for (double ex : {-4.0, 4.0}) {
             oval(p, QPointF(ex, -10), 6.5, 7.5, Qt::white);
             circle(p, QPointF(ex + look, -10), 1.8, red);
@@ -287,7 +285,7 @@ void AiMascotPainter::_paintNervousFocus(QPainter& p) const
     line(p, QPointF(-2.2, -6.5), QPointF(-2.2, -3.5), Pen::flat(slate, 1));
     line(p, QPointF(2.2, -6.5), QPointF(2.2, -3.5), Pen::flat(slate, 1));
 
-    const double s = std::abs(std::sin(4 * kPi * v));
+    const double s = std::abs(std::sin(4 * std::numbers::pi * v));
     if (s > 0.3) {
         p.setPen(Pen::round(withOpacity(kCyan, 0.95 * (1 - s)), 1.8));
         p.setBrush(Qt::NoBrush);
@@ -330,15 +328,15 @@ void AiMascotPainter::_paintBeachRelaxed(QPainter& p) const
     if (!isActivePose()) {
         // Lounging: slow breathing, a tapping foot and a floating note.
         p.save();
-        p.translate(0, 1.4 * std::sin(2 * kPi * v));
+        p.translate(0, 1.4 * std::sin(2 * std::numbers::pi * v));
         p.save();
         p.translate(2, 6);
-        p.rotate(-0.38 * 180.0 / kPi);
+        p.rotate(-0.38 * 180.0 / std::numbers::pi);
         shellRRect(p, centred(QPointF(0, 0), 16, 18), 5, shell);
         lamp(p, QPointF(0, 0), 3.5, kCyan);
         p.restore();
         shellRRect(p, QRectF(QPointF(-20, 10), QPointF(-2, 16)), 3, shell);
-        circle(p, QPointF(-20, 13 + 2.2 * std::sin(4 * kPi * v)), 3.5, slate);
+        circle(p, QPointF(-20, 13 + 2.2 * std::sin(4 * std::numbers::pi * v)), 3.5, slate);
         shellCircle(p, QPointF(17, -7), 10, shell);
         line(p, QPointF(17, -7), QPointF(22, -15), Pen::flat(slate, 1.6));
         lamp(p, QPointF(22, -15), 2.2, kCyan);
@@ -348,7 +346,7 @@ void AiMascotPainter::_paintBeachRelaxed(QPainter& p) const
         curveThrough(p, QPointF(13, -2.5), QPointF(18, 0.5), QPointF(22, -3.5), Pen::round(slate, 1.8));
         circle(p, QPointF(12, -3.5), 1.8, withOpacity(argb(0xFFFF8A80), 0.8));
         shellRRect(p, QRectF(QPointF(-11, 6), QPointF(3, 11)), 2.5, shell);
-        const double y = 3 * std::sin(3 * kPi * v) - 14;
+        const double y = 3 * std::sin(3 * std::numbers::pi * v) - 14;
         oval(p, QPointF(-8, y), 3.8, 3.2, kGold);
         line(p, QPointF(-6.2, y), QPointF(-6.2, y - 6), Pen::round(kGold, 1.4));
         line(p, QPointF(-6.2, y - 6), QPointF(-3.8, y - 4.6), Pen::round(kGold, 1.4));
@@ -357,7 +355,7 @@ void AiMascotPainter::_paintBeachRelaxed(QPainter& p) const
     }
 
     // Waking up: sunglasses up, a yawn and a big stretch.
-    const double u = std::clamp(std::sin(2 * kPi * v), 0.0, 1.0);
+    const double u = std::clamp(std::sin(2 * std::numbers::pi * v), 0.0, 1.0);
     p.save();
     p.translate(0, -3 * u);
     rrect(p, QRectF(QPointF(-7, 16), QPointF(-1, 25)), 2.5, slate);

@@ -21,8 +21,6 @@ namespace orvanti {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 const QColor kSteel = argb(0xFF37474F);
 const QColor kSilver = argb(0xFFECEFF1);
 const QColor kGrey = argb(0xFFB0BEC5);
@@ -215,7 +213,7 @@ RobotArmPainter::Pose RobotArmPainter::pose(QSizeF size) const
     const double len = std::hypot(v.x(), v.y());
     const QPointF n = len > 0 ? QPointF(-v.y() / len, v.x() / len) : QPointF(0, 0);
     const double side = pose.target.x() >= w / 2 ? 1.0 : -1.0;
-    const double bow = std::sin(kPi * pose.reach) * std::clamp(0.22 * len, 14.0, 38.0) * side;
+    const double bow = std::sin(std::numbers::pi * pose.reach) * std::clamp(0.22 * len, 14.0, 38.0) * side;
     pose.elbow = pose.mount + 0.48 * v + n * bow;
     const QPointF fore = pose.hand - pose.elbow;
     pose.clawAngle = std::atan2(fore.y(), fore.x());
@@ -279,7 +277,7 @@ void RobotArmPainter::_paintSnatchFlash(QPainter& p, QPointF target, double r) c
     strokeCircle(p, target, 0.65 * radius, pen(withOpacity(kGold, fade * 0.6), 2));
     p.setPen(pen(withOpacity(argb(0xFF80D8FF), fade), 2, Qt::RoundCap));
     for (int i = 0; i < 6; ++i) {
-        const double a = i * kPi / 3 + 0.8 * g;
+        const double a = i * std::numbers::pi / 3 + 0.8 * g;
         const QPointF d(std::cos(a), std::sin(a));
         p.drawLine(target + d * (0.5 * radius), target + d * (0.95 * radius));
     }
@@ -307,7 +305,7 @@ void RobotArmPainter::_paintArmSegment(QPainter& p, QPointF a, QPointF b, double
     const double th = thickness;
     p.save();
     p.translate(a);
-    p.rotate(std::atan2(d.y(), d.x()) * 180.0 / kPi);
+    p.rotate(std::atan2(d.y(), d.x()) * 180.0 / std::numbers::pi);
 
     const QRectF bar(0, -0.5 * th, len, th);
     fillRoundRect(p, bar, 0.3 * th, kSteel);
@@ -354,7 +352,7 @@ void RobotArmPainter::_paintClawHand(QPainter& p, QPointF hd, double phi, double
 {
     p.save();
     p.translate(hd);
-    p.rotate(phi * 180.0 / kPi);
+    p.rotate(phi * 180.0 / std::numbers::pi);
     const QRectF palm(-1, -8, 10, 16);
     fillRoundRect(p, palm, 3, kSteel);
     fillRoundRect(p, palm, 3, metalSheen(-8, 8));
@@ -372,7 +370,7 @@ void RobotArmPainter::_paintClawHand(QPainter& p, QPointF hd, double phi, double
 void RobotArmPainter::_paintClawFinger(QPainter& p, double a) const
 {
     p.save();
-    p.rotate(a * 180.0 / kPi);
+    p.rotate(a * 180.0 / std::numbers::pi);
     QLinearGradient finger(0, -3.5, 0, 3.5);
     finger.setColorAt(0, Qt::white);
     finger.setColorAt(0.5, kSilver);
@@ -381,7 +379,7 @@ void RobotArmPainter::_paintClawFinger(QPainter& p, double a) const
     fillCircle(p, QPointF(16, 0), 2.6, kSteel);
     fillCircle(p, QPointF(15.3, -0.7), 0.9, QColor(255, 255, 255, 90));
     p.translate(16, 0);
-    p.rotate((a > 0 ? -0.45 : 0.45) * 180.0 / kPi);
+    p.rotate((a > 0 ? -0.45 : 0.45) * 180.0 / std::numbers::pi);
     fillPolygon(p, {{0, -2.2}, {12, -0.6}, {13, 0.6}, {0, 2.2}}, kGrey);
     fillCircle(p, QPointF(11, 0), 1.6, kCyan);
     p.restore();
@@ -411,7 +409,7 @@ void RobotArmPainter::_paintHeldCholis(QPainter& p, QPointF q) const
                 }
             }
             const double cell = (2 * radius / n) * (2 * radius / n);
-            out[k] = sum * cell / (2 * kPi * sigma * sigma);
+            out[k] = sum * cell / (2 * std::numbers::pi * sigma * sigma);
         }
         return out;
     }();

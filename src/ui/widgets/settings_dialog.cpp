@@ -3,11 +3,18 @@
 #include "engine/ai/orvanti_ai.h"
 #include "engine/models/game_config.h"
 #include "platform/canvas.h"
-#include "platform/modal_overlay.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/chip.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/elided_label.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/modal_overlay.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/radio_row.h"
+#include "ui/kit/slider_style.h"
+#include "ui/kit/switch_row.h"
 #include "ui/services/audio_service.h"
 #include "ui/widgets/dance_studio_dialog.h"
-#include "ui/widgets/settings_dialog_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +35,7 @@ namespace orvanti {
 
 namespace {
 
-using namespace dialog_ui;
+using namespace kit;
 
 // The pending copy of every setting, taken once when the dialog opens.
 struct SettingsDialogState
@@ -105,55 +112,18 @@ QString speedText(double speed)
     return QStringLiteral("%1x Speed").arg(speed);
 }
 
-// A one-line label that cuts its text with an ellipsis instead of growing.
-class ElidedLabel : public QWidget
-{
-  public:
-    ElidedLabel(QColor color, double px, int weight)
-        : _color(std::move(color)), _font(orvantiFont(px, weight))
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setMinimumWidth(20);
-    }
-    void setText(const QString& text)
-    {
-        _text = text;
-        setProperty("text", text); // readable like a label's text
-        update();
-    }
-    const QString& text() const { return _text; }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(_font);
-        return {fm.horizontalAdvance(_text), fm.height()};
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setFont(_font);
-        p.setPen(_color);
-        const QFontMetrics fm(_font);
-        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, fm.elidedText(_text, Qt::ElideRight, width()));
-    }
-
-  private:
-    QColor _color;
-    QFont _font;
-    QString _text;
-};
-
+// The settings' slider look: a thin amber groove, filled and handled in `c`.
 QString sliderStyle(const QColor& c)
 {
-    const QString hex = c.name();
-    return QStringLiteral("QSlider { min-height: 26px; }"
-                          "QSlider::groove:horizontal { height: 4px; background: rgba(245,158,11,70);"
-                          " border-radius: 2px; }"
-                          "QSlider::sub-page:horizontal { height: 4px; background: %1; border-radius: 2px; }"
-                          "QSlider::handle:horizontal { background: %1; width: 18px; height: 18px;"
-                          " margin: -7px 0; border-radius: 9px; }")
-        .arg(hex);
+    SliderLook look;
+    look.grooveHeight = 4;
+    look.groove = colors::withAlpha(colors::amber, 70);
+    look.fill = c;
+    look.handle = c;
+    look.minHeight = 26;
+    look.fillSetsHeight = true;
+    look.handleSetsHeight = true;
+    return kit::sliderStyle(look);
 }
 
 // The dialog's content and behaviour; owned by its overlay.
@@ -238,7 +208,7 @@ class SettingsPanel : public QObject
     {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(new IconWidget(Icon::gear, rgba(kAmber), 26));
+        row->addWidget(new IconWidget(Icon::gear, kit::colors::amber, 26));
         auto* title = textLabel(QStringLiteral("Game Settings & Rules"), Qt::white, 18, QFont::Bold);
         title->setObjectName("dialogTitle");
         row->addWidget(title, 1);
@@ -254,7 +224,7 @@ class SettingsPanel : public QObject
     void _buildFooter()
     {
         auto* apply =
-            new DialogButton(QStringLiteral("Apply & Save"), DialogButton::Kind::filled, rgba(kAmber));
+            new DialogButton(QStringLiteral("Apply & Save"), DialogButton::Kind::filled, kit::colors::amber);
         apply->setObjectName("applyButton");
         connect(apply, &QAbstractButton::clicked, this, [this] { _apply(); });
         _overlay->footerLayout()->addWidget(apply);
@@ -359,7 +329,7 @@ class SettingsPanel : public QObject
         list->addWidget(_buildCelebrationCard());
 
         auto* preview = new DialogButton(QStringLiteral("Preview Animation Moves (Dance Studio)"),
-                                         DialogButton::Kind::outlined, rgba(kAmber));
+                                         DialogButton::Kind::outlined, kit::colors::amber);
         preview->setIcon(Icon::partyPopper);
         preview->setObjectName("previewButton");
         connect(preview, &QAbstractButton::clicked, this, [this] { _openPreview(); });
@@ -399,8 +369,8 @@ class SettingsPanel : public QObject
 
         auto* volumeRow = new QHBoxLayout;
         volumeRow->setSpacing(10);
-        volumeRow->addWidget(new IconWidget(Icon::volumeDown, rgba(kAmber), 22));
-        auto* volumeLabel = textLabel(QString(), rgba(kPaleGold), 13, QFont::DemiBold, false);
+        volumeRow->addWidget(new IconWidget(Icon::volumeDown, kit::colors::amber, 22));
+        auto* volumeLabel = textLabel(QString(), kit::colors::paleGold, 13, QFont::DemiBold, false);
         volumeLabel->setObjectName("volumeLabel");
         volumeLabel->setMinimumWidth(
             QFontMetrics(volumeLabel->font()).horizontalAdvance("Master Volume: 100%") + 4);
@@ -409,7 +379,7 @@ class SettingsPanel : public QObject
         volume->setObjectName("volumeSlider");
         volume->setRange(1, 10); // 0.1 ... 1.0 in 9 steps
         volume->setPageStep(1);
-        volume->setStyleSheet(sliderStyle(rgba(kAmber)));
+        volume->setStyleSheet(sliderStyle(kit::colors::amber));
         volume->setValue(std::clamp(static_cast<int>(std::lround(_s.soundVolume * 10)), 1, 10));
         volumeRow->addWidget(volume, 1);
         dl->addLayout(volumeRow);
@@ -457,7 +427,7 @@ class SettingsPanel : public QObject
                          "Enabled: Realistic cowrie shell clinks, rainbow gyro sweeps, cascades & animal "
                          "celebrations.")
                    : QStringLiteral("Muted: Silent gameplay mode."));
-            card->setOutline(on ? rgba(kAmber) : QColor(0x5A, 0x3A, 0x20));
+            card->setOutline(on ? kit::colors::amber : QColor(0x5A, 0x3A, 0x20));
             details->setVisible(on);
             volumeLabel->setText(QStringLiteral("Master Volume: %1%")
                                      .arg(static_cast<int>(std::lround(_s.soundVolume * 100))));
@@ -566,7 +536,7 @@ class SettingsPanel : public QObject
                 on ? QStringLiteral(
                          "Enabled: Mini characters perform victory dances at the pit on captures & wins.")
                    : QStringLiteral("Disabled (Default): Instant moves without victory dance animations."));
-            card->setOutline(on ? rgba(kAmber) : QColor(0x5A, 0x3A, 0x20));
+            card->setOutline(on ? kit::colors::amber : QColor(0x5A, 0x3A, 0x20));
             details->setVisible(on);
         });
         return card;
@@ -593,11 +563,17 @@ class SettingsPanel : public QObject
         auto* rl = new QHBoxLayout(readout);
         rl->setContentsMargins(12, 8, 12, 8);
         rl->setSpacing(8);
-        rl->addWidget(new IconWidget(Icon::speedometer, rgba(kAmber), 20));
-        auto* msLabel = textLabel(QString(), rgba(kPaleGold), 14, QFont::Bold, false);
+        rl->addWidget(new IconWidget(Icon::speedometer, kit::colors::amber, 20));
+        auto* msLabel = textLabel(QString(), kit::colors::paleGold, 14, QFont::Bold, false);
         msLabel->setObjectName("paceValue");
         rl->addWidget(msLabel);
-        auto* name = new ElidedLabel(rgba(kAmber), 13, QFont::DemiBold);
+        auto* name = new ElidedLabel;
+        name->setTextAsToolTip(false);
+        name->setFont(orvantiFont(13, QFont::DemiBold));
+        name->setColor(colors::amber);
+        name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        name->setMinimumWidth(20);
         name->setObjectName("paceName");
         rl->addWidget(name, 1);
         l->addWidget(readout);
@@ -606,7 +582,7 @@ class SettingsPanel : public QObject
         slider->setObjectName("paceSlider");
         slider->setRange(3, 24); // 150 ... 1200 ms in 21 steps of 50
         slider->setPageStep(1);
-        slider->setStyleSheet(sliderStyle(rgba(kAmber)));
+        slider->setStyleSheet(sliderStyle(kit::colors::amber));
         l->addWidget(slider);
         // The value label shown above the thumb while it is dragged.
         auto* bubble = textLabel(QString(), QColor(0x1C, 0x10, 0x08), 12, QFont::Bold, false);
@@ -717,15 +693,10 @@ class SettingsPanel : public QObject
 
 ModalOverlay* SettingsDialog::show(QWidget* anchor, GameController& controller)
 {
-    ModalOverlay::Style style;
-    style.maxCardWidth = 560;
-    style.cardColor = rgba(kDialogBrown);
-    style.cardBorder = QColor(245, 158, 11, 190);
-    style.cornerRadius = 20;
-    auto* overlay = new ModalOverlay(anchor, style);
+    auto* overlay = new ModalOverlay(anchor, gameDialogStyle(560, 680));
     overlay->setObjectName("settingsDialog");
     new SettingsPanel(overlay, controller);
-    openCapped(overlay, 680);
+    overlay->open();
     return overlay;
 }
 

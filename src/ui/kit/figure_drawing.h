@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/canvas.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,17 +10,13 @@
 #include <QRectF>
 
 #include <cmath>
-#include <cstdint>
 #include <initializer_list>
 #include <numbers>
 
-// Small drawing helpers shared by the dancer figures: every shape is either filled with a
-// flat colour or stroked, so each helper sets pen and brush for exactly one call.
-namespace orvanti::dancer_figures::kit {
+// The drawing vocabulary of the game's characters (dancer figures, mascot, robot arm): every
+// shape is either filled or stroked, so each helper sets pen and brush for exactly one call.
+namespace orvanti::kit::draw {
 
-inline constexpr double kPi = std::numbers::pi;
-
-inline QColor rgb(std::uint32_t argb) { return QColor::fromRgba(argb); }
 inline QColor faded(const QColor& c, double opacity)
 {
     QColor out = c;
@@ -26,8 +24,14 @@ inline QColor faded(const QColor& c, double opacity)
     return out;
 }
 // S(k) = sin(kπt), C(k) = cos(kπt).
-inline double S(double k, double t) { return std::sin(k * kPi * t); }
-inline double C(double k, double t) { return std::cos(k * kPi * t); }
+inline double S(double k, double t)
+{
+    return std::sin(k * std::numbers::pi * t);
+}
+inline double C(double k, double t)
+{
+    return std::cos(k * std::numbers::pi * t);
+}
 
 inline void fillCircle(QPainter& p, QPointF c, double r, const QColor& color)
 {
@@ -103,14 +107,14 @@ inline QPainterPath polygon(std::initializer_list<QPointF> points)
 // Restores the painter when leaving a scope, so every figure leaves it as it found it.
 class SavedState
 {
-public:
+  public:
     explicit SavedState(QPainter& p) : _p(p) { _p.save(); }
     ~SavedState() { _p.restore(); }
     SavedState(const SavedState&) = delete;
     SavedState& operator=(const SavedState&) = delete;
 
-private:
+  private:
     QPainter& _p;
 };
 
-} // namespace orvanti::dancer_figures::kit
+} // namespace orvanti::kit::draw
