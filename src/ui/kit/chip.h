@@ -3,9 +3,29 @@
 #include "ui/kit/clickable.h"
 
 #include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QSize>
 #include <QString>
 
 namespace orvanti::kit {
+
+// A bar chip: optional leading icon glyph or emoji, then a label, on a pill; `compact` is the
+// small metrics.
+struct ChipLook
+{
+    QString lead;       // emoji text, or empty
+    char16_t glyph = 0; // icon glyph, or 0
+    QColor leadColor;
+    QString label;
+    QColor labelColor;
+    QColor fill;
+    QColor outline;
+    double outlineWidth = 1;
+    int weight = QFont::DemiBold;
+};
+QSize chipSize(const ChipLook& look, bool compact);
+void paintChip(QPainter& p, const QRectF& r, const ChipLook& look, bool compact, bool hovered);
 
 // Colours of a choice chip in its two states.
 struct ChipColors
@@ -25,8 +45,6 @@ class ChipButton : public Clickable
     Q_OBJECT
   public:
     ChipButton(const QString& text, ChipColors colors, QWidget* parent = nullptr);
-    void setSelected(bool selected);
-    bool isSelected() const { return _selected; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -35,7 +53,6 @@ class ChipButton : public Clickable
 
   private:
     ChipColors _colors;
-    bool _selected = false;
 };
 
 } // namespace orvanti::kit

@@ -19,6 +19,21 @@ Clickable::Clickable(QWidget* parent) : QAbstractButton(parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
+void Clickable::setSelected(bool selected)
+{
+    if (_selected == selected)
+        return;
+    _selected = selected;
+    update();
+}
+
+void Clickable::takeHeightFromWidth()
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
 TapTarget::TapTarget(QWidget* parent) : Clickable(parent)
 {
     setAttribute(Qt::WA_Hover);

@@ -18,6 +18,17 @@ class Clickable : public QAbstractButton
     Q_OBJECT
   public:
     explicit Clickable(QWidget* parent = nullptr);
+    // Whether it shows as chosen (a chip, an option, a switch that is on); clicking leaves it
+    // to the owner.
+    void setSelected(bool selected);
+    bool isSelected() const { return _selected; }
+
+  protected:
+    // Rows whose text wraps: their height follows their width.
+    void takeHeightFromWidth();
+
+  private:
+    bool _selected = false;
 };
 
 // A control painted through a function: reports a completed tap (press and release inside),

@@ -23,33 +23,23 @@ RadioRow::RadioRow(const QString& text, QWidget* parent) : Clickable(parent)
     auto* label = textLabel(text, Qt::white, 13.5);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(label, 1);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void RadioRow::setSelected(bool selected)
-{
-    if (_selected == selected)
-        return;
-    _selected = selected;
-    update();
+    takeHeightFromWidth();
 }
 
 void RadioRow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (_selected || underMouse()) {
+    if (isSelected() || underMouse()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(colors::withAlpha(colors::amber, _selected ? 26 : 14));
+        p.setBrush(colors::withAlpha(colors::amber, isSelected() ? 26 : 14));
         p.drawRoundedRect(QRectF(rect()), 8, 8);
     }
     const QPointF c(15, std::min(height() / 2.0, 6 + 10.0));
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(_selected ? colors::amber : QColor(255, 255, 255, 140), 2));
+    p.setPen(QPen(isSelected() ? colors::amber : QColor(255, 255, 255, 140), 2));
     p.drawEllipse(c, 8, 8);
-    if (_selected) {
+    if (isSelected()) {
         p.setPen(Qt::NoPen);
         p.setBrush(colors::amber);
         p.drawEllipse(c, 4.5, 4.5);

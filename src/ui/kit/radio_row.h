@@ -12,14 +12,11 @@ class RadioRow : public Clickable
     Q_OBJECT
   public:
     explicit RadioRow(const QString& text, QWidget* parent = nullptr);
-    void setSelected(bool selected);
-    bool isSelected() const { return _selected; }
 
   protected:
     void paintEvent(QPaintEvent*) override;
 
   private:
-    bool _selected = false;
 };
 
 } // namespace orvanti::kit

@@ -27,17 +27,7 @@ SwitchRow::SwitchRow(const QString& title, QWidget* parent) : Clickable(parent)
     _subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(titleLabel);
     layout->addWidget(_subtitle);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void SwitchRow::setOn(bool on)
-{
-    if (_on == on)
-        return;
-    _on = on;
-    update();
+    takeHeightFromWidth();
 }
 
 void SwitchRow::setSubtitle(const QString& subtitle)
@@ -55,14 +45,14 @@ void SwitchRow::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF track(width() - kSwitchW - 6, (height() - kSwitchH) / 2.0, kSwitchW, kSwitchH);
-    p.setPen(QPen(_on ? colors::amber : QColor(255, 255, 255, 90), 1.5));
-    p.setBrush(_on ? colors::withAlpha(colors::amber, 120) : colors::cardBrown);
+    p.setPen(QPen(isOn() ? colors::amber : QColor(255, 255, 255, 90), 1.5));
+    p.setBrush(isOn() ? colors::withAlpha(colors::amber, 120) : colors::cardBrown);
     p.drawRoundedRect(track, kSwitchH / 2.0, kSwitchH / 2.0);
     const double r = kSwitchH / 2.0 - 4;
-    const QPointF knob(_on ? track.right() - kSwitchH / 2.0 : track.left() + kSwitchH / 2.0,
+    const QPointF knob(isOn() ? track.right() - kSwitchH / 2.0 : track.left() + kSwitchH / 2.0,
                        track.center().y());
     p.setPen(Qt::NoPen);
-    p.setBrush(_on ? colors::amber : QColor(255, 255, 255, 150));
+    p.setBrush(isOn() ? colors::amber : QColor(255, 255, 255, 150));
     p.drawEllipse(knob, r, r);
 }
 

@@ -15,8 +15,8 @@ class SwitchRow : public Clickable
     Q_OBJECT
   public:
     explicit SwitchRow(const QString& title, QWidget* parent = nullptr);
-    void setOn(bool on);
-    bool isOn() const { return _on; }
+    void setOn(bool on) { setSelected(on); }
+    bool isOn() const { return isSelected(); }
     void setSubtitle(const QString& subtitle);
     QString subtitle() const;
 
@@ -25,7 +25,6 @@ class SwitchRow : public Clickable
 
   private:
     QLabel* _subtitle = nullptr;
-    bool _on = false;
 };
 
 } // namespace orvanti::kit

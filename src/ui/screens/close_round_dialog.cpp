@@ -45,8 +45,9 @@ ModalOverlay* CloseRoundDialog::show(QWidget* anchor, GameController& controller
     badge->setFont(iconFont(20));
     badge->setFixedSize(36, 36);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(245,158,11,0.18); border-radius: 18px;")
-                             .arg(colors::amber.name()));
+    badge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 18px;")
+            .arg(colors::css(colors::amber), colors::css(colors::withAlpha(colors::amber, 45))));
     auto* title = new QLabel(QStringLiteral("Close Round %1 Early?").arg(r));
     title->setObjectName("closeRoundTitle");
     title->setFont(orvantiFont(17, QFont::Bold));
@@ -71,7 +72,8 @@ ModalOverlay* CloseRoundDialog::show(QWidget* anchor, GameController& controller
     preview->setObjectName("closeRoundPreview");
     preview->setAttribute(Qt::WA_StyledBackground);
     preview->setStyleSheet(QStringLiteral("#closeRoundPreview { background: rgba(0,0,0,0.32); border: 1px "
-                                          "solid rgba(245,158,11,0.35); border-radius: 12px; }"));
+                                          "solid %1; border-radius: 12px; }")
+                               .arg(colors::css(colors::withAlpha(colors::amber, 89))));
     auto* pv = new QVBoxLayout(preview);
     pv->setContentsMargins(12, 8, 12, 8);
     auto addRow = [&](char16_t glyph, const QString& who, const QString& figures, const QColor& color,

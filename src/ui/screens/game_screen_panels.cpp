@@ -67,7 +67,7 @@ PlayerPanel::Look PlayerPanel::lookFor(Kind kind, bool active, int stash, const 
         l.stashTextColor = paleGold;
         break;
     case Kind::player2Ai:
-        l.color = argb(0xFF00E5FF);
+        l.color = colors::cyan;
         l.glyph = icon::smartToy;
         l.name = QStringLiteral("AI (%1)").arg(aiDifficultyCaps);
         l.nameColor = active ? argb(0xFFE0F7FA) : argb(0xFFB2EBF2);
@@ -75,7 +75,7 @@ PlayerPanel::Look PlayerPanel::lookFor(Kind kind, bool active, int stash, const 
         l.stashTextColor = argb(0xFF80D8FF);
         break;
     case Kind::player2Human:
-        l.color = argb(0xFF10B981);
+        l.color = colors::emerald;
         l.glyph = icon::personOutline;
         l.name = QStringLiteral("Player 2");
         l.nameColor = active ? QColor(Qt::white) : argb(0xFFB2EBF2);
@@ -349,7 +349,7 @@ void PlayerSideBar::refresh(bool compact)
         QLinearGradient warm(pill.topLeft(), pill.bottomRight());
         warm.setColorAt(0, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF78350F), t));
         warm.setColorAt(1, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF92400E), t));
-        drawPill(p, pill, radius, warm, lerpColor(withOpacity(Qt::gray, 0.35), argb(0xFFFBBF24), t), 1.4);
+        drawPill(p, pill, radius, warm, lerpColor(withOpacity(Qt::gray, 0.35), colors::gold, t), 1.4);
         if (hovered && t > 0.5)
             drawPill(p, pill, radius, withOpacity(Qt::white, 0.06), Qt::transparent, 0);
         const QColor grey = withOpacity(Qt::gray, 0.9);

@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/chip.h"
 #include "ui/screens/game_screen_regions.h"
 #include "ui/screens/speed_dialog.h"
 #include "ui/services/audio_service.h"
@@ -20,62 +21,13 @@ using kit::colors::paleGold;
 
 namespace {
 
-// A chip: optional leading icon glyph or emoji, then a label, on a rounded box.
-struct ChipLook
-{
-    QString lead;          // emoji text, or empty
-    char16_t glyph = 0;    // icon glyph, or 0
-    QColor leadColor;
-    QString label;
-    QColor labelColor;
-    QColor fill;
-    QColor outline;
-    double outlineWidth = 1;
-    int weight = QFont::DemiBold;
-};
-
-QSize chipSize(const ChipLook& c, bool compact)
-{
-    const double fs = compact ? 10 : 12.5;
-    const double h = compact ? 22 : 30;
-    const double pad = compact ? 7 : 11;
-    const double lead = (c.glyph || !c.lead.isEmpty()) ? (compact ? 14 : 18) + 4 : 0;
-    const double text = measureText(c.label, textStyle(Qt::white, fs, c.weight)).width();
-    return QSize(static_cast<int>(std::ceil(pad * 2 + lead + text)), static_cast<int>(h));
-}
-
-void paintChip(QPainter& p, const QRectF& r, const ChipLook& c, bool compact, bool hovered)
-{
-    const double fs = compact ? 10 : 12.5;
-    const double pad = compact ? 7 : 11;
-    QColor fill = c.fill;
-    if (hovered)
-        fill = lerpColor(fill, amber, 0.12);
-    drawPill(p, r, r.height() / 2, fill, c.outline, c.outlineWidth);
-    double x = r.left() + pad;
-    const double leadSize = compact ? 14 : 18;
-    if (c.glyph) {
-        drawIcon(p, QRectF(x, r.center().y() - leadSize / 2, leadSize, leadSize), c.glyph, c.leadColor, leadSize);
-        x += leadSize + 4;
-    } else if (!c.lead.isEmpty()) {
-        Canvas canvas(p);
-        canvas.drawTextCentered(c.lead, QPointF(x + leadSize / 2, r.center().y()),
-                                textStyle(c.leadColor, fs, QFont::Normal));
-        x += leadSize + 4;
-    }
-    Canvas canvas(p);
-    const TextStyle ts = textStyle(c.labelColor, fs, c.weight);
-    const QSizeF ms = measureText(c.label, ts);
-    canvas.drawText(c.label, QPointF(x, r.center().y() - ms.height() / 2), ts);
-}
-
 ChipLook modeChipLook(bool manual)
 {
     ChipLook c;
     if (manual) {
         c.lead = QStringLiteral("👆");
         c.label = QStringLiteral("Manual");
-        c.labelColor = argb(0xFFFFD54F);
+        c.labelColor = colors::manualGold;
         c.fill = withOpacity(amber, 0.22);
         c.outline = amber;
         c.outlineWidth = 1.5;

@@ -129,15 +129,13 @@ QString valueName(const QString& qualified)
 }
 
 // One tappable dance: emoji, title, subtitle and a play mark, on a dark translucent box.
-class MoveTile : public QAbstractButton
+class MoveTile : public Clickable
 {
   public:
     MoveTile(const QString& emoji, const QString& title, const QString& subtitle, const BoardThemeData& theme)
         : _trim(theme.boardTrimColor()), _accent(theme.accentColor())
     {
         setText(title);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(12);

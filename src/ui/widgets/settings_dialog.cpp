@@ -208,7 +208,7 @@ class SettingsPanel : public QObject
     {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(new IconWidget(Icon::gear, kit::colors::amber, 26));
+        row->addWidget(new IconWidget(Icon::gear, colors::amber, 26));
         auto* title = textLabel(QStringLiteral("Game Settings & Rules"), Qt::white, 18, QFont::Bold);
         title->setObjectName("dialogTitle");
         row->addWidget(title, 1);
@@ -224,7 +224,7 @@ class SettingsPanel : public QObject
     void _buildFooter()
     {
         auto* apply =
-            new DialogButton(QStringLiteral("Apply & Save"), DialogButton::Kind::filled, kit::colors::amber);
+            new DialogButton(QStringLiteral("Apply & Save"), DialogButton::Kind::filled, colors::amber);
         apply->setObjectName("applyButton");
         connect(apply, &QAbstractButton::clicked, this, [this] { _apply(); });
         _overlay->footerLayout()->addWidget(apply);
@@ -329,7 +329,7 @@ class SettingsPanel : public QObject
         list->addWidget(_buildCelebrationCard());
 
         auto* preview = new DialogButton(QStringLiteral("Preview Animation Moves (Dance Studio)"),
-                                         DialogButton::Kind::outlined, kit::colors::amber);
+                                         DialogButton::Kind::outlined, colors::amber);
         preview->setIcon(Icon::partyPopper);
         preview->setObjectName("previewButton");
         connect(preview, &QAbstractButton::clicked, this, [this] { _openPreview(); });
@@ -369,8 +369,8 @@ class SettingsPanel : public QObject
 
         auto* volumeRow = new QHBoxLayout;
         volumeRow->setSpacing(10);
-        volumeRow->addWidget(new IconWidget(Icon::volumeDown, kit::colors::amber, 22));
-        auto* volumeLabel = textLabel(QString(), kit::colors::paleGold, 13, QFont::DemiBold, false);
+        volumeRow->addWidget(new IconWidget(Icon::volumeDown, colors::amber, 22));
+        auto* volumeLabel = textLabel(QString(), colors::paleGold, 13, QFont::DemiBold, false);
         volumeLabel->setObjectName("volumeLabel");
         volumeLabel->setMinimumWidth(
             QFontMetrics(volumeLabel->font()).horizontalAdvance("Master Volume: 100%") + 4);
@@ -379,7 +379,7 @@ class SettingsPanel : public QObject
         volume->setObjectName("volumeSlider");
         volume->setRange(1, 10); // 0.1 ... 1.0 in 9 steps
         volume->setPageStep(1);
-        volume->setStyleSheet(sliderStyle(kit::colors::amber));
+        volume->setStyleSheet(sliderStyle(colors::amber));
         volume->setValue(std::clamp(static_cast<int>(std::lround(_s.soundVolume * 10)), 1, 10));
         volumeRow->addWidget(volume, 1);
         dl->addLayout(volumeRow);
@@ -427,7 +427,7 @@ class SettingsPanel : public QObject
                          "Enabled: Realistic cowrie shell clinks, rainbow gyro sweeps, cascades & animal "
                          "celebrations.")
                    : QStringLiteral("Muted: Silent gameplay mode."));
-            card->setOutline(on ? kit::colors::amber : QColor(0x5A, 0x3A, 0x20));
+            card->setOutline(on ? colors::amber : colors::cardOutline);
             details->setVisible(on);
             volumeLabel->setText(QStringLiteral("Master Volume: %1%")
                                      .arg(static_cast<int>(std::lround(_s.soundVolume * 100))));
@@ -536,7 +536,7 @@ class SettingsPanel : public QObject
                 on ? QStringLiteral(
                          "Enabled: Mini characters perform victory dances at the pit on captures & wins.")
                    : QStringLiteral("Disabled (Default): Instant moves without victory dance animations."));
-            card->setOutline(on ? kit::colors::amber : QColor(0x5A, 0x3A, 0x20));
+            card->setOutline(on ? colors::amber : colors::cardOutline);
             details->setVisible(on);
         });
         return card;
@@ -559,12 +559,13 @@ class SettingsPanel : public QObject
         readout->setObjectName("paceReadout");
         readout->setAttribute(Qt::WA_StyledBackground, true);
         readout->setStyleSheet(QStringLiteral("#paceReadout { background: rgba(0,0,0,70); border: 1px solid "
-                                              "rgba(245,158,11,90); border-radius: 10px; }"));
+                                              "%1; border-radius: 10px; }")
+                                   .arg(colors::css(colors::withAlpha(colors::amber, 90))));
         auto* rl = new QHBoxLayout(readout);
         rl->setContentsMargins(12, 8, 12, 8);
         rl->setSpacing(8);
-        rl->addWidget(new IconWidget(Icon::speedometer, kit::colors::amber, 20));
-        auto* msLabel = textLabel(QString(), kit::colors::paleGold, 14, QFont::Bold, false);
+        rl->addWidget(new IconWidget(Icon::speedometer, colors::amber, 20));
+        auto* msLabel = textLabel(QString(), colors::paleGold, 14, QFont::Bold, false);
         msLabel->setObjectName("paceValue");
         rl->addWidget(msLabel);
         auto* name = new ElidedLabel;
@@ -582,15 +583,15 @@ class SettingsPanel : public QObject
         slider->setObjectName("paceSlider");
         slider->setRange(3, 24); // 150 ... 1200 ms in 21 steps of 50
         slider->setPageStep(1);
-        slider->setStyleSheet(sliderStyle(kit::colors::amber));
+        slider->setStyleSheet(sliderStyle(colors::amber));
         l->addWidget(slider);
         // The value label shown above the thumb while it is dragged.
-        auto* bubble = textLabel(QString(), QColor(0x1C, 0x10, 0x08), 12, QFont::Bold, false);
+        auto* bubble = textLabel(QString(), colors::ink, 12, QFont::Bold, false);
         bubble->setParent(section);
         bubble->setObjectName("paceDragLabel");
         bubble->setAlignment(Qt::AlignCenter);
-        bubble->setStyleSheet(
-            QStringLiteral("QLabel { color: #1C1008; background: #F59E0B; border-radius: 6px; }"));
+        bubble->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; }")
+                                  .arg(colors::css(colors::ink), colors::css(colors::amber)));
         bubble->hide();
         auto placeBubble = [slider, bubble] {
             bubble->setVisible(slider->isSliderDown());

@@ -84,9 +84,9 @@ ModalOverlay* TutorialDialog::show(QWidget* anchor)
 
     auto* headerRow = new QHBoxLayout;
     headerRow->setSpacing(10);
-    headerRow->addWidget(new IconWidget(Icon::book, kit::colors::amber, 26));
+    headerRow->addWidget(new IconWidget(Icon::book, colors::amber, 26));
     auto* title =
-        textLabel(QStringLiteral("Orvanti: Rules & Cultural Lore"), kit::colors::paleGold, 18, QFont::Bold);
+        textLabel(QStringLiteral("Orvanti: Rules & Cultural Lore"), colors::paleGold, 18, QFont::Bold);
     title->setObjectName("dialogTitle");
     headerRow->addWidget(title, 1);
     auto* closeButton = new IconButton(Icon::close, QColor(255, 255, 255, 200), 34);
@@ -121,7 +121,7 @@ ModalOverlay* TutorialDialog::show(QWidget* anchor)
     overlay->contentLayout()->addWidget(body);
 
     auto* understood = new DialogButton(QStringLiteral("Understood, Let's Play!"), DialogButton::Kind::filled,
-                                        kit::colors::amber);
+                                        colors::amber);
     understood->setObjectName("understoodButton");
     overlay->footerLayout()->addWidget(understood);
 
