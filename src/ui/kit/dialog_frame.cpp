@@ -177,6 +177,14 @@ QLabel* textLabel(const QString& text, QColor color, double pixelSize, int weigh
     return label;
 }
 
+QLabel* dialogTitle(const QString& text)
+{
+    auto* title = new QLabel(text);
+    title->setFont(orvantiFont(17, QFont::Bold));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(colors::paleGold.name()));
+    return title;
+}
+
 QLabel* sectionHeader(const QString& text, double pixelSize)
 {
     auto* label = textLabel(text, colors::gold, pixelSize, QFont::Bold);

@@ -85,6 +85,8 @@ QWidget* divider(QColor color = colors::withAlpha(colors::amber, 70));
 QLabel* sectionHeader(const QString& text, double pixelSize = 15);
 // An explanatory line: small, white at reduced opacity, wrapping.
 QLabel* explanatoryLine(const QString& text);
+// The title of a small dialog: pale gold, bold, 17 pixels.
+QLabel* dialogTitle(const QString& text);
 // A wrapping label in one colour.
 QLabel* textLabel(const QString& text, QColor color, double pixelSize, int weight = 400, bool wrap = true);
 

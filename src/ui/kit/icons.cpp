@@ -1,5 +1,6 @@
 #include "ui/kit/icons.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -14,6 +15,14 @@ QFont iconFont(double pixelSize)
     f.setPixelSize(std::max(1, qRound(pixelSize)));
     f.setStyleStrategy(QFont::NoFontMerging);
     return f;
+}
+
+QLabel* iconLabel(char16_t glyph, double pixelSize, const QColor& color)
+{
+    auto* label = new QLabel(QString(QChar(glyph)));
+    label->setFont(iconFont(pixelSize));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    return label;
 }
 
 void drawIcon(QPainter& painter, const QRectF& box, char16_t glyph, const QColor& color, double pixelSize)

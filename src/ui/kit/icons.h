@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QWidget>
 
+class QLabel;
 class QPainter;
 
 namespace orvanti::kit {
@@ -34,6 +35,9 @@ inline constexpr char16_t lightbulb = 0xe0f0;
 QFont iconFont(double pixelSize);
 // Draws one icon glyph centred in `box`.
 void drawIcon(QPainter& painter, const QRectF& box, char16_t glyph, const QColor& color, double pixelSize);
+
+// A label showing one icon glyph in `color`.
+QLabel* iconLabel(char16_t glyph, double pixelSize, const QColor& color);
 
 // Icons drawn from paths, for the dialogs (no icon font is required).
 enum class Icon { gear, close, book, partyPopper, volumeDown, speedometer, play };

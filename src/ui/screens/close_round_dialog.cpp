@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/clickable.h"
+#include "ui/kit/dialog_frame.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/modal_overlay.h"
 #include "ui/kit/painting.h"
@@ -41,17 +42,14 @@ ModalOverlay* CloseRoundDialog::show(QWidget* anchor, GameController& controller
     dialog->setObjectName("closeRoundDialog");
 
     auto* titleRow = new QHBoxLayout;
-    auto* badge = new QLabel(QString(QChar(icon::archive)));
-    badge->setFont(iconFont(20));
+    auto* badge = iconLabel(icon::archive, 20, colors::amber);
     badge->setFixedSize(36, 36);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 18px;")
             .arg(colors::css(colors::amber), colors::css(colors::withAlpha(colors::amber, 45))));
-    auto* title = new QLabel(QStringLiteral("Close Round %1 Early?").arg(r));
+    auto* title = dialogTitle(QStringLiteral("Close Round %1 Early?").arg(r));
     title->setObjectName("closeRoundTitle");
-    title->setFont(orvantiFont(17, QFont::Bold));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(colors::paleGold.name()));
     title->setWordWrap(true);
     titleRow->addWidget(badge);
     titleRow->addSpacing(6);
@@ -79,9 +77,7 @@ ModalOverlay* CloseRoundDialog::show(QWidget* anchor, GameController& controller
     auto addRow = [&](char16_t glyph, const QString& who, const QString& figures, const QColor& color,
                       const char* name) {
         auto* row = new QHBoxLayout;
-        auto* ic = new QLabel(QString(QChar(glyph)));
-        ic->setFont(iconFont(18));
-        ic->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+        auto* ic = iconLabel(glyph, 18, color);
         auto* label = new QLabel(who);
         label->setFont(orvantiFont(13, QFont::DemiBold));
         label->setStyleSheet(QStringLiteral("color: white;"));
@@ -105,10 +101,8 @@ ModalOverlay* CloseRoundDialog::show(QWidget* anchor, GameController& controller
     dialog->contentLayout()->addWidget(preview);
 
     auto* infoRow = new QHBoxLayout;
-    auto* infoIcon = new QLabel(QString(QChar(icon::infoOutline)));
+    auto* infoIcon = iconLabel(icon::infoOutline, 16, colors::amber);
     infoIcon->setObjectName("closeRoundInfoIcon");
-    infoIcon->setFont(iconFont(16));
-    infoIcon->setStyleSheet(QStringLiteral("color: %1;").arg(colors::amber.name()));
     auto* info =
         new QLabel(QStringLiteral("Next round will refill each pit with %1 cholis. Any pit that cannot be "
                                   "filled becomes a Kasavu Kuzhi (blocked pit).")

@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/clickable.h"
+#include "ui/kit/dialog_frame.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/modal_overlay.h"
@@ -35,14 +36,8 @@ ModalOverlay* SpeedDialog::show(QWidget* anchor, GameController& controller)
     dialog->setObjectName("speedDialog");
 
     auto* titleRow = new QHBoxLayout;
-    auto* titleIcon = new QLabel(QString(QChar(icon::speed)));
-    titleIcon->setFont(iconFont(22));
-    titleIcon->setStyleSheet(QStringLiteral("color: %1;").arg(colors::amber.name()));
-    auto* title = new QLabel(QStringLiteral("Choli Sowing Speed"));
-    title->setFont(orvantiFont(17, QFont::Bold));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(colors::paleGold.name()));
-    titleRow->addWidget(titleIcon);
-    titleRow->addWidget(title, 1);
+    titleRow->addWidget(iconLabel(icon::speed, 22, colors::amber));
+    titleRow->addWidget(dialogTitle(QStringLiteral("Choli Sowing Speed")), 1);
     dialog->headerLayout()->addLayout(titleRow);
 
     auto* intro = new QLabel(QStringLiteral("Slide to adjust how slowly each choli/seed is dropped into pits "
