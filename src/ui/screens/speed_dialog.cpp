@@ -116,7 +116,7 @@ ModalOverlay* SpeedDialog::show(QWidget* anchor, GameController& controller)
     auto rebuild = [&controller, readout, name, slider, chipWidgets] {
         const int d = controller.seedDropDelayMs();
         readout->setText(QStringLiteral("%1ms per pit").arg(d));
-        name->setText(paceName(d));
+        name->setText(paceName(d, PaceWording::brief));
         const QSignalBlocker block(slider);
         slider->setValue(std::clamp(d, 150, 1200));
         slider->setToolTip(QStringLiteral("%1ms").arg(d));
