@@ -17,7 +17,6 @@ namespace orvanti {
 namespace {
 
 using namespace orvanti::testing;
-constexpr double kPi = std::numbers::pi;
 
 // Hue (degrees) of what a mark added to a pixel: the change from the unmarked picture, negative
 // channels dropped. Marks are probed by their hue because their alpha blends with the surface.
@@ -148,7 +147,7 @@ TEST(BoardPainterMarks, ColourFollowsTheMover)
         const QImage b = render(plain);
         const double r = pitRadius(plain.themeData);
         // 45° down-right: clear of the ticks and the badge.
-        const QPointF probe = polar(pitCentre(pit, plain.themeData), r + c.probeRadius, kPi / 4);
+        const QPointF probe = polar(pitCentre(pit, plain.themeData), r + c.probeRadius, std::numbers::pi / 4);
         const int hue = addedHue(pixelAt(a, probe), pixelAt(b, probe));
         EXPECT_LE(hueDistance(hue, argb(c.expectedColor).hsvHue()), 10) << "hue " << hue;
     }
@@ -279,7 +278,7 @@ TEST(BoardPainterRubbishPits, CoverAndGuardianByIndexAndNoBadge)
 
         int ringPixels = 0;
         for (int k = 0; k < 24; ++k) {
-            const QPointF p = polar(c, 13, k * kPi / 12);
+            const QPointF p = polar(c, 13, k * std::numbers::pi / 12);
             if (channelDistance(pixelAt(image, p), pixelAt(openImage, p)) < 25)
                 ++ringPixels;
         }
@@ -493,9 +492,10 @@ TEST(BoardPainterTokens, TwentySeedsShowEightShellsOnTheRing)
     const QPointF c = pitCentre(9, in.themeData);
     const double r = pitRadius(in.themeData);
     for (int i = 0; i < 8; ++i) {
-        const double theta = i * kPi / 4 + 0.22 * 20;
+        const double theta = i * std::numbers::pi / 4 + 0.22 * 20;
         EXPECT_GT(maxLightness(image, polar(c, 0.52 * r, theta), 3), 150) << "no shell " << i;
-        EXPECT_LT(maxLightness(image, polar(c, 0.52 * r, theta + kPi / 8), 1), 100) << "extra shell " << i;
+        EXPECT_LT(maxLightness(image, polar(c, 0.52 * r, theta + std::numbers::pi / 8), 1), 100)
+            << "extra shell " << i;
     }
 }
 

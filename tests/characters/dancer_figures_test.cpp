@@ -13,8 +13,6 @@ using namespace orvanti::dancer_figures;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 TEST(DancerLimbs, AnglesFollowTheLimbConvention)
 {
     const struct
@@ -22,10 +20,10 @@ TEST(DancerLimbs, AnglesFollowTheLimbConvention)
         double a1, a2;
         QPointF joint, end;
     } cases[] = {
-        {0, 0, {0, 10}, {0, 15}},               // straight down
-        {kPi / 2, 0, {10, 0}, {15, 0}},         // to +x
-        {-kPi / 2, kPi / 2, {-10, 0}, {-10, 5}}, // left, forearm bent down
-        {kPi, 0, {0, -10}, {0, -15}},           // straight up
+        {0, 0, {0, 10}, {0, 15}},                                          // straight down
+        {std::numbers::pi / 2, 0, {10, 0}, {15, 0}},                       // to +x
+        {-std::numbers::pi / 2, std::numbers::pi / 2, {-10, 0}, {-10, 5}}, // left, forearm bent down
+        {std::numbers::pi, 0, {0, -10}, {0, -15}},                         // straight up
     };
     for (const auto& c : cases) {
         const LimbPoints pts = limbPoints({0, 0}, c.a1, c.a2, 10, 5);
@@ -225,7 +223,7 @@ TEST(DancerFigures, MeenaShowsAllFiveJasmineFlowers)
 {
     // One flower of radius 2.2 design units is a disc of 6.6 pixels at scale 3; its fully
     // covered (not anti-aliased) part counts about pi * 6^2 pixels.
-    const double flower = kPi * 6 * 6;
+    const double flower = std::numbers::pi * 6 * 6;
     for (DanceMove move : {DanceMove::meenaFolkDance, DanceMove::zorvask, DanceMove::pitRimInvertedOrbit})
         for (double t : {0.0, 0.3}) {
             SCOPED_TRACE(toString(move).toStdString() + " t = " + std::to_string(t));

@@ -16,7 +16,6 @@ using namespace orvanti;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 const QSizeF kBoard(1280, 595);
 
 BoardThemeData drawnTheme() { return BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::choli); }
@@ -208,14 +207,14 @@ TEST(DancerPlacement, MovesAtChosenPhases)
         bool trail;
     };
     const Case cases[] = {
-        {"orbit quarter", DanceMove::pitRimInvertedOrbit, 0.25, {500, 340}, kPi, true},
-        {"breakdance start", DanceMove::robotBreakdance, 0.0, {540, 300}, kPi / 2, true},
+        {"orbit quarter", DanceMove::pitRimInvertedOrbit, 0.25, {500, 340}, std::numbers::pi, true},
+        {"breakdance start", DanceMove::robotBreakdance, 0.0, {540, 300}, std::numbers::pi / 2, true},
         {"zorvask hop top", DanceMove::zorvask, 0.25, {500, 292}, 0, false},
         {"zorvask lands", DanceMove::zorvask, 0.5, {500, 300}, 0, false},
         {"hop top", DanceMove::pitHop, 0.125, {500, 286}, 0, false},
         {"trumpet top", DanceMove::elephantTrumpet, 0.5, {500, 300 - 10 - 8.8}, -0.12, false},
         {"moo", DanceMove::cowMoo, 0.25, {506, 292}, 0.08, false},
-        {"tail chase", DanceMove::puppyTailChase, 0.25, {500, 334}, kPi, false},
+        {"tail chase", DanceMove::puppyTailChase, 0.25, {500, 334}, std::numbers::pi, false},
         {"kitten waits on rim", DanceMove::catPitJump, 0.1, {534, 300}, 0, false},
         {"kitten leap top", DanceMove::catPitJump, 0.35, {517, 266}, -0.5, false},
         {"kitten in pit", DanceMove::catPitJump, 0.5, {500, 304}, 0, false},
@@ -246,11 +245,18 @@ TEST(DancerPlacement, CartwheelTravelsItsRowAndTurnsBack)
     };
     const Case cases[] = {
         {"lower row starts at pit 0", 3, 0.0, centre(0), 0},
-        {"lower row a quarter along is at the top of its arc", 5, 0.125,
-         {centre(0).x() + (centre(6).x() - centre(0).x()) / 4, centre(0).y() - 0.9 * r}, kPi},
+        {"lower row a quarter along is at the top of its arc",
+         5,
+         0.125,
+         {centre(0).x() + (centre(6).x() - centre(0).x()) / 4, centre(0).y() - 0.9 * r},
+         std::numbers::pi},
         {"lower row second loop starts at pit 6", 0, 0.5, centre(6), 0},
         {"upper row starts at pit 13", 9, 0.0, centre(13), 0},
-        {"upper row second loop runs back", 7, 0.75, {(centre(7).x() + centre(13).x()) / 2, centre(7).y()}, -2 * kPi},
+        {"upper row second loop runs back",
+         7,
+         0.75,
+         {(centre(7).x() + centre(13).x()) / 2, centre(7).y()},
+         -2 * std::numbers::pi},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -334,7 +340,7 @@ TEST(DancerPainter, RimTrailIsCyanForTheRobotAndGoldOtherwise)
         const double t = 0.999;
         const auto painter = painterAt(event, t, kBoard, 0.01);
         const QImage img = render(painter);
-        const double e = 2 * kPi * t - 0.33;
+        const double e = 2 * std::numbers::pi * t - 0.33;
         const QPointF probe = painter.pitCentre() + painter.pitRadius() * QPointF(std::cos(e), std::sin(e));
         const QColor c = img.pixelColor(probe.toPoint());
         EXPECT_GT(c.alpha(), 150);
@@ -351,7 +357,7 @@ TEST(DancerPainter, NoTrailWithoutAnOrbitAndNothingOnAnEmptyBoard)
     const auto event = CelebrationEvent(AvatarCharacter::meena, DanceMove::zorvask, 5, "X", 1);
     const auto painter = painterAt(event, 0.999, kBoard, 0.01);
     const QImage img = render(painter);
-    const double e = 2 * kPi * 0.999 - 0.3;
+    const double e = 2 * std::numbers::pi * 0.999 - 0.3;
     const QPointF probe = painter.pitCentre() + painter.pitRadius() * QPointF(std::cos(e), std::sin(e));
     EXPECT_EQ(img.pixelColor(probe.toPoint()).alpha(), 0);
 

@@ -8,6 +8,8 @@
 #include <QLabel>
 
 namespace orvanti {
+
+using namespace kit;
 namespace {
 
 using namespace orvanti::testing;

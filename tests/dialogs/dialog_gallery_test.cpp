@@ -17,6 +17,8 @@
 #include <functional>
 
 namespace orvanti {
+
+using namespace kit;
 namespace {
 
 using namespace orvanti::testing;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/method_channel.h"
-#include "platform/modal_overlay.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/modal_overlay.h"
 #include "ui/services/audio_service.h"
 #include "ui/services/audio_service_native.h"
 
@@ -27,6 +27,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace orvanti::testing {
+
+using kit::ModalOverlay;
 
 // One message heard on the audio channel.
 struct AudioMessage

@@ -1,8 +1,12 @@
 // Drives the settings dialog as a player would: pending choices, apply, close, sound and pace.
 #include "dialog_test_support.h"
 
+#include "ui/kit/chip.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/radio_row.h"
+#include "ui/kit/switch_row.h"
 #include "ui/widgets/settings_dialog.h"
-#include "ui/widgets/settings_dialog_widgets.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -16,12 +20,14 @@
 #include <string>
 
 namespace orvanti {
+
+using namespace kit;
 namespace {
 
 using namespace orvanti::testing;
-using dialog_ui::ChipButton;
-using dialog_ui::RadioRow;
-using dialog_ui::SwitchRow;
+using kit::ChipButton;
+using kit::RadioRow;
+using kit::SwitchRow;
 
 class SettingsDialogTest : public DialogTest
 {

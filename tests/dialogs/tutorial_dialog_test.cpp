@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace orvanti {
+
+using namespace kit;
 namespace {
 
 using namespace orvanti::testing;

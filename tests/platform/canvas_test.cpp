@@ -8,11 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace orvanti {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // A transparent square image with a canvas over it; saves a PNG for review on request.
 struct Surface
@@ -90,16 +89,16 @@ TEST(Gradients, SweepRunsClockwiseFromPositiveX)
         {"below the centre: second quarter", 0, 100, 190, 'g'},
         {"left: third", 0, 10, 100, 'b'},
         {"above: fourth", 0, 100, 10, 'y'},
-        {"rotated a quarter: first colour below", kPi / 2, 96, 190, 'r'},
-        {"rotated a quarter: second quarter on the left", kPi / 2, 10, 96, 'g'},
+        {"rotated a quarter: first colour below", std::numbers::pi / 2, 96, 190, 'r'},
+        {"rotated a quarter: second quarter on the left", std::numbers::pi / 2, 10, 96, 'g'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Surface s;
         s.paint([&](Canvas& canvas) {
             const QRectF box(0, 0, 200, 200);
-            canvas.drawRect(box, Paint::fill(Qt::black).withShader(sweepGradient(box, {0, 0}, kQuarterColours, {}, 0,
-                                                                                  2 * kPi, c.rotation)));
+            canvas.drawRect(box, Paint::fill(Qt::black).withShader(sweepGradient(
+                                     box, {0, 0}, kQuarterColours, {}, 0, 2 * std::numbers::pi, c.rotation)));
         });
         if (c.rotation == 0)
             s.save("sweep");
@@ -112,7 +111,8 @@ TEST(Gradients, SweepOutsideItsAnglesKeepsTheEndColours)
     Surface s;
     s.paint([](Canvas& canvas) {
         const QRectF box(0, 0, 200, 200);
-        canvas.drawRect(box, Paint::fillShader(sweepGradient(box, {0, 0}, {Qt::red, Qt::blue}, {}, 0, kPi / 2)));
+        canvas.drawRect(box, Paint::fillShader(sweepGradient(box, {0, 0}, {Qt::red, Qt::blue}, {}, 0,
+                                                             std::numbers::pi / 2)));
     });
     EXPECT_EQ(dominant(s.at(30, 100)), 'b'); // left, past the end angle
     EXPECT_EQ(dominant(s.at(100, 20)), 'b'); // above
@@ -216,7 +216,7 @@ TEST(Blurs, FollowTheTransformAndDevicePixelRatio)
     Surface s(100, 2.0);
     s.paint([](Canvas& canvas) {
         canvas.translate(50, 50);
-        canvas.rotate(kPi / 2);
+        canvas.rotate(std::numbers::pi / 2);
         canvas.drawRect(QRectF(10, -4, 30, 8), Paint::fill(Qt::white).glow(2));
     });
     s.save("rotated_glow_dpr2");
@@ -268,7 +268,9 @@ TEST(Blurs, GlowOfAChildWidgetShowsInTheComposedWindow)
 TEST(Shapes, ArcsRunClockwiseFromPositiveX)
 {
     Surface s;
-    s.paint([](Canvas& canvas) { canvas.drawArc(QRectF(50, 50, 100, 100), 0, kPi / 2, true, Paint::fill(Qt::white)); });
+    s.paint([](Canvas& canvas) {
+        canvas.drawArc(QRectF(50, 50, 100, 100), 0, std::numbers::pi / 2, true, Paint::fill(Qt::white));
+    });
     EXPECT_EQ(s.alpha(120, 120), 255); // lower right
     EXPECT_EQ(s.alpha(120, 80), 0);
     EXPECT_EQ(s.alpha(80, 120), 0);

@@ -2,11 +2,15 @@
 #include "platform/method_channel.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/chip.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/radio_row.h"
+#include "ui/kit/switch_row.h"
 #include "ui/screens/game_screen.h"
 #include "ui/screens/game_screen_regions.h"
 #include "ui/services/audio_service.h"
 #include "ui/services/audio_service_native.h"
-#include "ui/widgets/settings_dialog_widgets.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -22,6 +26,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace orvanti {
+
+using namespace kit;
 namespace {
 
 // The real screen as assistive technology sees it, through Qt's accessibility interfaces.
@@ -125,9 +131,9 @@ TEST_F(AccessibleScreen, DialogOptionsReadWithTheirState)
 {
     screen->topBar()->settingsButton()->activate();
     QCoreApplication::processEvents();
-    const auto rows = screen->window()->findChildren<dialog_ui::RadioRow*>();
-    const auto chips = screen->window()->findChildren<dialog_ui::ChipButton*>();
-    const auto switches = screen->window()->findChildren<dialog_ui::SwitchRow*>();
+    const auto rows = screen->window()->findChildren<kit::RadioRow*>();
+    const auto chips = screen->window()->findChildren<kit::ChipButton*>();
+    const auto switches = screen->window()->findChildren<kit::SwitchRow*>();
     ASSERT_FALSE(rows.isEmpty());
     ASSERT_FALSE(chips.isEmpty());
     ASSERT_FALSE(switches.isEmpty());
@@ -153,7 +159,7 @@ TEST_F(AccessibleScreen, DialogOptionsReadWithTheirState)
         check(row, QAccessible::CheckBox, row->isOn());
 
     // Pressing an unchosen option through the reader chooses it, as a click does.
-    dialog_ui::RadioRow* unchosen = nullptr;
+    kit::RadioRow* unchosen = nullptr;
     for (auto* row : rows) {
         if (!row->isSelected() && row->isVisible()) {
             unchosen = row;

@@ -1,8 +1,8 @@
 #include "engine/ai/orvanti_ai.h"
 #include "platform/animation.h"
-#include "platform/modal_overlay.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/modal_overlay.h"
 #include "ui/screens/game_screen.h"
 #include "ui/screens/game_screen_regions.h"
 #include "ui/services/audio_service.h"
@@ -19,6 +19,8 @@
 #include <memory>
 
 namespace orvanti {
+
+using namespace kit;
 namespace {
 
 BoardState midMatch(PlayerIndex toMove = PlayerIndex::player1)

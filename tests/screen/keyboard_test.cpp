@@ -1,8 +1,8 @@
 #include "platform/animation.h"
 #include "platform/method_channel.h"
-#include "platform/modal_overlay.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/modal_overlay.h"
 #include "ui/screens/game_screen.h"
 #include "ui/screens/game_screen_regions.h"
 #include "ui/services/audio_service.h"
@@ -22,6 +22,8 @@
 #include <tuple>
 
 namespace orvanti {
+
+using namespace kit;
 namespace {
 
 // The real game screen on fake time, driven by key events, listening to the sound channel.

@@ -1,8 +1,8 @@
 #include "platform/animation.h"
 #include "platform/method_channel.h"
-#include "platform/modal_overlay.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/modal_overlay.h"
 #include "ui/screens/game_screen.h"
 #include "ui/screens/game_screen_regions.h"
 #include "ui/services/audio_service.h"
@@ -34,6 +34,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace orvanti {
+
+using namespace kit;
 namespace {
 
 // A game screen on fake time and fake frames, listening to the sound channel.

@@ -19,12 +19,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 namespace {
 
 constexpr double kAspect = 3.96855;
-constexpr double kPi = 3.14159265358979323846;
 
 // ---- Geometry of the photo board, as fractions of the board's width w and height h. ----
 double pitRadius(double w)
@@ -220,7 +220,7 @@ QImage paintBrassMask(int w, int h)
     for (int c = 0; c < 6; ++c) {
         const double x = (pitX(c, w) + pitX(c + 1, w)) / 2;
         for (int k = 0; k < 8; ++k) {
-            const double a = k * kPi / 4;
+            const double a = k * std::numbers::pi / 4;
             p.drawEllipse(QPointF(x + std::cos(a) * studR * 0.9, midY + std::sin(a) * studR * 0.9),
                           studR * 0.45, studR * 0.45);
         }
@@ -394,7 +394,7 @@ int main(int argc, char** argv)
                         inBowl = std::max(inBowl, smoothstep(1.0, 0.9, rho));
                     } else if (rho < 1.12) {
                         // A slightly raised, worn lip around each bowl.
-                        z += 1.2 * std::sin((rho - 1.0) / 0.12 * kPi);
+                        z += 1.2 * std::sin((rho - 1.0) / 0.12 * std::numbers::pi);
                     }
                 }
             }
@@ -406,7 +406,7 @@ int main(int argc, char** argv)
                     z -= 0.5 * bw * 0.42 * (1 - (1 - u) * (1 - u));
                     inBowl = std::max(inBowl, smoothstep(0.0, 0.06 * bw, d));
                 } else if (d > -0.06 * bw) {
-                    z += 1.2 * std::sin(-d / (0.06 * bw) * kPi);
+                    z += 1.2 * std::sin(-d / (0.06 * bw) * std::numbers::pi);
                 }
             }
             height.at(x, y) = float(z);

@@ -9,9 +9,9 @@
 #include "app/orvanti_app.h"
 #include "engine/game_engine.h"
 #include "platform/animation.h"
-#include "platform/modal_overlay.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/modal_overlay.h"
 #include "ui/screens/game_screen.h"
 #include "ui/screens/game_screen_regions.h"
 #include "ui/widgets/dance_studio_dialog.h"
@@ -34,6 +34,7 @@
 #include <vector>
 
 using namespace orvanti;
+using orvanti::kit::ModalOverlay;
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <numbers>
 
 namespace orvanti::native_audio {
 
@@ -80,7 +81,7 @@ Buffer wheelPickup()
     for (int k = 0; k < kClicks; ++k) {
         const double x = (k + 0.5) / kClicks;
         const double t = 0.03 + 0.30 * x + n.uniform(-0.008, 0.008);
-        const double amp = (0.35 + 0.65 * std::sin(kPi * x)) * n.uniform(0.6, 1.0);
+        const double amp = (0.35 + 0.65 * std::sin(std::numbers::pi * x)) * n.uniform(0.6, 1.0);
         const double f = n.uniform(2400, 5600);
         addMode(b, kSr, t, f, amp, n.uniform(0.003, 0.006));
         addMode(b, kSr, t, f * n.uniform(0.6, 0.8), amp * 0.5, 0.005, 1.0);
@@ -90,7 +91,7 @@ Buffer wheelPickup()
         const double t = timeOf(i);
         if (i % 32 == 0)
             swish.bandpass(kSr, 800 + 2800 * (t / kLen), 1.5);
-        b[i] += static_cast<float>(0.18 * std::sin(kPi * t / kLen)) * swish.process(n.next());
+        b[i] += static_cast<float>(0.18 * std::sin(std::numbers::pi * t / kLen)) * swish.process(n.next());
     }
     normalize(b, 0.6f);
     trimTail(b, kSr);
@@ -203,7 +204,7 @@ void thud(Buffer& b, double t0, double fStart, double fEnd, double amp, Noise& n
         if (t > 0.3)
             break;
         const double f = fEnd + (fStart - fEnd) * std::exp(-t / 0.03);
-        phase += 2 * kPi * f / kSr;
+        phase += 2 * std::numbers::pi * f / kSr;
         const double env = smoothstep(0, 0.004, t) * std::exp(-t / 0.06);
         b[start + i] += static_cast<float>(amp * env * std::sin(phase))
                         + static_cast<float>(amp * 0.5 * std::exp(-t / 0.015)) * puff.process(n.next());
@@ -230,7 +231,7 @@ void beepTone(Buffer& b, double t0, double dur, double f, double amp)
     for (std::size_t i = 0; i < n && start + i < b.size(); ++i) {
         const double t = timeOf(i);
         const double env = smoothstep(0, 0.005, t) * smoothstep(dur, dur - 0.012, t);
-        const double w = 2 * kPi * f * t;
+        const double w = 2 * std::numbers::pi * f * t;
         b[start + i] += static_cast<float>(amp * env * (std::sin(w) + 0.25 * std::sin(3 * w) + 0.08 * std::sin(5 * w)));
     }
 }
@@ -272,11 +273,11 @@ Buffer robotStretch()
     lp.lowpass(kSr, 2600, 0.8);
     for (std::size_t i = 0; i < b.size(); ++i) {
         const double t = timeOf(i);
-        const double sweep = std::pow(std::sin(kPi * t / kLen), 1.5);
+        const double sweep = std::pow(std::sin(std::numbers::pi * t / kLen), 1.5);
         const double f = 320 + 560 * sweep;
         if (i % 32 == 0)
             gear.bandpass(kSr, 2 * f, 4);
-        const double am = 1 + 0.25 * std::sin(2 * kPi * 38 * t);
+        const double am = 1 + 0.25 * std::sin(2 * std::numbers::pi * 38 * t);
         const double env = smoothstep(0, 0.03, t) * smoothstep(kLen, kLen - 0.08, t);
         const float src = saw.next(f, kSr) + 0.6f * gear.process(n.next());
         b[i] = static_cast<float>(env * am) * lp.process(src);
@@ -379,7 +380,7 @@ Buffer kittenMeow()
     v.seed = 0xB00B;
     v.f0 = [](double t) {
         const double x = t / kLen;
-        return 560 + 320 * std::sin(kPi * std::pow(x, 0.7)) - 60 * x;
+        return 560 + 320 * std::sin(std::numbers::pi * std::pow(x, 0.7)) - 60 * x;
     };
     v.formants = [](double t) {
         const std::array<Formant, 3> ee{{{450, 8, 1.0}, {2200, 10, 0.6}, {3300, 12, 0.3}}};
@@ -439,7 +440,7 @@ Buffer cowMoo()
     v.seed = 0xD00D;
     v.f0 = [](double t) {
         const double rise = 120 + 35 * smoothstep(0, 0.35, t);
-        return rise - 45 * smoothstep(0.5, kLen, t) + 2.5 * std::sin(2 * kPi * 5 * t);
+        return rise - 45 * smoothstep(0.5, kLen, t) + 2.5 * std::sin(2 * std::numbers::pi * 5 * t);
     };
     v.formants = [](double t) {
         const double open = smoothstep(0.15, 0.5, t) * smoothstep(kLen - 0.05, kLen - 0.4, t);
@@ -466,11 +467,11 @@ Buffer elephantTrumpet()
     v.f0 = [jitter, wobble](double t) {
         *wobble = 0.995 * *wobble + 0.005 * jitter->next();
         const double glide = 420 + 150 * smoothstep(0, 0.25, t) - 70 * smoothstep(0.9, kLen, t);
-        return glide * (1 + 0.03 * std::sin(2 * kPi * 7 * t) + 0.6 * *wobble);
+        return glide * (1 + 0.03 * std::sin(2 * std::numbers::pi * 7 * t) + 0.6 * *wobble);
     };
     v.formants = [](double) { return std::array<Formant, 3>{{{750, 3, 1.0}, {1600, 4, 0.8}, {2700, 5, 0.5}}}; };
     v.envelope = [](double t) {
-        const double rough = 1 + 0.3 * std::sin(2 * kPi * 30 * t);
+        const double rough = 1 + 0.3 * std::sin(2 * std::numbers::pi * 30 * t);
         return rough * smoothstep(0, 0.08, t) * (0.75 + 0.25 * smoothstep(0.1, 0.6, t)) * smoothstep(kLen, kLen - 0.2, t);
     };
     v.breath = 0.2;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 // Small building blocks of the effect synthesiser. Header-only so every effect can
 // inline them; nothing here allocates per sample.
 namespace orvanti::native_audio::dsp {
 
-inline constexpr double kPi = 3.14159265358979323846;
 using Buffer = std::vector<float>;
 
 // Deterministic white noise (xorshift32): buffers are reproducible run to run.
@@ -69,7 +69,7 @@ private:
     static Prep prep(double sampleRate, double freq, double q)
     {
         const double f = std::clamp(freq, 10.0, sampleRate * 0.45);
-        const double w0 = 2 * kPi * f / sampleRate;
+        const double w0 = 2 * std::numbers::pi * f / sampleRate;
         return {std::cos(w0), std::sin(w0) / (2 * std::max(q, 0.05))};
     }
     void set(double b0, double b1, double b2, double a0, double a1, double a2)
@@ -128,7 +128,7 @@ inline void addMode(Buffer& b, double sampleRate, double t0, double freq, double
     if (freq >= sampleRate * 0.48 || amp == 0)
         return;
     const auto start = static_cast<std::size_t>(std::max(0.0, t0) * sampleRate);
-    const double w = 2 * kPi * freq / sampleRate;
+    const double w = 2 * std::numbers::pi * freq / sampleRate;
     const double k = std::exp(-1.0 / (decaySeconds * sampleRate));
     // Recursive oscillator: cheaper than sin() per sample and exact enough for a few seconds.
     double env = amp;

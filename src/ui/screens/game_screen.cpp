@@ -2,9 +2,9 @@
 
 #include "platform/animation.h"
 #include "platform/canvas.h"
-#include "platform/modal_overlay.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/modal_overlay.h"
 #include "ui/screens/game_screen_accessibility.h"
 #include "ui/screens/game_screen_regions.h"
 #include "ui/services/audio_service.h"
@@ -23,6 +23,8 @@
 #include <cmath>
 
 namespace orvanti {
+
+using namespace kit;
 
 namespace {
 

@@ -1,9 +1,13 @@
 #include "ui/screens/game_screen_accessibility.h"
 
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/chip.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/radio_row.h"
+#include "ui/kit/switch_row.h"
 #include "ui/screens/game_screen_regions.h"
 #include "ui/widgets/board_painter_geometry.h"
-#include "ui/widgets/settings_dialog_widgets.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -13,6 +17,8 @@
 #include <functional>
 
 namespace orvanti::screen_accessibility {
+
+using namespace kit;
 
 namespace {
 
@@ -187,7 +193,7 @@ class DialogOptionAccessible : public QAccessibleWidget
         if (t == QAccessible::Name && button()->accessibleName().isEmpty())
             return button()->text();
         if (t == QAccessible::Description) {
-            if (auto* row = qobject_cast<dialog_ui::SwitchRow*>(button()))
+            if (auto* row = qobject_cast<kit::SwitchRow*>(button()))
                 return row->subtitle();
         }
         return QAccessibleWidget::text(t);
@@ -220,11 +226,11 @@ class DialogOptionAccessible : public QAccessibleWidget
 
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
-    if (auto* row = qobject_cast<dialog_ui::RadioRow*>(object))
+    if (auto* row = qobject_cast<kit::RadioRow*>(object))
         return new DialogOptionAccessible(row, QAccessible::RadioButton, [row] { return row->isSelected(); });
-    if (auto* chip = qobject_cast<dialog_ui::ChipButton*>(object))
+    if (auto* chip = qobject_cast<kit::ChipButton*>(object))
         return new DialogOptionAccessible(chip, QAccessible::RadioButton, [chip] { return chip->isSelected(); });
-    if (auto* row = qobject_cast<dialog_ui::SwitchRow*>(object))
+    if (auto* row = qobject_cast<kit::SwitchRow*>(object))
         return new DialogOptionAccessible(row, QAccessible::CheckBox, [row] { return row->isOn(); });
     if (auto* view = qobject_cast<BoardView*>(object))
         return new BoardAccessible(view);

@@ -19,6 +19,8 @@
 
 namespace orvanti {
 
+using namespace kit;
+
 BoardView::BoardView(GameController& controller, QWidget* parent) : QWidget(parent), _controller(controller)
 {
     setObjectName("boardView");
@@ -191,9 +193,9 @@ void BoardView::_paintFocusRing(QPainter& p, const QRectF& board)
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(withOpacity(Qt::black, 0.55), 6));
     p.drawEllipse(c, r, r);
-    p.setPen(QPen(screen_colors::amber, 3));
+    p.setPen(QPen(kit::colors::amber, 3));
     p.drawEllipse(c, r, r);
-    p.setPen(QPen(screen_colors::paleGold, 1.2, Qt::DashLine));
+    p.setPen(QPen(kit::colors::paleGold, 1.2, Qt::DashLine));
     p.drawEllipse(c, r - 3.5, r - 3.5);
     p.restore();
 }

@@ -10,8 +10,10 @@
 
 namespace orvanti {
 
-using screen_colors::amber;
-using screen_colors::paleGold;
+using namespace kit;
+
+using kit::colors::amber;
+using kit::colors::paleGold;
 
 namespace {
 constexpr int kMaxWidth = 800;

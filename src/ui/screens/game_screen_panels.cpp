@@ -1,8 +1,8 @@
 #include "engine/ai/orvanti_ai.h"
 #include "platform/animation.h"
 #include "platform/canvas.h"
-#include "platform/modal_overlay.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/screens/close_round_dialog.h"
 #include "ui/screens/game_screen_regions.h"
 #include "ui/widgets/ai_attitude_mascot.h"
 
@@ -17,8 +17,10 @@
 
 namespace orvanti {
 
-using screen_colors::amber;
-using screen_colors::paleGold;
+using namespace kit;
+
+using kit::colors::amber;
+using kit::colors::paleGold;
 
 namespace {
 // Room around a pill for its glow: the halo of sigma glowSigma fades out within it, so the
@@ -65,7 +67,7 @@ PlayerPanel::Look PlayerPanel::lookFor(Kind kind, bool active, int stash, const 
         l.stashTextColor = paleGold;
         break;
     case Kind::player2Ai:
-        l.color = argb(0xFF00E5FF);
+        l.color = colors::cyan;
         l.glyph = icon::smartToy;
         l.name = QStringLiteral("AI (%1)").arg(aiDifficultyCaps);
         l.nameColor = active ? argb(0xFFE0F7FA) : argb(0xFFB2EBF2);
@@ -73,7 +75,7 @@ PlayerPanel::Look PlayerPanel::lookFor(Kind kind, bool active, int stash, const 
         l.stashTextColor = argb(0xFF80D8FF);
         break;
     case Kind::player2Human:
-        l.color = argb(0xFF10B981);
+        l.color = colors::emerald;
         l.glyph = icon::personOutline;
         l.name = QStringLiteral("Player 2");
         l.nameColor = active ? QColor(Qt::white) : argb(0xFFB2EBF2);
@@ -347,7 +349,7 @@ void PlayerSideBar::refresh(bool compact)
         QLinearGradient warm(pill.topLeft(), pill.bottomRight());
         warm.setColorAt(0, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF78350F), t));
         warm.setColorAt(1, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF92400E), t));
-        drawPill(p, pill, radius, warm, lerpColor(withOpacity(Qt::gray, 0.35), argb(0xFFFBBF24), t), 1.4);
+        drawPill(p, pill, radius, warm, lerpColor(withOpacity(Qt::gray, 0.35), colors::gold, t), 1.4);
         if (hovered && t > 0.5)
             drawPill(p, pill, radius, withOpacity(Qt::white, 0.06), Qt::transparent, 0);
         const QColor grey = withOpacity(Qt::gray, 0.9);
@@ -392,138 +394,7 @@ void PlayerSideBar::_place()
 
 ModalOverlay* PlayerSideBar::_confirmCloseRound()
 {
-    const GameController& c = _controller;
-    // The figures are taken once, now, and shown unchanged while the dialog is open.
-    const int p1 = c.player1SideSeedCount();
-    const int p2 = c.player2SideSeedCount();
-    const int t1 = p1 + c.visualStores()[0];
-    const int t2 = p2 + c.visualStores()[1];
-    const bool vsAI = c.gameMode() == GameMode::vsAI;
-    const QString opponent = vsAI ? QStringLiteral("Opponent AI") : QStringLiteral("Player 2");
-    const char16_t opponentGlyph = vsAI ? icon::smartToy : icon::personOutline;
-    const int seeds = c.boardState().config().initialSeeds;
-    const int r = c.boardState().roundNumber();
-
-    ModalOverlay::Style style;
-    style.maxCardWidth = 420;
-    auto* dialog = new ModalOverlay(this, style);
-    dialog->setObjectName("closeRoundDialog");
-
-    auto* titleRow = new QHBoxLayout;
-    auto* badge = new QLabel(QString(QChar(icon::archive)));
-    badge->setFont(iconFont(20));
-    badge->setFixedSize(36, 36);
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("color: #F59E0B; background: rgba(245,158,11,0.18); border-radius: 18px;"));
-    auto* title = new QLabel(QStringLiteral("Close Round %1 Early?").arg(r));
-    title->setObjectName("closeRoundTitle");
-    title->setFont(orvantiFont(17, QFont::Bold));
-    title->setStyleSheet(QStringLiteral("color: #FDE68A;"));
-    title->setWordWrap(true);
-    titleRow->addWidget(badge);
-    titleRow->addSpacing(6);
-    titleRow->addWidget(title, 1);
-    dialog->headerLayout()->addLayout(titleRow);
-
-    auto* body = new QLabel(QStringLiteral("Closing the round now will sweep all remaining cholis from each side "
-                                           "directly into player stashes, then replenish pits for Round %1.")
-                                .arg(r + 1));
-    body->setObjectName("closeRoundBody");
-    body->setWordWrap(true);
-    body->setFont(orvantiFont(13));
-    body->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.82);"));
-    dialog->contentLayout()->addWidget(body);
-
-    auto* preview = new QWidget;
-    preview->setObjectName("closeRoundPreview");
-    preview->setAttribute(Qt::WA_StyledBackground);
-    preview->setStyleSheet(QStringLiteral(
-        "#closeRoundPreview { background: rgba(0,0,0,0.32); border: 1px solid rgba(245,158,11,0.35); border-radius: 12px; }"));
-    auto* pv = new QVBoxLayout(preview);
-    pv->setContentsMargins(12, 8, 12, 8);
-    auto addRow = [&](char16_t glyph, const QString& who, const QString& figures, const char* color, const char* name) {
-        auto* row = new QHBoxLayout;
-        auto* ic = new QLabel(QString(QChar(glyph)));
-        ic->setFont(iconFont(18));
-        ic->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
-        auto* label = new QLabel(who);
-        label->setFont(orvantiFont(13, QFont::DemiBold));
-        label->setStyleSheet(QStringLiteral("color: white;"));
-        auto* fig = new QLabel(figures);
-        fig->setObjectName(name);
-        fig->setFont(orvantiFont(14, QFont::Bold));
-        fig->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(color)));
-        row->addWidget(ic);
-        row->addWidget(label, 1);
-        row->addWidget(fig);
-        pv->addLayout(row);
-    };
-    addRow(icon::person, QStringLiteral("Player 1 (Your Side):"), QStringLiteral("+%1 🐚  →  %2").arg(p1).arg(t1),
-           "#FBBF24", "closeRoundP1");
-    auto* divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.15);"));
-    pv->addWidget(divider);
-    addRow(opponentGlyph, QStringLiteral("%1:").arg(opponent), QStringLiteral("+%1 🐚  →  %2").arg(p2).arg(t2),
-           "#38BDF8", "closeRoundP2");
-    dialog->contentLayout()->addWidget(preview);
-
-    auto* infoRow = new QHBoxLayout;
-    auto* infoIcon = new QLabel(QString(QChar(icon::infoOutline)));
-    infoIcon->setObjectName("closeRoundInfoIcon");
-    infoIcon->setFont(iconFont(16));
-    infoIcon->setStyleSheet(QStringLiteral("color: #F59E0B;"));
-    auto* info = new QLabel(QStringLiteral("Next round will refill each pit with %1 cholis. Any pit that cannot be "
-                                           "filled becomes a Kasavu Kuzhi (blocked pit).")
-                                .arg(seeds));
-    info->setObjectName("closeRoundInfo");
-    info->setWordWrap(true);
-    info->setFont(orvantiFont(12));
-    info->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.7);"));
-    info->setContentsMargins(0, 0, 0, 0);
-    // The icon stands centred on the text's first line, however many lines the text wraps to.
-    infoIcon->setFixedHeight(static_cast<int>(std::ceil(QFontMetricsF(info->font()).height())));
-    infoIcon->setAlignment(Qt::AlignCenter);
-    infoRow->addWidget(infoIcon, 0, Qt::AlignTop);
-    infoRow->addWidget(info, 1, Qt::AlignTop);
-    dialog->contentLayout()->addLayout(infoRow);
-
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto* cont = new TapTarget;
-    cont->setObjectName("continuePlaying");
-    const TextStyle contStyle = textStyle(amber, 13.5, QFont::DemiBold);
-    cont->setPreferredSize(QSize(static_cast<int>(measureText("Continue Playing", contStyle).width()) + 24, 36));
-    cont->setPaint([contStyle](QPainter& p, const QRectF& rr, bool h, bool) {
-        if (h)
-            drawPill(p, rr, 10, withOpacity(amber, 0.14), Qt::transparent, 0);
-        Canvas(p).drawTextCentered(QStringLiteral("Continue Playing"), rr.center(), contStyle);
-    });
-    auto* confirm = new TapTarget;
-    confirm->setObjectName("confirmCloseRound");
-    const TextStyle confStyle = textStyle(argb(0xFF1E130B), 13.5, QFont::Bold);
-    confirm->setPreferredSize(
-        QSize(static_cast<int>(measureText("Confirm & Close Round", confStyle).width()) + 24 + 22, 36));
-    confirm->setPaint([confStyle](QPainter& p, const QRectF& rr, bool h, bool) {
-        drawGlow(p, rr.adjusted(2, 2, -2, -2), 10, withOpacity(Qt::black, 0.5), 2);
-        drawPill(p, rr, 10, h ? lerpColor(amber, Qt::white, 0.12) : amber, Qt::transparent, 0);
-        const QSizeF s = measureText(QStringLiteral("Confirm & Close Round"), confStyle);
-        const double x = rr.center().x() - (s.width() + 22) / 2;
-        drawIcon(p, QRectF(x, rr.center().y() - 9, 18, 18), icon::check, confStyle.color, 18);
-        Canvas(p).drawText(QStringLiteral("Confirm & Close Round"), QPointF(x + 22, rr.center().y() - s.height() / 2),
-                           confStyle);
-    });
-    actions->addWidget(cont);
-    actions->addWidget(confirm);
-    dialog->footerLayout()->addLayout(actions);
-
-    connect(cont, &TapTarget::tapped, dialog, &ModalOverlay::dismiss);
-    connect(confirm, &TapTarget::tapped, dialog, [this, dialog] {
-        dialog->dismiss();
-        _controller.closeRoundEarly();
-    });
-    dialog->open();
-    return dialog;
+    return CloseRoundDialog::show(this, _controller);
 }
 
 } // namespace orvanti

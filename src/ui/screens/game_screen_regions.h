@@ -1,8 +1,12 @@
 #pragma once
 
 #include "platform/animation.h"
+#include "ui/kit/clickable.h"
+#include "ui/kit/elided_label.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/palette.h"
 #include "ui/models/sowing_pace.h"
-#include "ui/screens/screen_kit.h"
 #include "ui/widgets/board_painter.h"
 
 #include <QImage>
@@ -22,7 +26,9 @@ class AiAttitudeMascot;
 class AnimationDriver;
 class FrameClock;
 class GameController;
+namespace kit {
 class ModalOverlay;
+}
 
 // The first row: title, round badge, mode chip, pace chip, the take-back, replay and hint
 // buttons and the four icon buttons.
@@ -33,23 +39,23 @@ public:
     TopBar(GameController& controller, QWidget* parent);
     void refresh(bool compact);
 
-    TapTarget* modeChip() const { return _modeChip; }
-    TapTarget* paceChip() const { return _paceChip; }
-    TapTarget* rulesButton() const { return _rulesButton; }
-    TapTarget* settingsButton() const { return _settingsButton; }
-    TapTarget* soundButton() const { return _soundButton; }
-    TapTarget* newMatchButton() const { return _newMatchButton; }
-    TapTarget* takeBackButton() const { return _takeBackButton; }
-    TapTarget* replayButton() const { return _replayButton; }
-    TapTarget* hintButton() const { return _hintButton; }
+    kit::TapTarget* modeChip() const { return _modeChip; }
+    kit::TapTarget* paceChip() const { return _paceChip; }
+    kit::TapTarget* rulesButton() const { return _rulesButton; }
+    kit::TapTarget* settingsButton() const { return _settingsButton; }
+    kit::TapTarget* soundButton() const { return _soundButton; }
+    kit::TapTarget* newMatchButton() const { return _newMatchButton; }
+    kit::TapTarget* takeBackButton() const { return _takeBackButton; }
+    kit::TapTarget* replayButton() const { return _replayButton; }
+    kit::TapTarget* hintButton() const { return _hintButton; }
     // The bar's controls use the small metrics (compact layout, or a window too narrow for the
     // regular ones).
     bool usesSmallMetrics() const { return _small; }
 
     // The pace dialog: slider 150–1200 in steps of 50, read-out, pace name and preset chips.
-    ModalOverlay* _showSpeedSliderDialog();
+    kit::ModalOverlay* _showSpeedSliderDialog();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -60,15 +66,15 @@ private:
     bool _small = false;
     QHBoxLayout* _row = nullptr;
     QWidget* _titleBlock = nullptr;
-    TapTarget* _modeChip = nullptr;
-    TapTarget* _paceChip = nullptr;
-    TapTarget* _rulesButton = nullptr;
-    TapTarget* _settingsButton = nullptr;
-    TapTarget* _soundButton = nullptr;
-    TapTarget* _newMatchButton = nullptr;
-    TapTarget* _takeBackButton = nullptr;
-    TapTarget* _replayButton = nullptr;
-    TapTarget* _hintButton = nullptr;
+    kit::TapTarget* _modeChip = nullptr;
+    kit::TapTarget* _paceChip = nullptr;
+    kit::TapTarget* _rulesButton = nullptr;
+    kit::TapTarget* _settingsButton = nullptr;
+    kit::TapTarget* _soundButton = nullptr;
+    kit::TapTarget* _newMatchButton = nullptr;
+    kit::TapTarget* _takeBackButton = nullptr;
+    kit::TapTarget* _replayButton = nullptr;
+    kit::TapTarget* _hintButton = nullptr;
 };
 
 // One player's pill: icon, name, active dot and stash badge.
@@ -140,9 +146,9 @@ public:
     void refresh(bool compact);
     int preferredHeight(bool compact) const;
     PlayerPanel* panel() const { return _panel; }
-    TapTarget* closeRoundButton() const { return _closeRound; }
+    kit::TapTarget* closeRoundButton() const { return _closeRound; }
     // The confirmation with its figures taken now.
-    ModalOverlay* _confirmCloseRound();
+    kit::ModalOverlay* _confirmCloseRound();
     // 0 = disabled look, 1 = enabled look (animated over 200 ms).
     double closeRoundLook() const;
     // The button's pill inside its glow room, in the button's coordinates.
@@ -157,7 +163,7 @@ private:
     bool _compact = false;
     bool _enabled = false;
     PlayerPanel* _panel = nullptr;
-    TapTarget* _closeRound = nullptr;
+    kit::TapTarget* _closeRound = nullptr;
     std::unique_ptr<AnimationDriver> _lookAnimation;
 };
 
@@ -171,7 +177,7 @@ public:
     void refresh(bool compact);
     bool showsManualPrompt() const { return _manualPrompt; }
     static bool wantsManualPrompt(const GameController& controller);
-    TapTarget* promptPill() const { return _pill; }
+    kit::TapTarget* promptPill() const { return _pill; }
     // The pill's glow, 0..1: rises over 200 ms when a prompt appears and follows the pointer
     // (hovered 1, else the resting share) over 200 ms either way.
     double promptGlow() const;
@@ -189,7 +195,7 @@ private:
     bool _manualPrompt = false;
     QString _text;
     QString _emoji;
-    TapTarget* _pill = nullptr;
+    kit::TapTarget* _pill = nullptr;
     std::unique_ptr<AnimationDriver> _pillAppear;
     std::unique_ptr<AnimationDriver> _pillHover;
 };

@@ -1,75 +1,25 @@
 #include "platform/canvas.h"
-#include "platform/modal_overlay.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/chip.h"
 #include "ui/screens/game_screen_regions.h"
+#include "ui/screens/speed_dialog.h"
 #include "ui/services/audio_service.h"
 #include "ui/widgets/settings_dialog.h"
 #include "ui/widgets/tutorial_dialog.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
-#include <QSlider>
-#include <QToolTip>
-#include <QVBoxLayout>
 
 #include <cmath>
 
 namespace orvanti {
 
-using screen_colors::amber;
-using screen_colors::paleGold;
+using namespace kit;
+
+using kit::colors::amber;
+using kit::colors::paleGold;
 
 namespace {
-
-// A chip: optional leading icon glyph or emoji, then a label, on a rounded box.
-struct ChipLook
-{
-    QString lead;          // emoji text, or empty
-    char16_t glyph = 0;    // icon glyph, or 0
-    QColor leadColor;
-    QString label;
-    QColor labelColor;
-    QColor fill;
-    QColor outline;
-    double outlineWidth = 1;
-    int weight = QFont::DemiBold;
-};
-
-QSize chipSize(const ChipLook& c, bool compact)
-{
-    const double fs = compact ? 10 : 12.5;
-    const double h = compact ? 22 : 30;
-    const double pad = compact ? 7 : 11;
-    const double lead = (c.glyph || !c.lead.isEmpty()) ? (compact ? 14 : 18) + 4 : 0;
-    const double text = measureText(c.label, textStyle(Qt::white, fs, c.weight)).width();
-    return QSize(static_cast<int>(std::ceil(pad * 2 + lead + text)), static_cast<int>(h));
-}
-
-void paintChip(QPainter& p, const QRectF& r, const ChipLook& c, bool compact, bool hovered)
-{
-    const double fs = compact ? 10 : 12.5;
-    const double pad = compact ? 7 : 11;
-    QColor fill = c.fill;
-    if (hovered)
-        fill = lerpColor(fill, amber, 0.12);
-    drawPill(p, r, r.height() / 2, fill, c.outline, c.outlineWidth);
-    double x = r.left() + pad;
-    const double leadSize = compact ? 14 : 18;
-    if (c.glyph) {
-        drawIcon(p, QRectF(x, r.center().y() - leadSize / 2, leadSize, leadSize), c.glyph, c.leadColor, leadSize);
-        x += leadSize + 4;
-    } else if (!c.lead.isEmpty()) {
-        Canvas canvas(p);
-        canvas.drawTextCentered(c.lead, QPointF(x + leadSize / 2, r.center().y()),
-                                textStyle(c.leadColor, fs, QFont::Normal));
-        x += leadSize + 4;
-    }
-    Canvas canvas(p);
-    const TextStyle ts = textStyle(c.labelColor, fs, c.weight);
-    const QSizeF ms = measureText(c.label, ts);
-    canvas.drawText(c.label, QPointF(x, r.center().y() - ms.height() / 2), ts);
-}
 
 ChipLook modeChipLook(bool manual)
 {
@@ -77,7 +27,7 @@ ChipLook modeChipLook(bool manual)
     if (manual) {
         c.lead = QStringLiteral("👆");
         c.label = QStringLiteral("Manual");
-        c.labelColor = argb(0xFFFFD54F);
+        c.labelColor = colors::manualGold;
         c.fill = withOpacity(amber, 0.22);
         c.outline = amber;
         c.outlineWidth = 1.5;
@@ -288,134 +238,7 @@ void TopBar::paintEvent(QPaintEvent*)
 
 ModalOverlay* TopBar::_showSpeedSliderDialog()
 {
-    ModalOverlay::Style style;
-    style.maxCardWidth = 360;
-    style.cardPadding = 18;
-    auto* dialog = new ModalOverlay(this, style);
-    dialog->setObjectName("speedDialog");
-
-    auto* titleRow = new QHBoxLayout;
-    auto* titleIcon = new QLabel(QString(QChar(icon::speed)));
-    titleIcon->setFont(iconFont(22));
-    titleIcon->setStyleSheet(QStringLiteral("color: #F59E0B;"));
-    auto* title = new QLabel(QStringLiteral("Choli Sowing Speed"));
-    title->setFont(orvantiFont(17, QFont::Bold));
-    title->setStyleSheet(QStringLiteral("color: #FDE68A;"));
-    titleRow->addWidget(titleIcon);
-    titleRow->addWidget(title, 1);
-    dialog->headerLayout()->addLayout(titleRow);
-
-    auto* intro = new QLabel(QStringLiteral(
-        "Slide to adjust how slowly each choli/seed is dropped into pits so you can clearly observe the play:"));
-    intro->setWordWrap(true);
-    intro->setFont(orvantiFont(13));
-    intro->setStyleSheet(QStringLiteral("color: rgba(255,255,255,0.8);"));
-    dialog->contentLayout()->addWidget(intro);
-
-    auto* readoutRow = new QHBoxLayout;
-    auto* readout = new QLabel;
-    readout->setObjectName("speedReadout");
-    readout->setFont(orvantiFont(15, QFont::Bold));
-    readout->setStyleSheet(QStringLiteral("color: #F59E0B;"));
-    auto* name = new ElidedLabel;
-    name->setObjectName("paceName");
-    name->setFont(orvantiFont(13, QFont::DemiBold));
-    name->setColor(paleGold);
-    name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    readoutRow->addWidget(readout);
-    readoutRow->addWidget(name, 1);
-    dialog->contentLayout()->addLayout(readoutRow);
-
-    auto* slider = new QSlider(Qt::Horizontal);
-    slider->setObjectName("speedSlider");
-    slider->setRange(150, 1200);
-    slider->setSingleStep(50);
-    slider->setPageStep(50);
-    slider->setTickInterval(50);
-    slider->setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal { height: 6px; background: rgba(255,255,255,0.15); border-radius: 3px; }"
-        "QSlider::sub-page:horizontal { background: #F59E0B; border-radius: 3px; }"
-        "QSlider::handle:horizontal { background: #FDE68A; width: 18px; margin: -7px 0; border-radius: 9px; }"));
-    dialog->contentLayout()->addWidget(slider);
-
-    // Five presets, centred and wrapped onto two rows to fit the 360-pixel card.
-    auto* chipsHost = new QWidget;
-    auto* chipRows = new QVBoxLayout(chipsHost);
-    chipRows->setContentsMargins(0, 4, 0, 0);
-    chipRows->setSpacing(6);
-    std::vector<TapTarget*> chipWidgets;
-    for (const auto& rowPresets : {std::vector<int>{250, 400, 600}, std::vector<int>{800, 1100}}) {
-        auto* chips = new QHBoxLayout;
-        chips->setSpacing(6);
-        chips->addStretch(1);
-        for (int preset : rowPresets) {
-            auto* chip = new TapTarget;
-            chip->setObjectName(QStringLiteral("paceChip%1").arg(preset));
-            chips->addWidget(chip);
-            chipWidgets.push_back(chip);
-            connect(chip, &TapTarget::tapped, dialog, [this, preset] { _controller.setSeedDropDelay(preset); });
-        }
-        chips->addStretch(1);
-        chipRows->addLayout(chips);
-    }
-    dialog->contentLayout()->addWidget(chipsHost);
-
-    auto* done = new TapTarget;
-    done->setObjectName("speedDone");
-    done->setPreferredSize(QSize(84, 34));
-    done->setPaint([](QPainter& p, const QRectF& r, bool h, bool) {
-        drawPill(p, r, 10, h ? withOpacity(amber, 0.2) : QColor(Qt::transparent), Qt::transparent, 0);
-        Canvas(p).drawTextCentered(QStringLiteral("Done"), r.center(), textStyle(amber, 14, QFont::Bold));
-    });
-    auto* footer = new QHBoxLayout;
-    footer->addStretch(1);
-    footer->addWidget(done);
-    dialog->footerLayout()->addLayout(footer);
-    connect(done, &TapTarget::tapped, dialog, &ModalOverlay::dismiss);
-
-    // The dialog keeps no copy of the pace: every rebuild reads the controller.
-    auto rebuild = [this, readout, name, slider, chipWidgets] {
-        const int d = _controller.seedDropDelayMs();
-        readout->setText(QStringLiteral("%1ms per pit").arg(d));
-        name->setText(paceName(d, PaceWording::brief));
-        const QSignalBlocker block(slider);
-        slider->setValue(std::clamp(d, 150, 1200));
-        slider->setToolTip(QStringLiteral("%1ms").arg(d));
-        for (TapTarget* chip : chipWidgets) {
-            const int preset = chip->objectName().mid(8).toInt();
-            const bool selected = isPaceChipSelected(preset, d);
-            const QString label = preset == 600 ? QStringLiteral("%1 ms (Default)").arg(preset)
-                                                : QStringLiteral("%1 ms").arg(preset);
-            chip->setProperty("selected", selected);
-            chip->setProperty("label", label);
-            const TextStyle ts = textStyle(selected ? argb(0xFF1E130B) : QColor(Qt::white), 12,
-                               selected ? QFont::Bold : QFont::Normal);
-            const QSizeF s = measureText(label, ts);
-            chip->setPreferredSize(QSize(static_cast<int>(std::ceil(s.width())) + 20, 28));
-            chip->setPaint([selected, label, ts](QPainter& p, const QRectF& r, bool h, bool) {
-                drawPill(p, r, 14, selected ? amber : (h ? withOpacity(Qt::white, 0.14) : withOpacity(Qt::black, 0.35)),
-                         selected ? amber : withOpacity(Qt::white, 0.25), 1);
-                Canvas(p).drawTextCentered(label, r.center(), ts);
-            });
-        }
-    };
-    connect(slider, &QSlider::valueChanged, dialog, [this, slider](int v) {
-        // Snap to the 50 ms divisions, then hand the whole number to the controller.
-        const int snapped = 150 + static_cast<int>(std::lround((v - 150) / 50.0)) * 50;
-        if (snapped != v) {
-            const QSignalBlocker block(slider);
-            slider->setValue(snapped);
-        }
-        _controller.setSeedDropDelay(snapped);
-        // The value label shows while dragging.
-        if (slider->isSliderDown())
-            QToolTip::showText(slider->mapToGlobal(QPoint(slider->width() * (snapped - 150) / 1050, -28)),
-                               QStringLiteral("%1ms").arg(snapped), slider);
-    });
-    connect(&_controller, &GameController::changed, dialog, rebuild);
-    rebuild();
-    dialog->open();
-    return dialog;
+    return SpeedDialog::show(this, _controller);
 }
 
 } // namespace orvanti

@@ -1,6 +1,7 @@
 #include "ui/widgets/ai_attitude_mascot.h"
 
 #include "platform/canvas.h"
+#include "ui/kit/figure_drawing.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -16,78 +17,11 @@ namespace orvanti {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using namespace kit::draw;
 
 const QColor kCyan = argb(0xFF00E5FF);
 const QColor kGold = argb(0xFFFFD54F);
 const QColor kVisor = argb(0xFF1E293B);
-
-// Small drawing vocabulary in mascot units.
-struct Pen
-{
-    static QPen round(const QColor& c, double w)
-    {
-        QPen p(c, w);
-        p.setCapStyle(Qt::RoundCap);
-        p.setJoinStyle(Qt::RoundJoin);
-        return p;
-    }
-    static QPen flat(const QColor& c, double w)
-    {
-        QPen p(c, w);
-        p.setCapStyle(Qt::FlatCap);
-        p.setJoinStyle(Qt::RoundJoin);
-        return p;
-    }
-};
-
-void circle(QPainter& p, QPointF c, double r, const QBrush& b)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(b);
-    p.drawEllipse(c, r, r);
-}
-
-void oval(QPainter& p, QPointF c, double w, double h, const QBrush& b)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(b);
-    p.drawEllipse(c, w / 2, h / 2);
-}
-
-void rrect(QPainter& p, const QRectF& r, double radius, const QBrush& b)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(b);
-    p.drawRoundedRect(r, radius, radius);
-}
-
-QRectF centred(QPointF c, double w, double h)
-{
-    return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
-}
-
-void line(QPainter& p, QPointF a, QPointF b, const QPen& pen)
-{
-    p.setPen(pen);
-    p.drawLine(a, b);
-}
-
-void polyline(QPainter& p, std::initializer_list<QPointF> pts, const QPen& pen)
-{
-    QPainterPath path;
-    bool first = true;
-    for (const QPointF& pt : pts) {
-        if (first)
-            path.moveTo(pt);
-        else
-            path.lineTo(pt);
-        first = false;
-    }
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-}
 
 // A smooth curve from `a` to `c` that passes through `mid` halfway.
 void curveThrough(QPainter& p, QPointF a, QPointF mid, QPointF c, const QPen& pen)
@@ -113,19 +47,19 @@ QBrush shellShade(const QColor& shell, const QRectF& box)
 
 void shellCircle(QPainter& p, QPointF c, double r, const QColor& shell)
 {
-    circle(p, c, r, shellShade(shell, centred(c, 2 * r, 2 * r)));
+    fillCircle(p, c, r, shellShade(shell, centred(c, 2 * r, 2 * r)));
 }
 
 void shellRRect(QPainter& p, const QRectF& r, double radius, const QColor& shell)
 {
-    rrect(p, r, radius, shellShade(shell, r));
+    fillRRect(p, r, radius, shellShade(shell, r));
 }
 
 // A light with a bright core and a small glint.
 void lamp(QPainter& p, QPointF c, double r, const QColor& color)
 {
-    circle(p, c, r, color);
-    circle(p, c + QPointF(-0.35 * r, -0.35 * r), 0.3 * r, QColor(255, 255, 255, 170));
+    fillCircle(p, c, r, color);
+    fillCircle(p, c + QPointF(-0.35 * r, -0.35 * r), 0.3 * r, QColor(255, 255, 255, 170));
 }
 
 } // namespace
@@ -176,38 +110,38 @@ void AiMascotPainter::_paintCasualBalanced(QPainter& p) const
     const QColor slate = argb(0xFF455A64);
     const double v = _progress;
 
-    rrect(p, QRectF(QPointF(-8, 16), QPointF(-2, 25)), 2.5, slate);
-    rrect(p, QRectF(QPointF(2, 16), QPointF(8, 25)), 2.5, slate);
+    fillRRect(p, QRectF(QPointF(-8, 16), QPointF(-2, 25)), 2.5, slate);
+    fillRRect(p, QRectF(QPointF(2, 16), QPointF(8, 25)), 2.5, slate);
     shellRRect(p, QRectF(QPointF(-8, -1), QPointF(8, 17)), 4, shell);
     lamp(p, QPointF(0, 8), 3.5, kCyan);
     shellCircle(p, QPointF(0, -11), 10, shell);
-    line(p, QPointF(0, -11), QPointF(0, -19), Pen::flat(slate, 1.6));
+    line(p, QPointF(0, -11), QPointF(0, -19), pen(slate, 1.6, Qt::FlatCap));
     lamp(p, QPointF(0, -19), 2.2, kCyan);
 
     if (!isActivePose()) {
         // The thinker: a scanning eye behind a visor, chin on hand.
-        rrect(p, centred(QPointF(0, -10.5), 14, 6.5), 2.5, kVisor);
-        const double eyeX = 4.5 * std::sin(3 * kPi * v);
-        line(p, QPointF(eyeX, -13.5), QPointF(eyeX, -7.5), Pen::flat(withOpacity(kCyan, 0.5), 1));
-        circle(p, QPointF(eyeX, -10.5), 2.2, kCyan);
-        line(p, QPointF(-3, -5), QPointF(3, -5), Pen::round(slate, 1.6));
-        polyline(p, {QPointF(-8, 3), QPointF(-11, 7), QPointF(-5, -5)}, Pen::round(slate, 3.6));
-        circle(p, QPointF(-5, -5), 2.4, kCyan);
-        polyline(p, {QPointF(8, 3), QPointF(12, 8), QPointF(7, 10)}, Pen::round(slate, 3.6));
+        fillRRect(p, centred(QPointF(0, -10.5), 14, 6.5), 2.5, kVisor);
+        const double eyeX = 4.5 * std::sin(3 * std::numbers::pi * v);
+        line(p, QPointF(eyeX, -13.5), QPointF(eyeX, -7.5), pen(withOpacity(kCyan, 0.5), 1, Qt::FlatCap));
+        fillCircle(p, QPointF(eyeX, -10.5), 2.2, kCyan);
+        line(p, QPointF(-3, -5), QPointF(3, -5), pen(slate, 1.6));
+        polyline(p, {QPointF(-8, 3), QPointF(-11, 7), QPointF(-5, -5)}, pen(slate, 3.6));
+        fillCircle(p, QPointF(-5, -5), 2.4, kCyan);
+        polyline(p, {QPointF(8, 3), QPointF(12, 8), QPointF(7, 10)}, pen(slate, 3.6));
         return;
     }
 
     // Eureka: a wink, a grin and a raised finger.
-    curveThrough(p, QPointF(-5, -11), QPointF(-3, -14), QPointF(-1, -11), Pen::round(kCyan, 2));
-    circle(p, QPointF(3.5, -11.5), 2.4, kCyan);
-    circle(p, QPointF(4, -12.2), 0.8, Qt::white);
-    curveThrough(p, QPointF(-4, -6), QPointF(0, -3.5), QPointF(4, -6), Pen::round(slate, 1.8));
-    line(p, QPointF(8, 3), QPointF(15, -4), Pen::round(slate, 3.8));
-    circle(p, QPointF(15, -4), 3.2, slate);
-    line(p, QPointF(15, -4), QPointF(15, -11), Pen::round(kCyan, 3));
-    line(p, QPointF(15, -14), QPointF(15, -8), Pen::round(kGold, 1.4));
-    line(p, QPointF(12, -11), QPointF(18, -11), Pen::round(kGold, 1.4));
-    line(p, QPointF(-8, 3), QPointF(-12, 10), Pen::round(slate, 3.8));
+    curveThrough(p, QPointF(-5, -11), QPointF(-3, -14), QPointF(-1, -11), pen(kCyan, 2));
+    fillCircle(p, QPointF(3.5, -11.5), 2.4, kCyan);
+    fillCircle(p, QPointF(4, -12.2), 0.8, Qt::white);
+    curveThrough(p, QPointF(-4, -6), QPointF(0, -3.5), QPointF(4, -6), pen(slate, 1.8));
+    line(p, QPointF(8, 3), QPointF(15, -4), pen(slate, 3.8));
+    fillCircle(p, QPointF(15, -4), 3.2, slate);
+    line(p, QPointF(15, -4), QPointF(15, -11), pen(kCyan, 3));
+    line(p, QPointF(15, -14), QPointF(15, -8), pen(kGold, 1.4));
+    line(p, QPointF(12, -11), QPointF(18, -11), pen(kGold, 1.4));
+    line(p, QPointF(-8, 3), QPointF(-12, 10), pen(slate, 3.8));
 }
 
 void AiMascotPainter::_paintNervousFocus(QPainter& p) const
@@ -220,28 +154,28 @@ void AiMascotPainter::_paintNervousFocus(QPainter& p) const
     if (!isActivePose()) {
         // Fretting: trembling, blinking alarm, darting eyes, sweat and steam.
         p.save();
-        p.translate(1.1 * std::sin(18 * kPi * v), 0);
+        p.translate(1.1 * std::sin(18 * std::numbers::pi * v), 0);
         const int blink = static_cast<int>(std::floor(8 * v));
         const QColor alarm = (blink % 2 != 0) ? argb(0xFFFF9100) : red;
 
-        rrect(p, QRectF(QPointF(-14, 9), QPointF(-6, 22)), 2.5, slate);
-        rrect(p, QRectF(QPointF(6, 9), QPointF(14, 22)), 2.5, slate);
+        fillRRect(p, QRectF(QPointF(-14, 9), QPointF(-6, 22)), 2.5, slate);
+        fillRRect(p, QRectF(QPointF(6, 9), QPointF(14, 22)), 2.5, slate);
         shellRRect(p, QRectF(QPointF(-9, 1), QPointF(9, 18)), 4, shell);
         lamp(p, QPointF(0, 9), 3.5, alarm);
         shellCircle(p, QPointF(0, -9), 10, shell);
-        line(p, QPointF(0, -9), QPointF(0, -17), Pen::flat(slate, 1.8));
+        line(p, QPointF(0, -9), QPointF(0, -17), pen(slate, 1.8, Qt::FlatCap));
         lamp(p, QPointF(0, -17), 2.8, alarm);
-        line(p, QPointF(-6, -14.5), QPointF(-1, -16.5), Pen::round(slate, 1.8));
-        line(p, QPointF(6, -14.5), QPointF(1, -16.5), Pen::round(slate, 1.8));
-        const double look = 1.8 * std::sin(8 * kPi * v);
+        line(p, QPointF(-6, -14.5), QPointF(-1, -16.5), pen(slate, 1.8));
+        line(p, QPointF(6, -14.5), QPointF(1, -16.5), pen(slate, 1.8));
+        const double look = 1.8 * std::sin(8 * std::numbers::pi * v);
         for (double ex : {-4.0, 4.0}) {
-            oval(p, QPointF(ex, -10), 6.5, 7.5, Qt::white);
-            circle(p, QPointF(ex + look, -10), 1.8, red);
+            fillOval(p, QPointF(ex, -10), 6.5, 7.5, Qt::white);
+            fillCircle(p, QPointF(ex + look, -10), 1.8, red);
         }
         polyline(p,
                  {QPointF(-5, -4), QPointF(-3, -2.5), QPointF(-1, -4.5), QPointF(1, -2.5), QPointF(3, -4.5),
                   QPointF(5, -3)},
-                 Pen::round(slate, 1.6));
+                 pen(slate, 1.6));
 
         // Sweat drop sliding down beside the head.
         const double d = std::fmod(16 * v, 12.0) - 12;
@@ -254,47 +188,47 @@ void AiMascotPainter::_paintNervousFocus(QPainter& p) const
         p.setPen(Qt::NoPen);
         p.setBrush(blue);
         p.drawPath(drop);
-        circle(p, QPointF(9, d + 2), 0.9, QColor(255, 255, 255, 160));
-        circle(p, QPointF(11.5, d + 7.5), 1, withOpacity(blue, 0.7));
+        fillCircle(p, QPointF(9, d + 2), 0.9, QColor(255, 255, 255, 160));
+        fillCircle(p, QPointF(11.5, d + 7.5), 1, withOpacity(blue, 0.7));
 
-        circle(p, QPointF(-4, 0), 3, slate);
-        circle(p, QPointF(4, 0), 3, slate);
+        fillCircle(p, QPointF(-4, 0), 3, slate);
+        fillCircle(p, QPointF(4, 0), 3, slate);
         const QColor steam = withOpacity(Qt::white, 0.7 * (1 - v));
-        circle(p, QPointF(-16, -10 - 10 * v), 2.8, steam);
-        circle(p, QPointF(16, -10 - 10 * v), 2.8, steam);
+        fillCircle(p, QPointF(-16, -10 - 10 * v), 2.8, steam);
+        fillCircle(p, QPointF(16, -10 - 10 * v), 2.8, steam);
         p.restore();
         return;
     }
 
     // Overclocking: alarm raised, cross-hair visor, gritted teeth and a pulsing core.
-    rrect(p, QRectF(QPointF(-10, 16), QPointF(-3, 26)), 2.5, slate);
-    rrect(p, QRectF(QPointF(3, 16), QPointF(10, 26)), 2.5, slate);
+    fillRRect(p, QRectF(QPointF(-10, 16), QPointF(-3, 26)), 2.5, slate);
+    fillRRect(p, QRectF(QPointF(3, 16), QPointF(10, 26)), 2.5, slate);
     shellRRect(p, QRectF(QPointF(-9, -1), QPointF(9, 18)), 4, shell);
-    oval(p, QPointF(0, 5), 13, 8, slate);
+    fillOval(p, QPointF(0, 5), 13, 8, slate);
     lamp(p, QPointF(0, 8), 3.8, red);
     shellCircle(p, QPointF(0, -11), 10, shell);
     const QColor bang = argb(0xFFFF5252);
     // The alarm mark stands beside the head: above it, the frame would cut it to its dot.
-    rrect(p, QRectF(QPointF(14.5, -22), QPointF(17.5, -14.5)), 1.5, bang);
-    circle(p, QPointF(16, -12.5), 1.6, bang);
-    line(p, QPointF(-6, -16.5), QPointF(-1, -14.5), Pen::round(red, 2.2));
-    line(p, QPointF(6, -16.5), QPointF(1, -14.5), Pen::round(red, 2.2));
-    rrect(p, centred(QPointF(0, -10.5), 14, 6.5), 2.5, kVisor);
-    line(p, QPointF(-5, -10.5), QPointF(5, -10.5), Pen::flat(kCyan, 1.4));
-    line(p, QPointF(0, -13.5), QPointF(0, -7.5), Pen::flat(kCyan, 1.4));
-    circle(p, QPointF(0, -10.5), 2, red);
-    rrect(p, centred(QPointF(0, -5), 8.5, 3.5), 1.5, Qt::white);
-    line(p, QPointF(-2.2, -6.5), QPointF(-2.2, -3.5), Pen::flat(slate, 1));
-    line(p, QPointF(2.2, -6.5), QPointF(2.2, -3.5), Pen::flat(slate, 1));
+    fillRRect(p, QRectF(QPointF(14.5, -22), QPointF(17.5, -14.5)), 1.5, bang);
+    fillCircle(p, QPointF(16, -12.5), 1.6, bang);
+    line(p, QPointF(-6, -16.5), QPointF(-1, -14.5), pen(red, 2.2));
+    line(p, QPointF(6, -16.5), QPointF(1, -14.5), pen(red, 2.2));
+    fillRRect(p, centred(QPointF(0, -10.5), 14, 6.5), 2.5, kVisor);
+    line(p, QPointF(-5, -10.5), QPointF(5, -10.5), pen(kCyan, 1.4, Qt::FlatCap));
+    line(p, QPointF(0, -13.5), QPointF(0, -7.5), pen(kCyan, 1.4, Qt::FlatCap));
+    fillCircle(p, QPointF(0, -10.5), 2, red);
+    fillRRect(p, centred(QPointF(0, -5), 8.5, 3.5), 1.5, Qt::white);
+    line(p, QPointF(-2.2, -6.5), QPointF(-2.2, -3.5), pen(slate, 1, Qt::FlatCap));
+    line(p, QPointF(2.2, -6.5), QPointF(2.2, -3.5), pen(slate, 1, Qt::FlatCap));
 
-    const double s = std::abs(std::sin(4 * kPi * v));
+    const double s = std::abs(std::sin(4 * std::numbers::pi * v));
     if (s > 0.3) {
-        p.setPen(Pen::round(withOpacity(kCyan, 0.95 * (1 - s)), 1.8));
+        p.setPen(pen(withOpacity(kCyan, 0.95 * (1 - s)), 1.8));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(0, 5), 6 + 6.5 * s, 6 + 6.5 * s);
         const QColor spark = argb(0xFFFFEA00);
-        line(p, QPointF(-7, 2), QPointF(-12, -2), Pen::round(spark, 1.6));
-        line(p, QPointF(7, 2), QPointF(12, -2), Pen::round(spark, 1.6));
+        line(p, QPointF(-7, 2), QPointF(-12, -2), pen(spark, 1.6));
+        line(p, QPointF(7, 2), QPointF(12, -2), pen(spark, 1.6));
     }
 }
 
@@ -307,16 +241,16 @@ void AiMascotPainter::_paintBeachRelaxed(QPainter& p) const
 
     // Scenery: deck chair and a coconut drink.
     polyline(p, {QPointF(-34, 18), QPointF(-12, 18), QPointF(14, 2), QPointF(28, -14)},
-             Pen::round(argb(0xFF5D4037), 3.6));
-    line(p, QPointF(-26, 18), QPointF(-32, 25), Pen::round(argb(0xFF8D6E63), 2.6));
-    line(p, QPointF(6, 6), QPointF(12, 25), Pen::round(argb(0xFF8D6E63), 2.6));
-    line(p, QPointF(-30, 17), QPointF(-12, 17), Pen::flat(kCyan, 4.5));
-    line(p, QPointF(-12, 17), QPointF(8, 5), Pen::flat(kGold, 4.5));
-    line(p, QPointF(8, 5), QPointF(24, -10), Pen::flat(kCyan, 4.5));
-    circle(p, QPointF(-34, 9), 6, argb(0xFF689F38));
-    circle(p, QPointF(-35.5, 11), 2.2, QColor(255, 255, 255, 40));
-    circle(p, QPointF(-34, 7), 3.8, argb(0xFFDCEDC8));
-    polyline(p, {QPointF(-34, 6), QPointF(-32, -1), QPointF(-28, -2)}, Pen::round(argb(0xFFEF4444), 1.8));
+             pen(argb(0xFF5D4037), 3.6));
+    line(p, QPointF(-26, 18), QPointF(-32, 25), pen(argb(0xFF8D6E63), 2.6));
+    line(p, QPointF(6, 6), QPointF(12, 25), pen(argb(0xFF8D6E63), 2.6));
+    line(p, QPointF(-30, 17), QPointF(-12, 17), pen(kCyan, 4.5, Qt::FlatCap));
+    line(p, QPointF(-12, 17), QPointF(8, 5), pen(kGold, 4.5, Qt::FlatCap));
+    line(p, QPointF(8, 5), QPointF(24, -10), pen(kCyan, 4.5, Qt::FlatCap));
+    fillCircle(p, QPointF(-34, 9), 6, argb(0xFF689F38));
+    fillCircle(p, QPointF(-35.5, 11), 2.2, QColor(255, 255, 255, 40));
+    fillCircle(p, QPointF(-34, 7), 3.8, argb(0xFFDCEDC8));
+    polyline(p, {QPointF(-34, 6), QPointF(-32, -1), QPointF(-28, -2)}, pen(argb(0xFFEF4444), 1.8));
     {
         const QPointF a(-39, 4), mid(-35, -1), c(-30, 2);
         QPainterPath slice(a);
@@ -330,53 +264,53 @@ void AiMascotPainter::_paintBeachRelaxed(QPainter& p) const
     if (!isActivePose()) {
         // Lounging: slow breathing, a tapping foot and a floating note.
         p.save();
-        p.translate(0, 1.4 * std::sin(2 * kPi * v));
+        p.translate(0, 1.4 * std::sin(2 * std::numbers::pi * v));
         p.save();
         p.translate(2, 6);
-        p.rotate(-0.38 * 180.0 / kPi);
+        p.rotate(-0.38 * 180.0 / std::numbers::pi);
         shellRRect(p, centred(QPointF(0, 0), 16, 18), 5, shell);
         lamp(p, QPointF(0, 0), 3.5, kCyan);
         p.restore();
         shellRRect(p, QRectF(QPointF(-20, 10), QPointF(-2, 16)), 3, shell);
-        circle(p, QPointF(-20, 13 + 2.2 * std::sin(4 * kPi * v)), 3.5, slate);
+        fillCircle(p, QPointF(-20, 13 + 2.2 * std::sin(4 * std::numbers::pi * v)), 3.5, slate);
         shellCircle(p, QPointF(17, -7), 10, shell);
-        line(p, QPointF(17, -7), QPointF(22, -15), Pen::flat(slate, 1.6));
+        line(p, QPointF(17, -7), QPointF(22, -15), pen(slate, 1.6, Qt::FlatCap));
         lamp(p, QPointF(22, -15), 2.2, kCyan);
-        rrect(p, centred(QPointF(16, -8), 14, 7), 2.5, shades);
-        line(p, QPointF(11, -9), QPointF(14, -9), Pen::round(Qt::white, 1.4));
-        line(p, QPointF(16, -9), QPointF(21, -9), Pen::round(Qt::white, 1.4));
-        curveThrough(p, QPointF(13, -2.5), QPointF(18, 0.5), QPointF(22, -3.5), Pen::round(slate, 1.8));
-        circle(p, QPointF(12, -3.5), 1.8, withOpacity(argb(0xFFFF8A80), 0.8));
+        fillRRect(p, centred(QPointF(16, -8), 14, 7), 2.5, shades);
+        line(p, QPointF(11, -9), QPointF(14, -9), pen(Qt::white, 1.4));
+        line(p, QPointF(16, -9), QPointF(21, -9), pen(Qt::white, 1.4));
+        curveThrough(p, QPointF(13, -2.5), QPointF(18, 0.5), QPointF(22, -3.5), pen(slate, 1.8));
+        fillCircle(p, QPointF(12, -3.5), 1.8, withOpacity(argb(0xFFFF8A80), 0.8));
         shellRRect(p, QRectF(QPointF(-11, 6), QPointF(3, 11)), 2.5, shell);
-        const double y = 3 * std::sin(3 * kPi * v) - 14;
-        oval(p, QPointF(-8, y), 3.8, 3.2, kGold);
-        line(p, QPointF(-6.2, y), QPointF(-6.2, y - 6), Pen::round(kGold, 1.4));
-        line(p, QPointF(-6.2, y - 6), QPointF(-3.8, y - 4.6), Pen::round(kGold, 1.4));
+        const double y = 3 * std::sin(3 * std::numbers::pi * v) - 14;
+        fillOval(p, QPointF(-8, y), 3.8, 3.2, kGold);
+        line(p, QPointF(-6.2, y), QPointF(-6.2, y - 6), pen(kGold, 1.4));
+        line(p, QPointF(-6.2, y - 6), QPointF(-3.8, y - 4.6), pen(kGold, 1.4));
         p.restore();
         return;
     }
 
     // Waking up: sunglasses up, a yawn and a big stretch.
-    const double u = std::clamp(std::sin(2 * kPi * v), 0.0, 1.0);
+    const double u = std::clamp(std::sin(2 * std::numbers::pi * v), 0.0, 1.0);
     p.save();
     p.translate(0, -3 * u);
-    rrect(p, QRectF(QPointF(-7, 16), QPointF(-1, 25)), 2.5, slate);
-    rrect(p, QRectF(QPointF(1, 16), QPointF(7, 25)), 2.5, slate);
+    fillRRect(p, QRectF(QPointF(-7, 16), QPointF(-1, 25)), 2.5, slate);
+    fillRRect(p, QRectF(QPointF(1, 16), QPointF(7, 25)), 2.5, slate);
     shellRRect(p, QRectF(QPointF(-8, -1), QPointF(8, 18)), 4.5, shell);
     lamp(p, QPointF(0, 8), 3.8, kCyan);
     for (double side : {-1.0, 1.0}) {
         const QPointF from(7 * side, 3);
         const QPointF bend(15 * side, -5.6 * u - 6);
         const QPointF hand(13 * side, -14 * u - 19);
-        curveThrough(p, from, bend, hand, Pen::round(shell, 4.6));
+        curveThrough(p, from, bend, hand, pen(shell, 4.6));
     }
     shellCircle(p, QPointF(0, -11), 10, shell);
     for (double side : {-1.0, 1.0})
-        circle(p, QPointF(13 * side, -14 * u - 19), 3, slate);
-    rrect(p, centred(QPointF(0, -18), 14, 5), 2, shades);
-    curveThrough(p, QPointF(-6, -11.5), QPointF(-3.5, -15), QPointF(-1, -11.5), Pen::round(kCyan, 2.2));
-    curveThrough(p, QPointF(1, -11.5), QPointF(3.5, -15), QPointF(6, -11.5), Pen::round(kCyan, 2.2));
-    oval(p, QPointF(0, -6.5), 7.5, 6, slate);
+        fillCircle(p, QPointF(13 * side, -14 * u - 19), 3, slate);
+    fillRRect(p, centred(QPointF(0, -18), 14, 5), 2, shades);
+    curveThrough(p, QPointF(-6, -11.5), QPointF(-3.5, -15), QPointF(-1, -11.5), pen(kCyan, 2.2));
+    curveThrough(p, QPointF(1, -11.5), QPointF(3.5, -15), QPointF(6, -11.5), pen(kCyan, 2.2));
+    fillOval(p, QPointF(0, -6.5), 7.5, 6, slate);
     {
         // The tongue: the lower half of a small oval.
         const QRectF box = centred(QPointF(0, -5), 5.5, 3.5);
@@ -392,7 +326,7 @@ void AiMascotPainter::_paintBeachRelaxed(QPainter& p) const
         // The hands reach out of the frame at the top, so the side marks rise beside the arms,
         // and the middle one, which has no room above the head, stays at the frame's top edge.
         const double drop = 19;
-        const QPen mark = Pen::round(withOpacity(kGold, 0.9), 1.6);
+        const QPen mark = pen(withOpacity(kGold, 0.9), 1.6);
         line(p, QPointF(-19, -14 * u - 21 + drop), QPointF(-25, -14 * u - 26 + drop), mark);
         line(p, QPointF(19, -14 * u - 21 + drop), QPointF(25, -14 * u - 26 + drop), mark);
         line(p, QPointF(0, 3 * u - 19), QPointF(0, 3 * u - 24), mark);

@@ -12,8 +12,6 @@ namespace orvanti {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 QRectF squareAround(QPointF centre, double halfSide)
 {
     return QRectF(centre.x() - halfSide, centre.y() - halfSide, 2 * halfSide, 2 * halfSide);
@@ -194,7 +192,7 @@ void BoardPainter::_drawCarvedLotus(Canvas& canvas, QPointF centre) const
     canvas.drawCircle(centre, 14, Paint::fill(argb(0xFF220D04)));
     canvas.drawCircle(centre, 14, Paint::stroke(withOpacity(kGold, 0.85), 1.5));
     for (int k = 0; k < 8; ++k) {
-        const double a = k * kPi / 4;
+        const double a = k * std::numbers::pi / 4;
         canvas.drawCircle(centre + QPointF(7.28 * std::cos(a), 7.28 * std::sin(a)), 3.92,
                           Paint::fill(argb(0xFFE5B942)));
     }
@@ -207,9 +205,9 @@ void BoardPainter::_drawBrassCornerPlates(Canvas& canvas, QSizeF size) const
     const double W = size.width(), H = size.height();
     const double s = std::min(0.075 * W, 0.24 * H);
     _drawCornerPlate(canvas, {6, 6}, s, 0);
-    _drawCornerPlate(canvas, {W - 6, 6}, s, kPi / 2);
-    _drawCornerPlate(canvas, {W - 6, H - 6}, s, kPi);
-    _drawCornerPlate(canvas, {6, H - 6}, s, -kPi / 2);
+    _drawCornerPlate(canvas, {W - 6, 6}, s, std::numbers::pi / 2);
+    _drawCornerPlate(canvas, {W - 6, H - 6}, s, std::numbers::pi);
+    _drawCornerPlate(canvas, {6, H - 6}, s, -std::numbers::pi / 2);
 }
 
 void BoardPainter::_drawCornerPlate(Canvas& canvas, QPointF corner, double s, double rotation) const

@@ -11,8 +11,6 @@ namespace orvanti {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 double fract(double v)
 {
     return v - std::floor(v);
@@ -71,7 +69,7 @@ void BoardPainter::_drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isP
     canvas.drawCircle(centre, (0.15 + 0.75 * b) * r,
                       Paint::stroke(withOpacity(light, (1 - b) * 0.6), std::clamp(2.5 * (1 - b), 0.8, 2.5)));
 
-    const double rho = 0.28 * r * (0.8 + 0.25 * std::sin(4 * kPi * t));
+    const double rho = 0.28 * r * (0.8 + 0.25 * std::sin(4 * std::numbers::pi * t));
     canvas.drawCircle(
         centre, rho,
         Paint::fillShader(radialGradient(squareAround(centre, rho), {0, 0}, 0.5,
@@ -86,13 +84,14 @@ void BoardPainter::_drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isP
     label.weight = 900;
     label.color = light;
     label.shadows = {Shadow{withOpacity(argb(0xFF000000), 0.9), {}, 4}, Shadow{main, {}, 6}};
-    canvas.drawTextCentered(QStringLiteral("↓ +1"),
-                            {centre.x(), centre.y() - r - 12 - 5 * std::abs(std::sin(2 * kPi * t))}, label);
+    canvas.drawTextCentered(
+        QStringLiteral("↓ +1"),
+        {centre.x(), centre.y() - r - 12 - 5 * std::abs(std::sin(2 * std::numbers::pi * t))}, label);
 }
 
 void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, double t, double r) const
 {
-    const double omega = 2 * kPi * t;
+    const double omega = 2 * std::numbers::pi * t;
     const double sigma = 3.5 * omega;
     const double k = std::clamp(0.62 + 0.35 * std::cos(2 * omega), 0.26, 0.98);
     const double beta = std::sin(2 * omega);
@@ -118,7 +117,7 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     // The twelve shadow spokes share one paint: one path, one blur.
     QPainterPath shadowSpokes;
     for (int i = 0; i < 12; ++i) {
-        const double th = i * kPi / 6 + sigma;
+        const double th = i * std::numbers::pi / 6 + sigma;
         shadowSpokes.moveTo(G + QPointF(h * std::cos(th), h * k * std::sin(th)));
         shadowSpokes.lineTo(G + QPointF(e * std::cos(th), e * k * std::sin(th)));
     }
@@ -133,17 +132,17 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     if (d > 1.2) {
         QPainterPath band, lowerEdge;
         for (int i = 0; i <= 32; ++i) {
-            const double a = kPi * i / 32;
+            const double a = std::numbers::pi * i / 32;
             const QPointF p(Wc.x() + R * std::cos(a), Wc.y() + R * k * std::sin(a));
             i == 0 ? band.moveTo(p) : band.lineTo(p);
         }
         for (int i = 32; i >= 0; --i) {
-            const double a = kPi * i / 32;
+            const double a = std::numbers::pi * i / 32;
             band.lineTo(Wc.x() + R * std::cos(a), Wc.y() + R * k * std::sin(a) + d);
         }
         band.closeSubpath();
         for (int i = 0; i <= 32; ++i) {
-            const double a = kPi * i / 32;
+            const double a = std::numbers::pi * i / 32;
             const QPointF p(Wc.x() + R * std::cos(a), Wc.y() + R * k * std::sin(a) + d);
             i == 0 ? lowerEdge.moveTo(p) : lowerEdge.lineTo(p);
         }
@@ -159,14 +158,14 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     canvas.translate(Wc);
     canvas.scale(1, k);
     const QRectF faceBox(-R, -R, 2 * R, 2 * R);
-    const QBrush rim = sweepGradient(faceBox, {0, 0}, rainbow, {}, 0, 2 * kPi, sigma);
+    const QBrush rim = sweepGradient(faceBox, {0, 0}, rainbow, {}, 0, 2 * std::numbers::pi, sigma);
     canvas.drawCircle({0, 0}, R, Paint::stroke(black, 5).withShader(rim).glow(3.5));
     canvas.drawCircle({0, 0}, R, Paint::stroke(black, 3).withShader(rim));
     canvas.drawCircle({0, 0}, e, Paint::stroke(argb(0xFFFFD700), 1.4));
 
     std::array<QPointF, 12> from, to;
     for (int i = 0; i < 12; ++i) {
-        const double th = i * kPi / 6 + sigma;
+        const double th = i * std::numbers::pi / 6 + sigma;
         from[i] = QPointF(h * std::cos(th), h * std::sin(th));
         to[i] = QPointF(e * std::cos(th), e * std::sin(th));
     }
@@ -183,8 +182,8 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
         sectorStops.push_back(i / 12.0);
         sectorStops.push_back((i + 1) / 12.0);
     }
-    const QBrush sectors =
-        sweepGradient(faceBox, {0, 0}, sectorColors, sectorStops, 0, 2 * kPi, sigma - kPi / 12);
+    const QBrush sectors = sweepGradient(faceBox, {0, 0}, sectorColors, sectorStops, 0, 2 * std::numbers::pi,
+                                         sigma - std::numbers::pi / 12);
     canvas.drawPath(spokes,
                     Paint::stroke(black, 4.2).withCap(StrokeCap::round).withShader(sectors).glow(1.8));
     for (int i = 0; i < 12; ++i) {
@@ -209,7 +208,7 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
         const double phi = 2.1 * j + sigma;
         const double q = (0.45 + 0.18 * j) * R;
         const QPointF p(Wc.x() + q * std::cos(phi),
-                        Wc.y() + q * k * std::sin(phi) - (8 + 4 * j) * std::sin(kPi * t));
+                        Wc.y() + q * k * std::sin(phi) - (8 + 4 * j) * std::sin(std::numbers::pi * t));
         const double sr = 3.2 - 0.4 * j;
         canvas.drawCircle(p, sr, Paint::fill(argb(0xFFFFFBEB)));
         canvas.drawCircle(p, sr, Paint::stroke(argb(0xFFFBBF24), 0.8));
@@ -219,14 +218,14 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
 void BoardPainter::_drawManualTargetIndicator(Canvas& canvas, ManualStepAction action, QPointF centre,
                                               double t, double r) const
 {
-    const double p = std::abs(std::sin(2 * kPi * t));
+    const double p = std::abs(std::sin(2 * std::numbers::pi * t));
     const double c = 0.85 + 0.15 * p;
     switch (action) {
     case ManualStepAction::drop: {
         canvas.drawCircle(centre, r + 3 + 2.5 * p,
                           Paint::stroke(withOpacity(argb(0xFFF59E0B), c), 3.5 + 2 * p).glow(5));
         canvas.drawCircle(centre, 0.75 * r, Paint::stroke(withOpacity(argb(0xFFFFFFFF), 0.9), 1.8));
-        const double y0 = centre.y() - 0.45 * r + 3.5 * std::sin(4 * kPi * t);
+        const double y0 = centre.y() - 0.45 * r + 3.5 * std::sin(4 * std::numbers::pi * t);
         QPainterPath arrow;
         arrow.moveTo(centre.x() - 6, y0);
         arrow.lineTo(centre.x() + 6, y0);
@@ -258,7 +257,7 @@ void BoardPainter::_drawHintRing(Canvas& canvas, QPointF centre, double pulse, d
     // The choice ring's colours, made bold: a swelling glow ring and a fading ripple outside it.
     const QColor colour = _isPlayer2Moving() ? argb(0xFF00E5FF) : _in.themeData.accentColor();
     const double t = std::clamp(pulse, 0.0, 1.0);
-    const double s = 0.5 - 0.5 * std::cos(2 * kPi * t);
+    const double s = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * t);
     canvas.drawCircle(centre, r + 2.5 + 2 * s,
                       Paint::stroke(withOpacity(colour, 0.6 + 0.35 * s), 3 + 1.5 * s).glow(4 + 2 * s));
     canvas.drawCircle(centre, r + 3 + 9 * t, Paint::stroke(withOpacity(colour, 0.7 * (1 - t)), 1.5));

@@ -1,11 +1,15 @@
 #include "ui/widgets/dance_studio_dialog.h"
 
 #include "platform/canvas.h"
-#include "platform/modal_overlay.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/chip.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/modal_overlay.h"
+#include "ui/kit/radio_row.h"
+#include "ui/kit/switch_row.h"
 #include "ui/models/celebration_event.h"
 #include "ui/theme/game_theme.h"
-#include "ui/widgets/settings_dialog_widgets.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -21,7 +25,7 @@ namespace orvanti {
 
 namespace {
 
-using namespace dialog_ui;
+using namespace kit;
 
 struct DanceTile
 {
@@ -125,15 +129,13 @@ QString valueName(const QString& qualified)
 }
 
 // One tappable dance: emoji, title, subtitle and a play mark, on a dark translucent box.
-class MoveTile : public QAbstractButton
+class MoveTile : public Clickable
 {
   public:
     MoveTile(const QString& emoji, const QString& title, const QString& subtitle, const BoardThemeData& theme)
         : _trim(theme.boardTrimColor()), _accent(theme.accentColor())
     {
         setText(title);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(12);
@@ -213,6 +215,7 @@ ModalOverlay* DanceStudioDialog::show(QWidget* anchor, GameController& controlle
     style.cardColor = theme.boardColor();
     style.cardBorder = theme.accentColor();
     style.cornerRadius = 20;
+    style.scrollHandle = theme.accentColor();
     auto* overlay = new ModalOverlay(anchor, style);
     overlay->setObjectName("danceStudioDialog");
 
@@ -276,7 +279,6 @@ ModalOverlay* DanceStudioDialog::show(QWidget* anchor, GameController& controlle
     overlay->footerLayout()->addLayout(footerRow);
     QObject::connect(close, &QAbstractButton::clicked, overlay, &ModalOverlay::dismiss);
 
-    makeScrollTransparent(overlay, theme.accentColor());
     overlay->open();
     return overlay;
 }

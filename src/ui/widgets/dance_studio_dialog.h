@@ -5,7 +5,9 @@ class QWidget;
 namespace orvanti {
 
 class GameController;
+namespace kit {
 class ModalOverlay;
+}
 
 // The dance studio: every celebration dance grouped by character; choosing one closes the
 // studio and raises that celebration on the board through the controller.
@@ -13,7 +15,7 @@ class DanceStudioDialog
 {
 public:
     // Opens the studio over the window of `anchor`; returns the open overlay.
-    static ModalOverlay* show(QWidget* anchor, GameController& controller);
+  static kit::ModalOverlay* show(QWidget* anchor, GameController& controller);
 };
 
 } // namespace orvanti

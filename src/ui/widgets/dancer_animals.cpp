@@ -1,14 +1,15 @@
 #include "ui/widgets/dancer_figures.h"
 
-#include "ui/widgets/dancer_figure_kit.h"
+#include "ui/kit/figure_drawing.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 // The four animal dancers. They face right (+x) and animate the same way whatever the move.
 namespace orvanti::dancer_figures {
 
-using namespace kit;
+using namespace kit::draw;
 
 namespace {
 
@@ -33,14 +34,14 @@ QPainterPath leaf(QPointF root, QPointF tip, double width)
 
 void paintKitten(QPainter& p, double t)
 {
-    const QColor fur = rgb(0xFFFB923C);
-    const QColor stripes = rgb(0xFFEA580C);
-    const QColor cream = rgb(0xFFFFF7ED);
-    const QColor innerEar = rgb(0xFFFBCFE8);
-    const QColor eyes = rgb(0xFF10B981);
-    const QColor pink = rgb(0xFFF472B6);
-    const QColor dark = rgb(0xFF1E293B);
-    const QColor whisker = faded(rgb(0xFFFFFFFF), 0.9);
+    const QColor fur = argb(0xFFFB923C);
+    const QColor stripes = argb(0xFFEA580C);
+    const QColor cream = argb(0xFFFFF7ED);
+    const QColor innerEar = argb(0xFFFBCFE8);
+    const QColor eyes = argb(0xFF10B981);
+    const QColor pink = argb(0xFFF472B6);
+    const QColor dark = argb(0xFF1E293B);
+    const QColor whisker = faded(argb(0xFFFFFFFF), 0.9);
 
     const bool inPit = kittenInPit(t);
     const double w = t < 0.25 ? 4 * S(32, t) : 0;
@@ -112,14 +113,14 @@ void paintKitten(QPainter& p, double t)
 
 void paintPuppy(QPainter& p, double t)
 {
-    const QColor fur = rgb(0xFFF59E0B);
-    const QColor farLegs = rgb(0xFFD97706);
-    const QColor cream = rgb(0xFFFFFBEB);
-    const QColor ears = rgb(0xFFB45309);
-    const QColor dark = rgb(0xFF1F2937);
-    const QColor tongue = rgb(0xFFF472B6);
-    const QColor collar = rgb(0xFFEF4444);
-    const QColor tag = rgb(0xFFFFD700);
+    const QColor fur = argb(0xFFF59E0B);
+    const QColor farLegs = argb(0xFFD97706);
+    const QColor cream = argb(0xFFFFFBEB);
+    const QColor ears = argb(0xFFB45309);
+    const QColor dark = argb(0xFF1F2937);
+    const QColor tongue = argb(0xFFF472B6);
+    const QColor collar = argb(0xFFEF4444);
+    const QColor tag = argb(0xFFFFD700);
 
     const double g = S(12, t);
     const double flap = C(8, t);
@@ -165,7 +166,7 @@ void paintPuppy(QPainter& p, double t)
     auto ear = [&](QPointF root, double angle) {
         SavedState s(p);
         p.translate(root);
-        p.rotate(angle * 180 / kPi);
+        p.rotate(angle * 180 / std::numbers::pi);
         fillOval(p, QPointF(0, 7), 8, 16, ears);
     };
     ear(QPointF(6, -22), 0.3 + 0.35 * flap);
@@ -187,20 +188,20 @@ void paintPuppy(QPainter& p, double t)
 
 void paintSacredCow(QPainter& p, double t)
 {
-    const QColor coat = rgb(0xFFFFFBEB);
-    const QColor farLegs = rgb(0xFFFEF3C7);
-    const QColor pink = rgb(0xFFFBCFE8);
-    const QColor brown = rgb(0xFF78350F);
-    const QColor eye = rgb(0xFF1E293B);
-    const QColor horns = rgb(0xFFD97706);
-    const QColor gold = rgb(0xFFFFD700);
-    const QColor red = rgb(0xFFDC2626);
-    const QColor hoof = rgb(0xFF451A03);
-    const QColor outline = rgb(0xFFE7D9B0);
+    const QColor coat = argb(0xFFFFFBEB);
+    const QColor farLegs = argb(0xFFFEF3C7);
+    const QColor pink = argb(0xFFFBCFE8);
+    const QColor brown = argb(0xFF78350F);
+    const QColor eye = argb(0xFF1E293B);
+    const QColor horns = argb(0xFFD97706);
+    const QColor gold = argb(0xFFFFD700);
+    const QColor red = argb(0xFFDC2626);
+    const QColor hoof = argb(0xFF451A03);
+    const QColor outline = argb(0xFFE7D9B0);
 
     const double nod = 2 * S(4, t);
     const double swish = 0.45 * S(8, t);
-    const double moo = std::clamp(std::sin(2 * kPi * t), 0.0, 1.0);
+    const double moo = std::clamp(std::sin(2 * std::numbers::pi * t), 0.0, 1.0);
 
     SavedState saved(p);
 
@@ -286,14 +287,14 @@ void paintSacredCow(QPainter& p, double t)
 
         if (moo > 0.35) {
             const double k = std::clamp((moo - 0.35) / 0.65, 0.0, 1.0);
-            const QColor ring = faded(rgb(0xFFFFD54F), 0.85 * k);
+            const QColor ring = faded(argb(0xFFFFD54F), 0.85 * k);
             p.setPen(pen(ring, 1.8));
             p.setBrush(Qt::NoBrush);
             for (double r : {12.0, 17.0, 22.0}) {
                 const QRectF box(25 - r, -4 - r, 2 * r, 2 * r);
                 // Qt angles run counter-clockwise in 1/16 degrees; ours run clockwise.
-                p.drawArc(box, static_cast<int>(std::lround(0.6 * 180 / kPi * 16)),
-                          static_cast<int>(std::lround(-1.2 * 180 / kPi * 16)));
+                p.drawArc(box, static_cast<int>(std::lround(0.6 * 180 / std::numbers::pi * 16)),
+                          static_cast<int>(std::lround(-1.2 * 180 / std::numbers::pi * 16)));
             }
         }
     }
@@ -301,18 +302,18 @@ void paintSacredCow(QPainter& p, double t)
 
 void paintDecoratedElephant(QPainter& p, double t)
 {
-    const QColor skin = rgb(0xFF455A64);
-    const QColor farSkin = rgb(0xFF37474F);
-    const QColor innerEar = rgb(0xFFFFCDD2);
-    const QColor gold = rgb(0xFFFFD700);
-    const QColor red = rgb(0xFFB71C1C);
-    const QColor ivory = rgb(0xFFFFFDE7);
-    const QColor teal = rgb(0xFF00897B);
-    const QColor tuft = rgb(0xFF263238);
-    const QColor eye = rgb(0xFF212121);
-    const QColor crease = rgb(0xFF546E7A);
+    const QColor skin = argb(0xFF455A64);
+    const QColor farSkin = argb(0xFF37474F);
+    const QColor innerEar = argb(0xFFFFCDD2);
+    const QColor gold = argb(0xFFFFD700);
+    const QColor red = argb(0xFFB71C1C);
+    const QColor ivory = argb(0xFFFFFDE7);
+    const QColor teal = argb(0xFF00897B);
+    const QColor tuft = argb(0xFF263238);
+    const QColor eye = argb(0xFF212121);
+    const QColor crease = argb(0xFF546E7A);
 
-    const double u = std::max(0.0, std::sin(kPi * t));
+    const double u = std::max(0.0, std::sin(std::numbers::pi * t));
     const double earFlap = 0.18 * S(6, t);
     const double tailSway = 4 * S(4, t);
 
@@ -356,7 +357,7 @@ void paintDecoratedElephant(QPainter& p, double t)
     {
         SavedState ear(p);
         p.translate(10, 4);
-        p.rotate(earFlap * 180 / kPi);
+        p.rotate(earFlap * 180 / std::numbers::pi);
         QPainterPath flap;
         flap.moveTo(0, -10);
         flap.cubicTo(-14, -14, -26, 2, -20, 16);

@@ -1,13 +1,14 @@
 #include "ui/widgets/dancer_figures.h"
 
-#include "ui/widgets/dancer_figure_kit.h"
+#include "ui/kit/figure_drawing.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace orvanti::dancer_figures {
 
-using namespace kit;
+using namespace kit::draw;
 
 LimbPoints limbPoints(QPointF origin, double a1, double a2, double l1, double l2)
 {
@@ -42,15 +43,15 @@ double zorvaskSquat(double t)
     if (m <= 0)
         return 0;
     if (m < 0.15)
-        return 0.5 - 0.5 * std::cos(kPi * m / 0.15);
+        return 0.5 - 0.5 * std::cos(std::numbers::pi * m / 0.15);
     if (m < 0.85)
         return 1;
-    return 0.5 + 0.5 * std::cos(kPi * (m - 0.85) / 0.15);
+    return 0.5 + 0.5 * std::cos(std::numbers::pi * (m - 0.85) / 0.15);
 }
 
 HumanPose meenaPose(double t, DanceMove move)
 {
-    const double e = 2 * kPi * t;
+    const double e = 2 * std::numbers::pi * t;
     const double se = std::sin(e);
     HumanPose pose;
     switch (move) {
@@ -90,7 +91,7 @@ HumanPose meenaPose(double t, DanceMove move)
 HumanPose veeraPose(double t, DanceMove move)
 {
     HumanPose pose = meenaPose(t, move);
-    const double se = std::sin(2 * kPi * t);
+    const double se = std::sin(2 * std::numbers::pi * t);
     pose.hip += 2; // Veera stands on a base hip level of 8
     switch (move) {
     case DanceMove::pitRimInvertedOrbit:
@@ -122,7 +123,7 @@ RobotPose roboChittiPose(double t, DanceMove move)
         break;
     }
     case DanceMove::robotBreakdance: {
-        const double se = std::sin(2 * kPi * t);
+        const double se = std::sin(2 * std::numbers::pi * t);
         pose.leftArm = {3.1, 0};
         pose.rightArm = {-3.1, 0};
         pose.leftLeg = 0.4 * se - 1;

@@ -1,14 +1,15 @@
 #include "ui/widgets/dancer_figures.h"
 
-#include "ui/widgets/dancer_figure_kit.h"
+#include "ui/kit/figure_drawing.h"
 
 #include <cmath>
+#include <numbers>
 
 // The two human dancers: Meena in a silk saree with a jasmine braid, Veera the folk dancer
 // with turban, moustache and a flowing sash. Both share one pose table (see meenaPose).
 namespace orvanti::dancer_figures {
 
-using namespace kit;
+using namespace kit::draw;
 
 namespace {
 
@@ -18,12 +19,12 @@ bool isOrbit(DanceMove move) { return move == DanceMove::pitRimInvertedOrbit; }
 
 void paintMeenaDancer(QPainter& p, double t, DanceMove move)
 {
-    const QColor bodice = rgb(0xFF00695C);
-    const QColor gold = rgb(0xFFFFD700);
-    const QColor skin = rgb(0xFFCD853F);
-    const QColor hair = rgb(0xFF1A1A1A);
-    const QColor jasmine = rgb(0xFFFFFDE7);
-    const QColor saree = rgb(0xFFC2185B);
+    const QColor bodice = argb(0xFF00695C);
+    const QColor gold = argb(0xFFFFD700);
+    const QColor skin = argb(0xFFCD853F);
+    const QColor hair = argb(0xFF1A1A1A);
+    const QColor jasmine = argb(0xFFFFFDE7);
+    const QColor saree = argb(0xFFC2185B);
     const QColor sareeShade = saree.darker(125);
 
     const HumanPose pose = meenaPose(t, move);
@@ -63,7 +64,7 @@ void paintMeenaDancer(QPainter& p, double t, DanceMove move)
 
     SavedState head(p);
     p.translate(0, b - 37);
-    p.rotate(pose.headTilt * 180 / kPi);
+    p.rotate(pose.headTilt * 180 / std::numbers::pi);
 
     // The braid hangs from the back of the head down the left side, behind the face.
     QPainterPath braid;
@@ -104,12 +105,12 @@ void paintMeenaDancer(QPainter& p, double t, DanceMove move)
 
 void paintVeeraDancer(QPainter& p, double t, DanceMove move)
 {
-    const QColor vest = rgb(0xFF4A2508);
-    const QColor legs = rgb(0xFF8B4513);
-    const QColor skin = rgb(0xFFCD853F);
-    const QColor sash = rgb(0xFFB71C1C);
-    const QColor gold = rgb(0xFFFFD700);
-    const QColor moustache = rgb(0xFF261203);
+    const QColor vest = argb(0xFF4A2508);
+    const QColor legs = argb(0xFF8B4513);
+    const QColor skin = argb(0xFFCD853F);
+    const QColor sash = argb(0xFFB71C1C);
+    const QColor gold = argb(0xFFFFD700);
+    const QColor moustache = argb(0xFF261203);
 
     const HumanPose pose = veeraPose(t, move);
     const double b = pose.hip;
@@ -147,7 +148,7 @@ void paintVeeraDancer(QPainter& p, double t, DanceMove move)
 
     SavedState head(p);
     p.translate(0, b - 40);
-    p.rotate(pose.headTilt * 180 / kPi);
+    p.rotate(pose.headTilt * 180 / std::numbers::pi);
     fillCircle(p, QPointF(0, 0), 10, skin);
     // Turban: the oval with a few wrapped folds and a tail at the back.
     QPainterPath tail;

@@ -1,20 +1,20 @@
 #include "ui/widgets/dancer_figures.h"
 
-#include "ui/widgets/dancer_figure_kit.h"
+#include "ui/kit/figure_drawing.h"
 
 // Robo-Chitti, the clockwork brass automaton: antenna, pulsing chest light, copper arms.
 namespace orvanti::dancer_figures {
 
-using namespace kit;
+using namespace kit::draw;
 
 void paintRoboChitti(QPainter& p, double t, DanceMove move)
 {
-    const QColor brass = rgb(0xFFC59A3F);
-    const QColor copper = rgb(0xFF9E5B2E);
-    const QColor slate = rgb(0xFF263238);
-    const QColor cyan = rgb(0xFF00E5FF);
-    const QColor magenta = rgb(0xFFFF007F);
-    const QColor white = rgb(0xFFFFFFFF);
+    const QColor brass = argb(0xFFC59A3F);
+    const QColor copper = argb(0xFF9E5B2E);
+    const QColor slate = argb(0xFF263238);
+    const QColor cyan = argb(0xFF00E5FF);
+    const QColor magenta = argb(0xFFFF007F);
+    const QColor white = argb(0xFFFFFFFF);
 
     const RobotPose pose = roboChittiPose(t, move);
     const double sway = 2.5 * S(4, t);

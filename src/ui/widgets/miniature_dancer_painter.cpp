@@ -15,8 +15,6 @@ namespace orvanti {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 // Design height of every figure; the figure is scaled so that this equals
 // the pit diameter times the scale factor.
 constexpr double kFigureDesignHeight = 78.0;
@@ -128,43 +126,46 @@ DancerPlacement MiniatureDancerPainter::placementFor(DanceMove move, double t, Q
                                                      QPointF cartwheelStart, QPointF cartwheelEnd,
                                                      int loopNumber)
 {
-    const double e = 2 * kPi * t;
+    const double e = 2 * std::numbers::pi * t;
     const double cx = c.x();
     const double cy = c.y();
     switch (move) {
     case DanceMove::pitRimInvertedOrbit:
     case DanceMove::robotBreakdance:
-        return {QPointF(cx + r * std::cos(e), cy + r * std::sin(e)), kPi / 2 + e, true};
+        return {QPointF(cx + r * std::cos(e), cy + r * std::sin(e)), std::numbers::pi / 2 + e, true};
     case DanceMove::zorvask:
-        return {QPointF(cx, cy - 0.2 * r * std::abs(std::sin(kPi * fractionalPart(2 * t)))), 0, false};
+        return {QPointF(cx, cy - 0.2 * r * std::abs(std::sin(std::numbers::pi * fractionalPart(2 * t)))), 0,
+                false};
     case DanceMove::meenaFolkDance:
-        return {QPointF(cx + 0.9 * r * std::cos(e),
-                        cy + 0.75 * r * std::sin(e) - 0.25 * r * std::abs(std::sin(4 * kPi * t))),
-                0, false};
+        return {
+            QPointF(cx + 0.9 * r * std::cos(e),
+                    cy + 0.75 * r * std::sin(e) - 0.25 * r * std::abs(std::sin(4 * std::numbers::pi * t))),
+            0, false};
     case DanceMove::pitHop:
     case DanceMove::robotShimmy:
-        return {QPointF(cx, cy - 0.35 * r * std::abs(std::sin(4 * kPi * t))), 0, false};
+        return {QPointF(cx, cy - 0.35 * r * std::abs(std::sin(4 * std::numbers::pi * t))), 0, false};
     case DanceMove::elephantTrumpet: {
-        const double u = std::clamp(std::sin(kPi * t), 0.0, 1.0);
+        const double u = std::clamp(std::sin(std::numbers::pi * t), 0.0, 1.0);
         return {QPointF(cx, cy - 0.25 * r - 0.22 * r * u), -0.12 * u, false};
     }
     case DanceMove::cowMoo:
         return {QPointF(cx + 0.15 * r * std::sin(e), cy - 0.2 * r), 0.08 * std::sin(e), false};
     case DanceMove::puppyTailChase:
-        return {QPointF(cx + 0.85 * r * std::cos(e), cy + 0.85 * r * std::sin(e)), 4 * kPi * t, false};
+        return {QPointF(cx + 0.85 * r * std::cos(e), cy + 0.85 * r * std::sin(e)), 4 * std::numbers::pi * t,
+                false};
     case DanceMove::catPitJump: {
         const QPointF a(cx + 0.85 * r, cy);
         if (t < 0.25)
             return {a, 0, false};
         if (t < 0.45) {
             const double u = (t - 0.25) / 0.2;
-            const double s = std::sin(kPi * u);
+            const double s = std::sin(std::numbers::pi * u);
             return {QPointF(a.x() + (cx - a.x()) * u, cy - 0.85 * r * s), -0.5 * s, false};
         }
         if (t < 0.85)
             return {QPointF(cx, cy + 0.1 * r), 0, false};
         const double u = (t - 0.85) / 0.15;
-        const double s = std::sin(kPi * u);
+        const double s = std::sin(std::numbers::pi * u);
         return {QPointF(cx + (a.x() - cx) * u, cy - 0.5 * r * s), 0.35 * s, false};
     }
     case DanceMove::robotPopLock:
@@ -173,8 +174,9 @@ DancerPlacement MiniatureDancerPainter::placementFor(DanceMove move, double t, Q
         const QPointF s = cartwheelStart;
         const QPointF en = cartwheelEnd;
         const bool even = loopNumber % 2 == 0;
-        return {QPointF(s.x() + (en.x() - s.x()) * t, s.y() - 0.9 * r * std::abs(std::sin(2 * kPi * t))),
-                even ? 4 * kPi * t : -4 * kPi * t, false};
+        return {QPointF(s.x() + (en.x() - s.x()) * t,
+                        s.y() - 0.9 * r * std::abs(std::sin(2 * std::numbers::pi * t))),
+                even ? 4 * std::numbers::pi * t : -4 * std::numbers::pi * t, false};
     }
     }
     return {c, 0, false};
@@ -284,7 +286,7 @@ void MiniatureDancerPainter::paint(QPainter& painter, QSizeF size) const
     const DancerPlacement place = placement();
 
     if (place.rimTrail)
-        _paintRimTrail(canvas, c, r, 2 * kPi * t);
+        _paintRimTrail(canvas, c, r, 2 * std::numbers::pi * t);
 
     _paintParticles(canvas, place.point, _event.character(), t, r);
 
@@ -337,7 +339,7 @@ void MiniatureDancerPainter::_paintParticles(Canvas& canvas, QPointF p, AvatarCh
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < 18; ++i) {
-        const double a = 2 * kPi * i / 18.0 + kJitter[static_cast<size_t>(i)];
+        const double a = 2 * std::numbers::pi * i / 18.0 + kJitter[static_cast<size_t>(i)];
         const double d = 0.04 * r * i + 0.95 * r * t;
         const QPointF centre(p.x() + d * std::cos(a), p.y() + d * std::sin(a) + 0.35 * r * t);
         const Look& look = i % 2 == 0 ? even : odd;

@@ -1,6 +1,7 @@
 #include "ui/widgets/robot_arm_overlay.h"
 
 #include "platform/canvas.h"
+#include "ui/kit/figure_drawing.h"
 #include "ui/widgets/board_painter_geometry.h"
 
 #include <QFontMetricsF>
@@ -21,7 +22,7 @@ namespace orvanti {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using namespace kit::draw;
 
 const QColor kSteel = argb(0xFF37474F);
 const QColor kSilver = argb(0xFFECEFF1);
@@ -55,45 +56,6 @@ double easeInOutCubic(double x)
 double clamp01(double x)
 {
     return std::clamp(x, 0.0, 1.0);
-}
-
-QPen pen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::FlatCap)
-{
-    QPen p(color, width);
-    p.setCapStyle(cap);
-    p.setJoinStyle(Qt::RoundJoin);
-    return p;
-}
-
-void fillCircle(QPainter& p, QPointF c, double r, const QBrush& brush)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(brush);
-    p.drawEllipse(c, r, r);
-}
-
-void strokeCircle(QPainter& p, QPointF c, double r, const QPen& pn)
-{
-    p.setPen(pn);
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(c, r, r);
-}
-
-void fillRoundRect(QPainter& p, const QRectF& r, double radius, const QBrush& brush)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(brush);
-    p.drawRoundedRect(r, radius, radius);
-}
-
-void fillPolygon(QPainter& p, std::initializer_list<QPointF> points, const QBrush& brush)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(brush);
-    QPolygonF poly;
-    for (const QPointF& pt : points)
-        poly << pt;
-    p.drawPolygon(poly);
 }
 
 // A vertical sheen over a part spanning top..bottom in local coordinates: light
@@ -215,7 +177,7 @@ RobotArmPainter::Pose RobotArmPainter::pose(QSizeF size) const
     const double len = std::hypot(v.x(), v.y());
     const QPointF n = len > 0 ? QPointF(-v.y() / len, v.x() / len) : QPointF(0, 0);
     const double side = pose.target.x() >= w / 2 ? 1.0 : -1.0;
-    const double bow = std::sin(kPi * pose.reach) * std::clamp(0.22 * len, 14.0, 38.0) * side;
+    const double bow = std::sin(std::numbers::pi * pose.reach) * std::clamp(0.22 * len, 14.0, 38.0) * side;
     pose.elbow = pose.mount + 0.48 * v + n * bow;
     const QPointF fore = pose.hand - pose.elbow;
     pose.clawAngle = std::atan2(fore.y(), fore.x());
@@ -275,11 +237,11 @@ void RobotArmPainter::_paintSnatchFlash(QPainter& p, QPointF target, double r) c
     const double g = (_progress - kSnatchAt) / (kFlashEnd - kSnatchAt);
     const double fade = 1.0 - g;
     const double radius = r * (0.85 + 1.15 * g);
-    strokeCircle(p, target, radius, pen(withOpacity(kCyan, fade * 0.8), 3 * (1 - 0.5 * g)));
-    strokeCircle(p, target, 0.65 * radius, pen(withOpacity(kGold, fade * 0.6), 2));
+    strokeCircle(p, target, radius, pen(withOpacity(kCyan, fade * 0.8), 3 * (1 - 0.5 * g), Qt::FlatCap));
+    strokeCircle(p, target, 0.65 * radius, pen(withOpacity(kGold, fade * 0.6), 2, Qt::FlatCap));
     p.setPen(pen(withOpacity(argb(0xFF80D8FF), fade), 2, Qt::RoundCap));
     for (int i = 0; i < 6; ++i) {
-        const double a = i * kPi / 3 + 0.8 * g;
+        const double a = i * std::numbers::pi / 3 + 0.8 * g;
         const QPointF d(std::cos(a), std::sin(a));
         p.drawLine(target + d * (0.5 * radius), target + d * (0.95 * radius));
     }
@@ -288,10 +250,10 @@ void RobotArmPainter::_paintSnatchFlash(QPainter& p, QPointF target, double r) c
 void RobotArmPainter::_paintMountTurret(QPainter& p, QPointF m) const
 {
     const QRectF box(m.x() - 22, m.y() - 8, 44, 16);
-    p.setPen(pen(withOpacity(kCyan, 0.8), 1.4));
+    p.setPen(pen(withOpacity(kCyan, 0.8), 1.4, Qt::FlatCap));
     p.setBrush(kSteel);
     p.drawRoundedRect(box, 5, 5);
-    fillRoundRect(p, box.adjusted(1, 1, -1, -1), 4, metalSheen(box.top() + 1, box.bottom() - 1));
+    fillRRect(p, box.adjusted(1, 1, -1, -1), 4, metalSheen(box.top() + 1, box.bottom() - 1));
     for (double dx : {-14.0, 14.0}) {
         fillCircle(p, m + QPointF(dx, 0), 2.2, kCyan);
         fillCircle(p, m + QPointF(dx - 0.6, -0.6), 0.8, QColor(255, 255, 255, 200));
@@ -307,21 +269,21 @@ void RobotArmPainter::_paintArmSegment(QPainter& p, QPointF a, QPointF b, double
     const double th = thickness;
     p.save();
     p.translate(a);
-    p.rotate(std::atan2(d.y(), d.x()) * 180.0 / kPi);
+    p.rotate(std::atan2(d.y(), d.x()) * 180.0 / std::numbers::pi);
 
     const QRectF bar(0, -0.5 * th, len, th);
-    fillRoundRect(p, bar, 0.3 * th, kSteel);
-    fillRoundRect(p, bar, 0.3 * th, metalSheen(-0.5 * th, 0.5 * th));
+    fillRRect(p, bar, 0.3 * th, kSteel);
+    fillRRect(p, bar, 0.3 * th, metalSheen(-0.5 * th, 0.5 * th));
 
     if (len > 8) {
         QLinearGradient plate(0, -0.48 * th, 0, -0.16 * th);
         plate.setColorAt(0, kSilver);
         plate.setColorAt(1, argb(0xFFCFD8DC));
-        fillRoundRect(p, QRectF(QPointF(4, -0.48 * th), QPointF(len - 4, -0.16 * th)), 3, plate);
+        fillRRect(p, QRectF(QPointF(4, -0.48 * th), QPointF(len - 4, -0.16 * th)), 3, plate);
         QLinearGradient lower(0, 0.16 * th, 0, 0.48 * th);
         lower.setColorAt(0, kSilver);
         lower.setColorAt(1, kGrey);
-        fillRoundRect(p, QRectF(QPointF(4, 0.16 * th), QPointF(len - 4, 0.48 * th)), 3, lower);
+        fillRRect(p, QRectF(QPointF(4, 0.16 * th), QPointF(len - 4, 0.48 * th)), 3, lower);
     }
     if (len > 12) {
         p.setPen(pen(kCyan, 2.2, Qt::RoundCap));
@@ -340,31 +302,31 @@ void RobotArmPainter::_paintServoJoint(QPainter& p, QPointF c, double r) const
     sheen.setColorAt(0.6, QColor(255, 255, 255, 0));
     sheen.setColorAt(1, QColor(0, 0, 0, 60));
     fillCircle(p, c, r, sheen);
-    strokeCircle(p, c, r, pen(kGrey, 2));
+    strokeCircle(p, c, r, pen(kGrey, 2, Qt::FlatCap));
     QRadialGradient hub(c + QPointF(-0.2 * r, -0.2 * r), 0.65 * r);
     hub.setColorAt(0, Qt::white);
     hub.setColorAt(1, kSilver);
     fillCircle(p, c, 0.65 * r, kSilver);
     fillCircle(p, c, 0.65 * r, hub);
     fillCircle(p, c, 0.35 * r, kCyan);
-    strokeCircle(p, c, 0.35 * r, pen(withOpacity(kCyan, 0.45), 3));
+    strokeCircle(p, c, 0.35 * r, pen(withOpacity(kCyan, 0.45), 3, Qt::FlatCap));
 }
 
 void RobotArmPainter::_paintClawHand(QPainter& p, QPointF hd, double phi, double openness) const
 {
     p.save();
     p.translate(hd);
-    p.rotate(phi * 180.0 / kPi);
+    p.rotate(phi * 180.0 / std::numbers::pi);
     const QRectF palm(-1, -8, 10, 16);
-    fillRoundRect(p, palm, 3, kSteel);
-    fillRoundRect(p, palm, 3, metalSheen(-8, 8));
+    fillRRect(p, palm, 3, kSteel);
+    fillRRect(p, palm, 3, metalSheen(-8, 8));
     const double a = 0.55 * openness + 0.1;
     _paintClawFinger(p, -a);
     _paintClawFinger(p, a);
     QLinearGradient prong(0, -1.8, 0, 1.8);
     prong.setColorAt(0, Qt::white);
     prong.setColorAt(1, kSilver);
-    fillRoundRect(p, QRectF(QPointF(8, -1.8), QPointF(16, 1.8)), 1.5, prong);
+    fillRRect(p, QRectF(QPointF(8, -1.8), QPointF(16, 1.8)), 1.5, prong);
     fillCircle(p, QPointF(16, 0), 2.2, kCyan);
     p.restore();
 }
@@ -372,7 +334,7 @@ void RobotArmPainter::_paintClawHand(QPainter& p, QPointF hd, double phi, double
 void RobotArmPainter::_paintClawFinger(QPainter& p, double a) const
 {
     p.save();
-    p.rotate(a * 180.0 / kPi);
+    p.rotate(a * 180.0 / std::numbers::pi);
     QLinearGradient finger(0, -3.5, 0, 3.5);
     finger.setColorAt(0, Qt::white);
     finger.setColorAt(0.5, kSilver);
@@ -381,7 +343,7 @@ void RobotArmPainter::_paintClawFinger(QPainter& p, double a) const
     fillCircle(p, QPointF(16, 0), 2.6, kSteel);
     fillCircle(p, QPointF(15.3, -0.7), 0.9, QColor(255, 255, 255, 90));
     p.translate(16, 0);
-    p.rotate((a > 0 ? -0.45 : 0.45) * 180.0 / kPi);
+    p.rotate((a > 0 ? -0.45 : 0.45) * 180.0 / std::numbers::pi);
     fillPolygon(p, {{0, -2.2}, {12, -0.6}, {13, 0.6}, {0, 2.2}}, kGrey);
     fillCircle(p, QPointF(11, 0), 1.6, kCyan);
     p.restore();
@@ -411,7 +373,7 @@ void RobotArmPainter::_paintHeldCholis(QPainter& p, QPointF q) const
                 }
             }
             const double cell = (2 * radius / n) * (2 * radius / n);
-            out[k] = sum * cell / (2 * kPi * sigma * sigma);
+            out[k] = sum * cell / (2 * std::numbers::pi * sigma * sigma);
         }
         return out;
     }();
@@ -433,7 +395,7 @@ void RobotArmPainter::_paintHeldCholis(QPainter& p, QPointF q) const
         p.setBrush(shell);
         p.drawEllipse(c, 3.75, 2.75);
         fillCircle(p, c + QPointF(-1.2, -1.0), 0.9, QColor(255, 255, 255, 150));
-        p.setPen(pen(slit, 1));
+        p.setPen(pen(slit, 1, Qt::FlatCap));
         p.drawLine(QPointF(c.x() - 2.5, c.y()), QPointF(c.x() + 2.5, c.y()));
     }
 }
@@ -443,7 +405,7 @@ void RobotArmPainter::_paintHolographicTag(QPainter& p, QPointF hd, double alpha
     alpha = clamp01(alpha);
     const QPointF centre = hd + QPointF(0, -38);
     const QRectF pill(centre.x() - 88, centre.y() - 13, 176, 26);
-    p.setPen(pen(withOpacity(kCyan, alpha), 1.5));
+    p.setPen(pen(withOpacity(kCyan, alpha), 1.5, Qt::FlatCap));
     p.setBrush(withOpacity(Qt::black, 0.88 * alpha));
     p.drawRoundedRect(pill, 13, 13);
 

@@ -3,12 +3,19 @@
 #include "engine/ai/orvanti_ai.h"
 #include "engine/models/game_config.h"
 #include "platform/canvas.h"
-#include "platform/modal_overlay.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/chip.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/elided_label.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/modal_overlay.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/radio_row.h"
+#include "ui/kit/slider_style.h"
+#include "ui/kit/switch_row.h"
 #include "ui/models/sowing_pace.h"
 #include "ui/services/audio_service.h"
 #include "ui/widgets/dance_studio_dialog.h"
-#include "ui/widgets/settings_dialog_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,7 +36,7 @@ namespace orvanti {
 
 namespace {
 
-using namespace dialog_ui;
+using namespace kit;
 
 QString speedText(double speed)
 {
@@ -50,55 +57,18 @@ QString speedText(double speed)
     return QStringLiteral("%1x Speed").arg(speed);
 }
 
-// A one-line label that cuts its text with an ellipsis instead of growing.
-class ElidedLabel : public QWidget
-{
-  public:
-    ElidedLabel(QColor color, double px, int weight)
-        : _color(std::move(color)), _font(orvantiFont(px, weight))
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setMinimumWidth(20);
-    }
-    void setText(const QString& text)
-    {
-        _text = text;
-        setProperty("text", text); // readable like a label's text
-        update();
-    }
-    const QString& text() const { return _text; }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(_font);
-        return {fm.horizontalAdvance(_text), fm.height()};
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setFont(_font);
-        p.setPen(_color);
-        const QFontMetrics fm(_font);
-        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, fm.elidedText(_text, Qt::ElideRight, width()));
-    }
-
-  private:
-    QColor _color;
-    QFont _font;
-    QString _text;
-};
-
+// The settings' slider look: a thin amber groove, filled and handled in `c`.
 QString sliderStyle(const QColor& c)
 {
-    const QString hex = c.name();
-    return QStringLiteral("QSlider { min-height: 26px; }"
-                          "QSlider::groove:horizontal { height: 4px; background: rgba(245,158,11,70);"
-                          " border-radius: 2px; }"
-                          "QSlider::sub-page:horizontal { height: 4px; background: %1; border-radius: 2px; }"
-                          "QSlider::handle:horizontal { background: %1; width: 18px; height: 18px;"
-                          " margin: -7px 0; border-radius: 9px; }")
-        .arg(hex);
+    SliderLook look;
+    look.grooveHeight = 4;
+    look.groove = colors::withAlpha(colors::amber, 70);
+    look.fill = c;
+    look.handle = c;
+    look.minHeight = 26;
+    look.fillSetsHeight = true;
+    look.handleSetsHeight = true;
+    return kit::sliderStyle(look);
 }
 
 // The dialog's content and behaviour; owned by its overlay.
@@ -182,7 +152,7 @@ class SettingsPanel : public QObject
     {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(new IconWidget(Icon::gear, rgba(kAmber), 26));
+        row->addWidget(new IconWidget(Icon::gear, colors::amber, 26));
         auto* title = textLabel(QStringLiteral("Game Settings & Rules"), Qt::white, 18, QFont::Bold);
         title->setObjectName("dialogTitle");
         row->addWidget(title, 1);
@@ -198,7 +168,7 @@ class SettingsPanel : public QObject
     void _buildFooter()
     {
         auto* apply =
-            new DialogButton(QStringLiteral("Apply & Save"), DialogButton::Kind::filled, rgba(kAmber));
+            new DialogButton(QStringLiteral("Apply & Save"), DialogButton::Kind::filled, colors::amber);
         apply->setObjectName("applyButton");
         connect(apply, &QAbstractButton::clicked, this, [this] { _apply(); });
         _overlay->footerLayout()->addWidget(apply);
@@ -302,7 +272,7 @@ class SettingsPanel : public QObject
         list->addWidget(_buildCelebrationCard());
 
         auto* preview = new DialogButton(QStringLiteral("Preview Animation Moves (Dance Studio)"),
-                                         DialogButton::Kind::outlined, rgba(kAmber));
+                                         DialogButton::Kind::outlined, colors::amber);
         preview->setIcon(Icon::partyPopper);
         preview->setObjectName("previewButton");
         connect(preview, &QAbstractButton::clicked, this, [this] { _openPreview(); });
@@ -342,8 +312,8 @@ class SettingsPanel : public QObject
 
         auto* volumeRow = new QHBoxLayout;
         volumeRow->setSpacing(10);
-        volumeRow->addWidget(new IconWidget(Icon::volumeDown, rgba(kAmber), 22));
-        auto* volumeLabel = textLabel(QString(), rgba(kPaleGold), 13, QFont::DemiBold, false);
+        volumeRow->addWidget(new IconWidget(Icon::volumeDown, colors::amber, 22));
+        auto* volumeLabel = textLabel(QString(), colors::paleGold, 13, QFont::DemiBold, false);
         volumeLabel->setObjectName("volumeLabel");
         volumeLabel->setMinimumWidth(
             QFontMetrics(volumeLabel->font()).horizontalAdvance("Master Volume: 100%") + 4);
@@ -352,7 +322,7 @@ class SettingsPanel : public QObject
         volume->setObjectName("volumeSlider");
         volume->setRange(1, 10); // 0.1 ... 1.0 in 9 steps
         volume->setPageStep(1);
-        volume->setStyleSheet(sliderStyle(rgba(kAmber)));
+        volume->setStyleSheet(sliderStyle(colors::amber));
         volume->setValue(std::clamp(static_cast<int>(std::lround(_s.soundVolume * 10)), 1, 10));
         volumeRow->addWidget(volume, 1);
         dl->addLayout(volumeRow);
@@ -400,7 +370,7 @@ class SettingsPanel : public QObject
                          "Enabled: Realistic cowrie shell clinks, rainbow gyro sweeps, cascades & animal "
                          "celebrations.")
                    : QStringLiteral("Muted: Silent gameplay mode."));
-            card->setOutline(on ? rgba(kAmber) : QColor(0x5A, 0x3A, 0x20));
+            card->setOutline(on ? colors::amber : colors::cardOutline);
             details->setVisible(on);
             volumeLabel->setText(QStringLiteral("Master Volume: %1%")
                                      .arg(static_cast<int>(std::lround(_s.soundVolume * 100))));
@@ -509,7 +479,7 @@ class SettingsPanel : public QObject
                 on ? QStringLiteral(
                          "Enabled: Mini characters perform victory dances at the pit on captures & wins.")
                    : QStringLiteral("Disabled (Default): Instant moves without victory dance animations."));
-            card->setOutline(on ? rgba(kAmber) : QColor(0x5A, 0x3A, 0x20));
+            card->setOutline(on ? colors::amber : colors::cardOutline);
             details->setVisible(on);
         });
         return card;
@@ -532,15 +502,22 @@ class SettingsPanel : public QObject
         readout->setObjectName("paceReadout");
         readout->setAttribute(Qt::WA_StyledBackground, true);
         readout->setStyleSheet(QStringLiteral("#paceReadout { background: rgba(0,0,0,70); border: 1px solid "
-                                              "rgba(245,158,11,90); border-radius: 10px; }"));
+                                              "%1; border-radius: 10px; }")
+                                   .arg(colors::css(colors::withAlpha(colors::amber, 90))));
         auto* rl = new QHBoxLayout(readout);
         rl->setContentsMargins(12, 8, 12, 8);
         rl->setSpacing(8);
-        rl->addWidget(new IconWidget(Icon::speedometer, rgba(kAmber), 20));
-        auto* msLabel = textLabel(QString(), rgba(kPaleGold), 14, QFont::Bold, false);
+        rl->addWidget(new IconWidget(Icon::speedometer, colors::amber, 20));
+        auto* msLabel = textLabel(QString(), colors::paleGold, 14, QFont::Bold, false);
         msLabel->setObjectName("paceValue");
         rl->addWidget(msLabel);
-        auto* name = new ElidedLabel(rgba(kAmber), 13, QFont::DemiBold);
+        auto* name = new ElidedLabel;
+        name->setTextAsToolTip(false);
+        name->setFont(orvantiFont(13, QFont::DemiBold));
+        name->setColor(colors::amber);
+        name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        name->setMinimumWidth(20);
         name->setObjectName("paceName");
         rl->addWidget(name, 1);
         l->addWidget(readout);
@@ -549,15 +526,15 @@ class SettingsPanel : public QObject
         slider->setObjectName("paceSlider");
         slider->setRange(3, 24); // 150 ... 1200 ms in 21 steps of 50
         slider->setPageStep(1);
-        slider->setStyleSheet(sliderStyle(rgba(kAmber)));
+        slider->setStyleSheet(sliderStyle(colors::amber));
         l->addWidget(slider);
         // The value label shown above the thumb while it is dragged.
-        auto* bubble = textLabel(QString(), QColor(0x1C, 0x10, 0x08), 12, QFont::Bold, false);
+        auto* bubble = textLabel(QString(), colors::ink, 12, QFont::Bold, false);
         bubble->setParent(section);
         bubble->setObjectName("paceDragLabel");
         bubble->setAlignment(Qt::AlignCenter);
-        bubble->setStyleSheet(
-            QStringLiteral("QLabel { color: #1C1008; background: #F59E0B; border-radius: 6px; }"));
+        bubble->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; }")
+                                  .arg(colors::css(colors::ink), colors::css(colors::amber)));
         bubble->hide();
         auto placeBubble = [slider, bubble] {
             bubble->setVisible(slider->isSliderDown());
@@ -645,15 +622,10 @@ class SettingsPanel : public QObject
 
 ModalOverlay* SettingsDialog::show(QWidget* anchor, GameController& controller)
 {
-    ModalOverlay::Style style;
-    style.maxCardWidth = 560;
-    style.cardColor = rgba(kDialogBrown);
-    style.cardBorder = QColor(245, 158, 11, 190);
-    style.cornerRadius = 20;
-    auto* overlay = new ModalOverlay(anchor, style);
+    auto* overlay = new ModalOverlay(anchor, gameDialogStyle(560, 680));
     overlay->setObjectName("settingsDialog");
     new SettingsPanel(overlay, controller);
-    openCapped(overlay, 680);
+    overlay->open();
     return overlay;
 }
 

@@ -5,7 +5,9 @@ class QWidget;
 namespace orvanti {
 
 class GameController;
+namespace kit {
 class ModalOverlay;
+}
 
 // The settings dialog: a pending copy of every setting, taken when it opens and handed to the
 // controller together by "Apply & Save". Modal inside the game window; a tap outside closes it.
@@ -13,7 +15,7 @@ class SettingsDialog
 {
 public:
     // Opens the dialog over the window of `anchor` for `controller`; returns the open overlay.
-    static ModalOverlay* show(QWidget* anchor, GameController& controller);
+  static kit::ModalOverlay* show(QWidget* anchor, GameController& controller);
 };
 
 } // namespace orvanti

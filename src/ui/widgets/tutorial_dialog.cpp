@@ -1,8 +1,12 @@
 #include "ui/widgets/tutorial_dialog.h"
 
 #include "platform/canvas.h"
-#include "platform/modal_overlay.h"
-#include "ui/widgets/settings_dialog_widgets.h"
+#include "ui/kit/chip.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/modal_overlay.h"
+#include "ui/kit/radio_row.h"
+#include "ui/kit/switch_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +18,7 @@ namespace orvanti {
 
 namespace {
 
-using namespace dialog_ui;
+using namespace kit;
 
 // One titled passage of the rules and lore.
 struct TutorialSection
@@ -75,19 +79,14 @@ QString bodyHtml(const QString& body, const QFont& font)
 
 ModalOverlay* TutorialDialog::show(QWidget* anchor)
 {
-    ModalOverlay::Style style;
-    style.maxCardWidth = 580;
-    style.cardColor = rgba(kDialogBrown);
-    style.cardBorder = QColor(245, 158, 11, 190);
-    style.cornerRadius = 20;
-    auto* overlay = new ModalOverlay(anchor, style);
+    auto* overlay = new ModalOverlay(anchor, gameDialogStyle(580, 640));
     overlay->setObjectName("tutorialDialog");
 
     auto* headerRow = new QHBoxLayout;
     headerRow->setSpacing(10);
-    headerRow->addWidget(new IconWidget(Icon::book, rgba(kAmber), 26));
+    headerRow->addWidget(new IconWidget(Icon::book, colors::amber, 26));
     auto* title =
-        textLabel(QStringLiteral("Orvanti: Rules & Cultural Lore"), rgba(kPaleGold), 18, QFont::Bold);
+        textLabel(QStringLiteral("Orvanti: Rules & Cultural Lore"), colors::paleGold, 18, QFont::Bold);
     title->setObjectName("dialogTitle");
     headerRow->addWidget(title, 1);
     auto* closeButton = new IconButton(Icon::close, QColor(255, 255, 255, 200), 34);
@@ -121,14 +120,14 @@ ModalOverlay* TutorialDialog::show(QWidget* anchor)
     }
     overlay->contentLayout()->addWidget(body);
 
-    auto* understood =
-        new DialogButton(QStringLiteral("Understood, Let's Play!"), DialogButton::Kind::filled, rgba(kAmber));
+    auto* understood = new DialogButton(QStringLiteral("Understood, Let's Play!"), DialogButton::Kind::filled,
+                                        colors::amber);
     understood->setObjectName("understoodButton");
     overlay->footerLayout()->addWidget(understood);
 
     QObject::connect(closeButton, &QAbstractButton::clicked, overlay, &ModalOverlay::dismiss);
     QObject::connect(understood, &QAbstractButton::clicked, overlay, &ModalOverlay::dismiss);
-    openCapped(overlay, 640);
+    overlay->open();
     return overlay;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/palette.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -8,7 +10,7 @@
 class QScrollArea;
 class QVBoxLayout;
 
-namespace orvanti {
+namespace orvanti::kit {
 
 // A modal dialog drawn inside the game window: a dimming barrier over the whole window
 // with a rounded card in the middle. It takes every mouse and key event while open (so the
@@ -23,18 +25,23 @@ class ModalOverlay : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     struct Style
     {
         int maxCardWidth = 420;
-        int cardMargin = 16;     // space kept between the card and the window edge
-        int cardPadding = 20;    // inner padding of the card
-        QColor cardColor = QColor(0x2A, 0x1C, 0x12);
-        QColor cardBorder = QColor(0xF5, 0x9E, 0x0B, 110);
+        int maxCardHeight = 0; // 0: as high as the window allows
+
+        int cardMargin = 16;  // space kept between the card and the window edge
+        int cardPadding = 20; // inner padding of the card
+        QColor cardColor = colors::cardBrown;
+        QColor cardBorder = colors::withAlpha(colors::amber, 110);
         QColor barrierColor = QColor(0, 0, 0, 138);
         double cornerRadius = 18;
         bool scrollable = true;
-        QColor focusRing = QColor(0xF5, 0x9E, 0x0B); // drawn around the control the keyboard is on
+        QColor focusRing = colors::amber; // drawn around the control the keyboard is on
+        // Valid: the content shows the card through it and scrolls with a slim bar whose handle
+        // has this colour. Invalid: the platform's scroll bar.
+        QColor scrollHandle;
     };
 
     // `anchor` is any widget of the game window; the overlay covers its top-level window.
@@ -60,10 +67,10 @@ public:
     // The open overlay of a window, if any (the topmost).
     static ModalOverlay* topmostIn(QWidget* anyWidgetOfWindow);
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -73,8 +80,9 @@ protected:
     // Tab and Shift+Tab stay among the dialog's own controls.
     bool focusNextPrevChild(bool next) override;
 
-private:
+  private:
     void _layoutCard();
+    void _useSlimScrollBar();
     // Moves the focus ring to the focused control (hidden when none of ours has focus).
     void _followFocus();
 
@@ -92,4 +100,4 @@ private:
     QPointer<QWidget> _focusBefore; // where the keyboard was before the dialog opened
 };
 
-} // namespace orvanti
+} // namespace orvanti::kit

@@ -1,24 +1,24 @@
 #pragma once
 
+#include "platform/canvas.h"
+
+#include <QBrush>
 #include <QColor>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 
 #include <cmath>
-#include <cstdint>
 #include <initializer_list>
 #include <numbers>
 
-// Small drawing helpers shared by the dancer figures: every shape is either filled with a
-// flat colour or stroked, so each helper sets pen and brush for exactly one call.
-namespace orvanti::dancer_figures::kit {
+// The drawing vocabulary of the game's characters (dancer figures, mascot, robot arm): every
+// shape is either filled or stroked, so each helper sets pen and brush for exactly one call.
+namespace orvanti::kit::draw {
 
-inline constexpr double kPi = std::numbers::pi;
-
-inline QColor rgb(std::uint32_t argb) { return QColor::fromRgba(argb); }
 inline QColor faded(const QColor& c, double opacity)
 {
     QColor out = c;
@@ -26,20 +26,31 @@ inline QColor faded(const QColor& c, double opacity)
     return out;
 }
 // S(k) = sin(kπt), C(k) = cos(kπt).
-inline double S(double k, double t) { return std::sin(k * kPi * t); }
-inline double C(double k, double t) { return std::cos(k * kPi * t); }
+inline double S(double k, double t)
+{
+    return std::sin(k * std::numbers::pi * t);
+}
+inline double C(double k, double t)
+{
+    return std::cos(k * std::numbers::pi * t);
+}
 
-inline void fillCircle(QPainter& p, QPointF c, double r, const QColor& color)
+inline QRectF centred(QPointF c, double w, double h)
+{
+    return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
+}
+
+inline void fillCircle(QPainter& p, QPointF c, double r, const QBrush& brush)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(color);
+    p.setBrush(brush);
     p.drawEllipse(c, r, r);
 }
 // Oval by centre and full width × height.
-inline void fillOval(QPainter& p, QPointF c, double w, double h, const QColor& color)
+inline void fillOval(QPainter& p, QPointF c, double w, double h, const QBrush& brush)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(color);
+    p.setBrush(brush);
     p.drawEllipse(c, w / 2, h / 2);
 }
 inline void fillRect(QPainter& p, const QRectF& r, const QColor& color)
@@ -48,10 +59,10 @@ inline void fillRect(QPainter& p, const QRectF& r, const QColor& color)
     p.setBrush(color);
     p.drawRect(r);
 }
-inline void fillRRect(QPainter& p, const QRectF& r, double radius, const QColor& color)
+inline void fillRRect(QPainter& p, const QRectF& r, double radius, const QBrush& brush)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(color);
+    p.setBrush(brush);
     p.drawRoundedRect(r, radius, radius);
 }
 inline QPen pen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::RoundCap,
@@ -59,6 +70,12 @@ inline QPen pen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::Rou
 {
     QPen pn(color, width, Qt::SolidLine, cap, join);
     return pn;
+}
+inline void strokeCircle(QPainter& p, QPointF c, double r, const QPen& pn)
+{
+    p.setPen(pn);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, r, r);
 }
 inline void strokeRRect(QPainter& p, const QRectF& r, double radius, const QColor& color, double width)
 {
@@ -85,7 +102,13 @@ inline void line(QPainter& p, QPointF a, QPointF b, const QColor& color, double 
     p.setPen(pen(color, width, cap));
     p.drawLine(a, b);
 }
-inline QPainterPath polygon(std::initializer_list<QPointF> points)
+inline void line(QPainter& p, QPointF a, QPointF b, const QPen& pn)
+{
+    p.setPen(pn);
+    p.drawLine(a, b);
+}
+// An open path through `points`.
+inline QPainterPath pathThrough(std::initializer_list<QPointF> points)
 {
     QPainterPath path;
     bool first = true;
@@ -96,6 +119,27 @@ inline QPainterPath polygon(std::initializer_list<QPointF> points)
             path.lineTo(pt);
         first = false;
     }
+    return path;
+}
+inline void polyline(QPainter& p, std::initializer_list<QPointF> points, const QPen& pn)
+{
+    const QPainterPath path = pathThrough(points);
+    p.setPen(pn);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+inline void fillPolygon(QPainter& p, std::initializer_list<QPointF> points, const QBrush& brush)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    QPolygonF poly;
+    for (const QPointF& pt : points)
+        poly << pt;
+    p.drawPolygon(poly);
+}
+inline QPainterPath polygon(std::initializer_list<QPointF> points)
+{
+    QPainterPath path = pathThrough(points);
     path.closeSubpath();
     return path;
 }
@@ -103,14 +147,14 @@ inline QPainterPath polygon(std::initializer_list<QPointF> points)
 // Restores the painter when leaving a scope, so every figure leaves it as it found it.
 class SavedState
 {
-public:
+  public:
     explicit SavedState(QPainter& p) : _p(p) { _p.save(); }
     ~SavedState() { _p.restore(); }
     SavedState(const SavedState&) = delete;
     SavedState& operator=(const SavedState&) = delete;
 
-private:
+  private:
     QPainter& _p;
 };
 
-} // namespace orvanti::dancer_figures::kit
+} // namespace orvanti::kit::draw

@@ -1,4 +1,4 @@
-#include "platform/modal_overlay.h"
+#include "ui/kit/modal_overlay.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,20 +15,20 @@
 
 #include <algorithm>
 
-namespace orvanti {
+namespace orvanti::kit {
 
 namespace {
 
 // The card paints its own rounded, outlined background.
 class OverlayCard : public QWidget
 {
-public:
+  public:
     OverlayCard(QWidget* parent, const ModalOverlay::Style& style) : QWidget(parent), _style(style)
     {
         setAttribute(Qt::WA_StyledBackground, false);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -41,7 +41,7 @@ protected:
         p.drawPath(path);
     }
 
-private:
+  private:
     ModalOverlay::Style _style;
 };
 
@@ -78,7 +78,7 @@ class WheelScrollsPast : public QObject
 // A rounded outline laid over the focused control; it takes no mouse events.
 class FocusRing : public QWidget
 {
-public:
+  public:
     FocusRing(QWidget* parent, QColor color) : QWidget(parent), _color(color)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -86,7 +86,7 @@ public:
         hide();
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -98,7 +98,7 @@ protected:
         p.drawRoundedRect(r, radius, radius);
     }
 
-private:
+  private:
     QColor _color;
 };
 
@@ -107,7 +107,8 @@ constexpr int kRingGap = 3;
 } // namespace
 
 ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
-    : QWidget(anchor ? anchor->window() : nullptr), _style(style), _window(anchor ? anchor->window() : nullptr)
+    : QWidget(anchor ? anchor->window() : nullptr), _style(style),
+      _window(anchor ? anchor->window() : nullptr)
 {
     setObjectName("modalOverlay");
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -125,7 +126,8 @@ ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
     _card = new OverlayCard(this, _style);
     _card->setObjectName("modalCard");
     auto* cardLayout = new QVBoxLayout(_card);
-    cardLayout->setContentsMargins(_style.cardPadding, _style.cardPadding, _style.cardPadding, _style.cardPadding);
+    cardLayout->setContentsMargins(_style.cardPadding, _style.cardPadding, _style.cardPadding,
+                                   _style.cardPadding);
     cardLayout->setSpacing(10);
 
     _header = new QVBoxLayout;
@@ -152,6 +154,8 @@ ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
         _scroll->setStyleSheet("QScrollArea { background: transparent; }");
         cardLayout->addWidget(_scroll, 1);
         connect(_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { _followFocus(); });
+        if (_style.scrollHandle.isValid())
+            _useSlimScrollBar();
     } else {
         cardLayout->addWidget(contentHost, 1);
     }
@@ -243,7 +247,8 @@ ModalOverlay* ModalOverlay::topmostIn(QWidget* anyWidgetOfWindow)
 {
     if (!anyWidgetOfWindow)
         return nullptr;
-    const auto overlays = anyWidgetOfWindow->window()->findChildren<ModalOverlay*>(Qt::FindDirectChildrenOnly);
+    const auto overlays =
+        anyWidgetOfWindow->window()->findChildren<ModalOverlay*>(Qt::FindDirectChildrenOnly);
     for (auto it = overlays.rbegin(); it != overlays.rend(); ++it) {
         if (!(*it)->isDismissed() && (*it)->isVisible())
             return *it;
@@ -313,9 +318,29 @@ void ModalOverlay::_layoutCard()
         const int scrollH = _scroll->sizeHint().height();
         wanted += std::max(0, contentH - scrollH);
     }
-    const int h = std::min(wanted, availH);
+    int h = std::min(wanted, availH);
+    if (_style.maxCardHeight > 0)
+        h = std::min(h, _style.maxCardHeight);
     _card->setFixedHeight(h);
     _card->move((width() - w) / 2, (height() - h) / 2);
 }
 
-} // namespace orvanti
+void ModalOverlay::_useSlimScrollBar()
+{
+    _scroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
+    _scroll->widget()->setAutoFillBackground(false);
+    const QColor& handle = _style.scrollHandle;
+    _scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral(
+            "QScrollBar:vertical { background: rgba(0,0,0,50); width: 8px; margin: 0; border-radius: "
+            "4px; }"
+            "QScrollBar::handle:vertical { background: rgba(%1,%2,%3,150); border-radius: 4px;"
+            " min-height: 32px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(handle.red())
+            .arg(handle.green())
+            .arg(handle.blue()));
+}
+
+} // namespace orvanti::kit

@@ -1,0 +1,154 @@
+#include "ui/kit/clickable.h"
+
+#include "ui/kit/palette.h"
+
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+
+namespace orvanti::kit {
+
+Clickable::Clickable(QWidget* parent) : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    // Tab reaches every control; a click never takes focus, so mouse play looks as before.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void Clickable::setSelected(bool selected)
+{
+    if (_selected == selected)
+        return;
+    _selected = selected;
+    update();
+}
+
+void Clickable::takeHeightFromWidth()
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+TapTarget::TapTarget(QWidget* parent) : Clickable(parent)
+{
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void TapTarget::setPaint(PaintFn paint)
+{
+    _paint = std::move(paint);
+    update();
+}
+
+void TapTarget::setPreferredSize(QSize size)
+{
+    if (size == _preferred)
+        return;
+    _preferred = size;
+    setFixedSize(size);
+    updateGeometry();
+}
+
+void TapTarget::activate()
+{
+    if (_tapEnabled)
+        emit tapped();
+}
+
+void TapTarget::setSpokenName(const QString& name)
+{
+    if (accessibleName() != name)
+        setAccessibleName(name);
+}
+
+void TapTarget::paintEvent(QPaintEvent*)
+{
+    if (!_paint)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    _paint(p, QRectF(rect()), _hovered, _pressed);
+    if (hasFocus()) {
+        // The keyboard's place: an amber outline in the shape of the game's pills.
+        const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(colors::amber, 2));
+        p.drawRoundedRect(r, std::min(r.height() / 2, 12.0), std::min(r.height() / 2, 12.0));
+    }
+}
+
+void TapTarget::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
+        event->accept();
+        activate();
+        return;
+    }
+    // Not the button's arrow-key focus moves: other keys reach the screen behind, as before.
+    QWidget::keyPressEvent(event);
+}
+
+void TapTarget::keyReleaseEvent(QKeyEvent* event)
+{
+    // The tap came with the press; the button's own release handling would tap again.
+    QWidget::keyReleaseEvent(event);
+}
+
+void TapTarget::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void TapTarget::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QAbstractButton::focusOutEvent(event);
+}
+
+void TapTarget::enterEvent(QEnterEvent* event)
+{
+    _hovered = true;
+    update();
+    emit hoveredChanged(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void TapTarget::leaveEvent(QEvent* event)
+{
+    _hovered = false;
+    _pressed = false;
+    update();
+    emit hoveredChanged(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void TapTarget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        _pressed = true;
+        update();
+    }
+    event->accept();
+}
+
+void TapTarget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasPressed = _pressed;
+    _pressed = false;
+    update();
+    event->accept();
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        _tapEnabled)
+        emit tapped();
+}
+
+} // namespace orvanti::kit

@@ -1,0 +1,43 @@
+#include "ui/kit/painting.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+namespace orvanti::kit {
+
+QString elided(const QString& text, const QFont& font, double width)
+{
+    return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+}
+
+void drawPill(QPainter& painter, const QRectF& rect, double radius, const QBrush& fill, const QColor& outline,
+              double outlineWidth)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const double inset = outlineWidth / 2;
+    path.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.fillPath(path, fill);
+    if (outlineWidth > 0 && outline.alpha() > 0) {
+        painter.setPen(QPen(outline, outlineWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+    painter.restore();
+}
+
+void drawGlow(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double sigma)
+{
+    const QRectF bounds = rect.adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
+    drawBlurred(painter, bounds, sigma, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(rect, radius, radius);
+        p.fillPath(path, color);
+    });
+}
+
+} // namespace orvanti::kit

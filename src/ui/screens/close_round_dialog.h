@@ -1,0 +1,20 @@
+#pragma once
+
+class QWidget;
+
+namespace orvanti {
+
+class GameController;
+namespace kit {
+class ModalOverlay;
+}
+
+// Asks before a round is closed early: what each side's stash would become, what the next round
+// refills, and the two answers. The figures are taken when it opens.
+class CloseRoundDialog
+{
+  public:
+    static kit::ModalOverlay* show(QWidget* anchor, GameController& controller);
+};
+
+} // namespace orvanti
