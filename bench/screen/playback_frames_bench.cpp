@@ -17,6 +17,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
+
+#include <cstdio>
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +59,12 @@ class PaintTimer : public QObject
         static_cast<QObject*>(watched)->event(event);
         _wall += bench::wallMs() - wall;
         _cpu += bench::processCpuMs() - cpu;
+        if (qEnvironmentVariableIsSet("ORVANTI_BENCH_PAINTS")) {
+            const QRect r = static_cast<QPaintEvent*>(event)->region().boundingRect();
+            fprintf(stderr, "  %s %s %dx%d+%d+%d rects=%d cpu=%.2f\n", watched->metaObject()->className(),
+                    qPrintable(watched->objectName()), r.width(), r.height(), r.x(), r.y(),
+                    static_cast<QPaintEvent*>(event)->region().rectCount(), bench::processCpuMs() - cpu);
+        }
         _inside = false;
         return true;
     }
@@ -104,6 +113,11 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
             if (wall == 0)
                 continue; // nothing was painted
             all.add(wall, cpu);
+            if (qEnvironmentVariableIsSet("ORVANTI_BENCH_PAINTS"))
+                fprintf(stderr, "frame %d %s cpu=%.2f\n", frame,
+                        ctl.visualPits() != pitsBefore || ctl.visualStores() != storesBefore ? "drop"
+                                                                                             : "other",
+                        cpu);
             (ctl.visualPits() != pitsBefore || ctl.visualStores() != storesBefore ? drops : others)
                 .add(wall, cpu);
         }
