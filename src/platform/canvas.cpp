@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLinearGradient>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QRadialGradient>
 #include <QSet>
 
@@ -526,6 +527,9 @@ void blurredLayer(QPainter& p, const QRectF& bounds, double sigma, const std::fu
     QRectF visible = (worldInverse * toDevice).mapRect(QRectF(p.window()));
     if (p.hasClipping())
         visible &= toDevice.mapRect(p.clipBoundingRect());
+    // A widget's partial repaint: only its changed regions (device coordinates) can show.
+    if (const QPaintEngine* engine = p.paintEngine(); engine && !engine->systemClip().isEmpty())
+        visible &= QRectF(engine->systemClip().boundingRect());
     area &= visible.adjusted(-reach, -reach, reach, reach);
     if (area.isEmpty())
         return;

@@ -13,6 +13,7 @@
 #
 # env:   ORVANTI_E2E_IDLE_SECONDS  length of each idle span measured (default 5; 0 skips both)
 #        ORVANTI_E2E_QT_SCALE      whole device pixel ratio of the game (default 1)
+#        ORVANTI_E2E_PLAY_SECONDS  span of the playback whose CPU is reported (default 8; 0 skips)
 #        ORVANTI_E2E_KEEP          directory to copy the screenshots and logs into (optional)
 #        ORVANTI_E2E_TIME_SCALE    whole factor on every bounded wait (default 1; a sanitized build
 #                                  paints and searches several times slower)
@@ -24,6 +25,7 @@ GAME=${1:-}
 GALLERY=${2:-}
 MODE=${3:-mouse}
 IDLE_SECONDS=${ORVANTI_E2E_IDLE_SECONDS:-5}
+PLAY_SECONDS=${ORVANTI_E2E_PLAY_SECONDS:-8}
 SCALE=${ORVANTI_E2E_TIME_SCALE:-1}
 QT_SCALE=${ORVANTI_E2E_QT_SCALE:-1}
 [[ "$QT_SCALE" =~ ^[1-4]$ ]] || { echo "ORVANTI_E2E_QT_SCALE must be 1 to 4" >&2; exit 1; }
@@ -217,8 +219,19 @@ else
     check "clicked pit $PIT at window position ${PX[PIT]},${PY[PIT]}"
 fi
 
-TAP_TICKS=$(cpu_ticks) || fail "could not read the game's CPU time"
-TAP_MS=$(now_ms)
+# The playback's cost: the game's CPU over the first PLAY_SECONDS after the tap (an opening move
+# plays for some 21 s, so the span lies within it). A figure to report beside the 1x one, not a
+# check: speed is measured by the benchmarks.
+if ((PLAY_SECONDS > 0)); then
+    TAP_TICKS=$(cpu_ticks) || fail "could not read the game's CPU time"
+    TAP_MS=$(now_ms)
+    sleep "$PLAY_SECONDS"
+    PLAY_TICKS=$(cpu_ticks) || fail "could not read the game's CPU time"
+    PLAY_CPU=$(((PLAY_TICKS - TAP_TICKS) * 1000 / $(getconf CLK_TCK)))
+    PLAY_WALL=$(($(now_ms) - TAP_MS))
+    echo "playback of the first move at ${QT_SCALE}x (${WIN_W}x${WIN_H}): $PLAY_CPU ms CPU over $PLAY_WALL ms" \
+        "wall ($(awk -v c="$PLAY_CPU" -v w="$PLAY_WALL" 'BEGIN { printf "%.1f", 100 * c / w }') % of one core)"
+fi
 wait_changed "$START" "$LOWER_ROW" 50 $((8000 * SCALE)) >/dev/null ||
     fail "player 1's row did not change within $((8 * SCALE)) s of the tap"
 check "player 1's row changed after the tap"
@@ -229,16 +242,8 @@ check "player 1's row changed after the tap"
 # 1 s is a finished move, and the first such moment comes inside the computer's 1.75 s.
 AFTER_PLAYER=$(wait_still "$BOARD" 1000 $((60000 * SCALE))) ||
     fail "the board did not settle within $((60 * SCALE)) s of player 1's move"
-SETTLED_TICKS=$(cpu_ticks) || fail "could not read the game's CPU time"
-SETTLED_MS=$(now_ms)
 (($(diff_pixels "$START" "$AFTER_PLAYER" "$BOARD") > 50)) || fail "the settled board equals the start"
 check "player 1's move settled"
-# The playback's cost: CPU from the tap to the settled board, over the wall time of the playback
-# (the last second of stillness that told it was over left out). A figure to report, not a check.
-PLAY_CPU=$(((SETTLED_TICKS - TAP_TICKS) * 1000 / $(getconf CLK_TCK)))
-PLAY_WALL=$((SETTLED_MS - TAP_MS - 1000))
-echo "playback of the first move at ${QT_SCALE}x ($((WIN_W))x$((WIN_H))): $PLAY_CPU ms CPU over $PLAY_WALL ms wall" \
-    "($(awk -v c="$PLAY_CPU" -v w="$PLAY_WALL" 'BEGIN { printf "%.1f", w > 0 ? 100 * c / w : 0 }') % of one core)"
 
 wait_changed "$AFTER_PLAYER" "$UPPER_ROW" 50 $((15000 * SCALE)) >/dev/null ||
     fail "the computer did not answer within $((15 * SCALE)) s (upper row unchanged)"
