@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvanti {
@@ -20,9 +21,12 @@ class Scheduler;
 // ownership lets a waiter keep the signal alive even if its owner drops it.
 class OneShotSignal : public std::enable_shared_from_this<OneShotSignal>
 {
-public:
+  public:
     // Waiters resume on the default scheduler.
-    static std::shared_ptr<OneShotSignal> create() { return std::shared_ptr<OneShotSignal>(new OneShotSignal); }
+    static std::shared_ptr<OneShotSignal> create()
+    {
+        return std::shared_ptr<OneShotSignal>(new OneShotSignal);
+    }
     // Waiters resume on `scheduler`; should it be gone by then, they resume within complete().
     static std::shared_ptr<OneShotSignal> create(std::weak_ptr<Scheduler> scheduler);
 
@@ -42,7 +46,7 @@ public:
     };
     Awaiter operator co_await() { return Awaiter{shared_from_this()}; }
 
-private:
+  private:
     OneShotSignal() = default;
     // Completes and resumes the waiters now: only for the scheduler's own timers, whose callback
     // is already a turn of its own.
@@ -65,10 +69,19 @@ inline void completeIfPending(const std::shared_ptr<OneShotSignal>& signal)
         signal->complete();
 }
 
+// Empties `slot`, then completes the signal it held if that is still pending: whatever the
+// completion sets off finds the slot free for a new signal.
+inline void takeAndComplete(std::shared_ptr<OneShotSignal>& slot)
+{
+    const auto signal = std::move(slot);
+    slot.reset();
+    completeIfPending(signal);
+}
+
 // A cancelable pending one-shot timer. Destroying or cancelling it stops the callback.
 class TimerHandle
 {
-public:
+  public:
     virtual ~TimerHandle() = default;
     virtual void cancel() = 0;
     virtual bool isActive() const = 0;
@@ -78,7 +91,7 @@ public:
 // (tests) moves only when told and records every pause, so tests never sleep.
 class Scheduler : public std::enable_shared_from_this<Scheduler>
 {
-public:
+  public:
     virtual ~Scheduler() = default;
     // A pause of `ms` milliseconds; co_await it inside a QCoro::Task<>.
     virtual std::shared_ptr<OneShotSignal> pause(int ms) = 0;
@@ -99,21 +112,21 @@ public:
 // their callback unless cancelled first.
 class RealScheduler : public Scheduler
 {
-public:
+  public:
     RealScheduler();
     std::shared_ptr<OneShotSignal> pause(int ms) override;
     std::unique_ptr<TimerHandle> singleShot(int ms, std::function<void()> callback) override;
     void post(std::function<void()> callback) override;
     std::int64_t elapsedMs() const override;
 
-private:
+  private:
     std::int64_t _startMs;
 };
 
 // Test time: nothing fires until advance()/runUntilIdle() is called.
 class FakeScheduler : public Scheduler
 {
-public:
+  public:
     std::shared_ptr<OneShotSignal> pause(int ms) override;
     std::unique_ptr<TimerHandle> singleShot(int ms, std::function<void()> callback) override;
     // Due at the current time: the next step() or advance() (even of 0 ms) runs it.
@@ -132,7 +145,7 @@ public:
     void clearPauses() { _pauses.clear(); }
     int pendingCount() const;
 
-private:
+  private:
     struct Entry;
     std::int64_t _now = 0;
     std::uint64_t _seq = 0;

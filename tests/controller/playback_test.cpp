@@ -1,4 +1,5 @@
 #include "controller_fixture.h"
+#include "ui/controllers/game_controller_detail.h"
 
 #include <map>
 #include <numeric>
@@ -48,6 +49,31 @@ class Playback : public ControllerTest
 BoardState captureBoard()
 {
     return makeState({1, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {4, 0});
+}
+
+TEST(PauseRounding, ExactHalvesGoAwayFromZero)
+{
+    struct Case
+    {
+        int percent;
+        int ms;
+        int expected;
+    };
+    const Case cases[] = {
+        {115, 130, 150},  // 149.5
+        {70, 125, 88},    // 87.5
+        {30, 2500, 750},  // exact
+        {110, 121, 133},  // 133.1
+        {90, 1499, 1349}, // 1349.1
+        {130, 1500, 1950},
+        {50, -3, -2},  // -1.5: a bad pace still rounds symmetrically
+        {125, -1, -1}, // -1.25
+        {0, 600, 0},
+        // The product is taken in 64 bits: a pace near the int limit does not overflow on the way.
+        {50, 2000000001, 1000000001},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detail::percentOfMs(c.percent, c.ms), c.expected) << c.percent << "% of " << c.ms;
 }
 
 TEST_F(Playback, DefaultPaceGivesTheFixedPauseOfEveryStep)

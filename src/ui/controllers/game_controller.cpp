@@ -209,9 +209,7 @@ void GameController::toggleManualMode()
 void GameController::triggerCelebration(const CelebrationEvent& event)
 {
     // The playback waiting for the dance being replaced resumes; the new dance stays on screen.
-    auto previous = std::move(_celebrationCompleter);
-    _celebrationCompleter.reset();
-    completeIfPending(previous);
+    takeAndComplete(_celebrationCompleter);
     _celebrationCompleter = OneShotSignal::create(_scheduler);
     _activeCelebration = event;
     AudioService::instance().playCelebration(event.character(), event.move());
@@ -229,9 +227,7 @@ QCoro::Task<> GameController::waitForCelebration()
 void GameController::clearCelebration()
 {
     _activeCelebration.reset();
-    auto signal = std::move(_celebrationCompleter);
-    _celebrationCompleter.reset();
-    completeIfPending(signal);
+    takeAndComplete(_celebrationCompleter);
     notifyListeners();
 }
 
@@ -263,23 +259,11 @@ void GameController::completeRobotArmSnatch()
             _visualPits[static_cast<std::size_t>(pit)] = 0;
     }
     _activeRobotArmEvent.reset();
-    auto signal = std::move(_robotArmCompleter);
-    _robotArmCompleter.reset();
-    completeIfPending(signal);
+    takeAndComplete(_robotArmCompleter);
     notifyListeners();
 }
 
 // ---- Match commands ---------------------------------------------------------------------------
-
-void GameController::_clearManualWait()
-{
-    auto signal = std::move(_pitTapCompleter);
-    _pitTapCompleter.reset();
-    _awaitedPit.reset();
-    _manualTargetPit.reset();
-    _manualAction.reset();
-    completeIfPending(signal);
-}
 
 void GameController::_releaseAllWaits(Release when)
 {
@@ -321,14 +305,21 @@ void GameController::_abandonRunningSequences()
         // The abandoned sequence will not clean up after itself; leave nothing of it on screen.
         _isAnimating = false;
         _isAiTurnPending = false;
-        _highlightPit.reset();
-        _captureTargetPit.reset();
-        _currentStepType.reset();
-        _isPasuClaimActive = false;
+        _clearSequenceLeftovers(Overlays::takeDown);
+    }
+}
+
+void GameController::_clearSequenceLeftovers(Overlays overlays)
+{
+    _highlightPit.reset();
+    _captureTargetPit.reset();
+    _currentStepType.reset();
+    _isPasuClaimActive = false;
+    _isAiThinking = false;
+    _aiAttitudePhase = AiAttitudePhase::idleWatching;
+    if (overlays == Overlays::takeDown) {
         _activeRobotArmEvent.reset();
         _activeCelebration.reset();
-        _isAiThinking = false;
-        _aiAttitudePhase = AiAttitudePhase::idleWatching;
     }
 }
 
@@ -339,14 +330,7 @@ void GameController::resetGame()
     _clearHint();
     _boardState = BoardState::initial(_boardState.config());
     _syncVisualState();
-    _highlightPit.reset();
-    _captureTargetPit.reset();
-    _currentStepType.reset();
-    _activeCelebration.reset();
-    _activeRobotArmEvent.reset();
-    _isPasuClaimActive = false;
-    _isAiThinking = false;
-    _aiAttitudePhase = AiAttitudePhase::idleWatching;
+    _clearSequenceLeftovers(Overlays::takeDown);
     _statusMessage =
         QStringLiteral("%1's turn to move.").arg(QString::fromStdString(label(_boardState.currentPlayer())));
     notifyListeners();
@@ -384,9 +368,7 @@ void GameController::dispose()
 void GameController::_endPromptDance()
 {
     _activeCelebration.reset();
-    auto dance = std::move(_celebrationCompleter);
-    _celebrationCompleter.reset();
-    completeIfPending(dance);
+    takeAndComplete(_celebrationCompleter);
 }
 
 } // namespace orvanti

@@ -207,8 +207,65 @@ class GameController : public QObject
         bool isCurrent(std::uint64_t gen) const { return alive && generation == gen; }
     };
 
+    // One sequence (a move's playback or an early round close), copied into the frame of each of its
+    // coroutines: after a suspension `this` may be gone, and only `life` tells whether it may still
+    // be touched.
+    struct Playback
+    {
+        std::shared_ptr<const Lifetime> life;
+        std::uint64_t generation = 0;
+        bool isPlayer2Move = false;
+        bool isCurrent() const { return life->isCurrent(generation); }
+    };
+    // A step that, in manual mode, waits for the player's tap on `targetPit`.
+    struct ManualPrompt
+    {
+        int highlightPit = 0;
+        int targetPit = 0;
+        ManualStepAction action = ManualStepAction::drop;
+        QString status;
+        // A capture or Pasu dances until the tap.
+        std::optional<CelebrationEvent> dance = std::nullopt;
+        bool moo = false;
+    };
+
+    // Plays the move at `pit` back step by step, then commits it. Each step coroutine below returns
+    // whether its playback is still current; when it is not, nothing more may be touched.
     QCoro::Task<> _executeMoveWithAnimation(int pit);
+    QCoro::Task<bool> _playStep(Playback run, MoveStep step);
+    QCoro::Task<bool> _playPickup(Playback run, MoveStep step);
+    QCoro::Task<bool> _playDrop(Playback run, MoveStep step);
+    QCoro::Task<bool> _playPasuClaim(Playback run, MoveStep step);
+    // Manual mode against the computer: it takes its Pasu itself, with the robot arm.
+    QCoro::Task<bool> _playRobotPasuClaim(Playback run, MoveStep step);
+    QCoro::Task<bool> _playChainScoop(Playback run, MoveStep step);
+    QCoro::Task<bool> _playCapture(Playback run, MoveStep step);
+    QCoro::Task<bool> _playEmptyTurnEnd(Playback run, MoveStep step);
+    QCoro::Task<bool> _playTurnSwitched(Playback run);
+    QCoro::Task<bool> _playRoundEnded(Playback run);
+    // Sweeps both rows into their owners' stores on screen, then starts the next round (or ends the
+    // match).
+    QCoro::Task<bool> _playRoundClose(Playback run);
+    // The board after the move becomes the authoritative one; the status says what comes next.
+    QCoro::Task<bool> _commitMove(Playback run, int pit, BoardState newState, bool roundEnded);
+    // Sets the prompt up and waits for its tap (its dance ends with it).
+    QCoro::Task<bool> _promptManualStep(Playback run, ManualPrompt prompt);
+    // An automatic claim's dance, when celebrations are on: on the computer's own move it is
+    // `computersDancer`'s, else the chosen character's (or one chosen for the moment).
+    std::optional<CelebrationEvent> _claimDance(const Playback& run, AvatarCharacter computersDancer, int pit,
+                                                PlayerIndex claimant, int count,
+                                                CelebrationAutoOptions options) const;
+    // An automatic claim stays on screen for its dance, or without one for `pausePercent` of the
+    // seed delay.
+    QCoro::Task<bool> _showClaim(Playback run, std::optional<CelebrationEvent> dance, int pausePercent);
+    // The match is over: its status and, with celebrations on and a winner, its dance to the end.
+    QCoro::Task<bool> _announceMatchEnd(Playback run);
+    // A registered pause of `ms`, then whether `run` is still current.
+    QCoro::Task<bool> _hold(Playback run, int ms);
     QCoro::Task<> _waitForUserPitTap(int pit);
+    // Manual mode holds for the steps of player 1's own moves only; read afresh at every test, as
+    // it can be switched during a wait.
+    bool _isManualStep(const Playback& run) const { return _isManualMode && !run.isPlayer2Move; }
     void _syncVisualState();
     void _checkAndTriggerAIMove();
     // The computer's turn; `second` is the pause between its choice and its playback.
@@ -226,17 +283,23 @@ class GameController : public QObject
     std::shared_ptr<OneShotSignal> _pause(int ms);
     // round(percent / 100 * seedDropDelayMs), halves away from zero.
     int _scaledDelay(int percent) const;
-    void _playManualActionSound(std::optional<int> dropPit);
+    void _playManualActionSound(int dropPit);
+    // The awaited tap came (or the proceed control stood in for it, at `tappedPit`): its sound, and
+    // the waiting step goes on.
+    void _releaseManualStep(int tappedPit);
     void _playbackCleanup();
     void _setMatchOverStatus();
     void _raiseMatchWinCelebration();
+    // Takes down what a playback or computer turn leaves on screen: marks, the claim, the computer's
+    // thinking, and with `Overlays::takeDown` the dance and the robot arm too.
+    enum class Overlays { keep, takeDown };
+    void _clearSequenceLeftovers(Overlays overlays);
     // Ends every running sequence of the current match: bumps the generation and releases its waits.
     void _abandonRunningSequences();
     // How released waiters resume: on a later turn (the controller goes on), or now (it is going
     // away and no later turn may come).
     enum class Release { later, now };
     void _releaseAllWaits(Release when = Release::later);
-    void _clearManualWait();
     // The dance of a manual prompt ends with its tap: clears it and releases its wait.
     void _endPromptDance();
     // A move or early round close has been committed to the board: it joins the history and

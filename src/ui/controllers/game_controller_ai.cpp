@@ -3,6 +3,7 @@
 
 #include "engine/ai/orvanti_ai.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/controllers/game_controller_detail.h"
 #include "ui/services/audio_service.h"
 
 #include <QFutureWatcher>
@@ -11,16 +12,6 @@
 #include <algorithm>
 
 namespace orvanti {
-
-namespace {
-
-// round(percent / 100 * ms), halves away from zero (ms is never negative here).
-int portion(int percent, int ms)
-{
-    return static_cast<int>((static_cast<long long>(percent) * ms + 50) / 100);
-}
-
-} // namespace
 
 void GameController::_returnAiToIdle()
 {
@@ -63,9 +54,9 @@ void GameController::_checkAndTriggerAIMove()
     _statusMessage = moveLine(attitude);
     notifyListeners();
 
-    const int first = portion(70, _aiReactionDelayMs);
+    const int first = detail::percentOfMs(70, _aiReactionDelayMs);
     // Both parts are fixed now: a delay changed during the first one applies to the next turn.
-    const int second = portion(30, _aiReactionDelayMs);
+    const int second = detail::percentOfMs(30, _aiReactionDelayMs);
     // The master thinks during the first part of the delay, so the player waits no longer for it.
     if (_aiDifficulty == AIDifficulty::master)
         _startAiSearch(first);

@@ -86,12 +86,7 @@ void GameController::_returnTo(const BoardState& state, const QString& status)
     _clearHint();
     _boardState = state;
     _syncVisualState();
-    _highlightPit.reset();
-    _captureTargetPit.reset();
-    _currentStepType.reset();
-    _isPasuClaimActive = false;
-    _isAiThinking = false;
-    _aiAttitudePhase = AiAttitudePhase::idleWatching;
+    _clearSequenceLeftovers(Overlays::keep);
     _statusMessage = status;
     notifyListeners();
     _checkAndTriggerAIMove();

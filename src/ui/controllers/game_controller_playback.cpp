@@ -1,20 +1,19 @@
 // Move playback: a tap starts a move, whose steps are replayed on the displayed board with pauses,
 // sounds, haptics and, in full manual mode, a wait for the player's tap before each step.
+//
+// Every suspension may outlive the match (new match) or the controller (destroyed): each
+// coroutine holds its `Playback` by value and, after every co_await, asks it whether `this` may
+// still be touched. The awaited result always goes through a variable: GCC 12 can miscompile a
+// co_await inside an `if` condition (a frame is resumed after it was freed).
 
 #include "engine/game_engine.h"
 #include "platform/haptics.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/controllers/game_controller_detail.h"
 #include "ui/services/audio_service.h"
 
 #include <algorithm>
 #include <exception>
-
-// Every suspension may outlive the match (new match) or the controller (destroyed): after it,
-// `life` and `gen` (copied into the frame) decide whether `this` may still be touched.
-#define ORVANTI_RESUME_OR_RETURN(awaitable)                                                                  \
-    co_await (awaitable);                                                                                    \
-    if (!life->isCurrent(gen))                                                                               \
-    co_return
 
 namespace orvanti {
 
@@ -42,20 +41,23 @@ std::shared_ptr<OneShotSignal> GameController::_pause(int ms)
 
 int GameController::_scaledDelay(int percent) const
 {
-    // Integer arithmetic, so that exact halves round away from zero without binary fractions.
-    const long long product = static_cast<long long>(percent) * _seedDropDelayMs;
-    const long long rounded = product >= 0 ? (product + 50) / 100 : -((-product + 50) / 100);
-    return static_cast<int>(rounded);
+    return detail::percentOfMs(percent, _seedDropDelayMs);
 }
 
-void GameController::_playManualActionSound(std::optional<int> dropPit)
+QCoro::Task<bool> GameController::_hold(Playback run, int ms)
+{
+    co_await *_pause(ms);
+    co_return run.isCurrent();
+}
+
+void GameController::_playManualActionSound(int dropPit)
 {
     if (!_manualAction)
         return;
     auto& audio = AudioService::instance();
     switch (*_manualAction) {
     case ManualStepAction::drop:
-        audio.playCholiDrop(dropPit.value_or(0));
+        audio.playCholiDrop(dropPit);
         break;
     case ManualStepAction::chainScoop:
         audio.playWheelPickup();
@@ -67,6 +69,13 @@ void GameController::_playManualActionSound(std::optional<int> dropPit)
         audio.playPitCapture();
         break;
     }
+}
+
+void GameController::_releaseManualStep(int tappedPit)
+{
+    _playManualActionSound(_awaitedPit.value_or(tappedPit));
+    _awaitedPit.reset();
+    takeAndComplete(_pitTapCompleter);
 }
 
 QCoro::Task<> GameController::onPitTapped(int pit)
@@ -82,11 +91,7 @@ QCoro::Task<> GameController::onPitTapped(int pit)
 
     if (hasPendingManualStep()) {
         if (!_awaitedPit || *_awaitedPit == pit) {
-            _playManualActionSound(_awaitedPit ? _awaitedPit : std::optional<int>(pit));
-            auto signal = std::move(_pitTapCompleter);
-            _pitTapCompleter.reset();
-            _awaitedPit.reset();
-            signal->complete();
+            _releaseManualStep(pit);
         } else {
             AudioService::instance().playInvalidMove();
             Haptics::instance().lightImpact();
@@ -127,11 +132,7 @@ void GameController::proceedManualStep()
 {
     if (!hasPendingManualStep())
         return;
-    _playManualActionSound(_awaitedPit.value_or(0));
-    auto signal = std::move(_pitTapCompleter);
-    _pitTapCompleter.reset();
-    _awaitedPit.reset();
-    signal->complete();
+    _releaseManualStep(0);
     notifyListeners();
 }
 
@@ -165,263 +166,57 @@ void GameController::_raiseMatchWinCelebration()
                                                    {.isMatchWin = true, .totalLoops = _celebrationLoops}));
 }
 
+QCoro::Task<bool> GameController::_announceMatchEnd(Playback run)
+{
+    _setMatchOverStatus();
+    if (!_enableCelebrations || !_boardState.winner())
+        co_return true;
+    _raiseMatchWinCelebration();
+    co_await waitForCelebration();
+    co_return run.isCurrent();
+}
+
 void GameController::_playbackCleanup()
 {
     _currentStepType.reset();
     _manualTargetPit.reset();
     _manualAction.reset();
     _awaitedPit.reset();
-    auto tap = std::move(_pitTapCompleter);
-    _pitTapCompleter.reset();
-    completeIfPending(tap);
-    auto arm = std::move(_robotArmCompleter);
-    _robotArmCompleter.reset();
-    completeIfPending(arm);
+    takeAndComplete(_pitTapCompleter);
+    takeAndComplete(_robotArmCompleter);
     _activeRobotArmEvent.reset();
     _isAnimating = false;
     notifyListeners();
 }
 
+// ---- One move's playback ------------------------------------------------------------------------
+
 QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
 {
     const auto life = _lifetime;
-    const auto gen = life->generation;
+    const auto generation = life->generation;
 
     _isAnimating = true;
     _clearHint();
     notifyListeners();
-    const bool isPlayer2Move = _boardState.currentPlayer() == PlayerIndex::player2;
-    // Manual mode can be switched during a wait, so it is read afresh at every test.
-    const auto manual = [this, isPlayer2Move] { return _isManualMode && !isPlayer2Move; };
+    const Playback run{life, generation, _boardState.currentPlayer() == PlayerIndex::player2};
 
     std::exception_ptr failure;
     try {
         const MoveResult result = GameEngine::executeMove(_boardState, pit);
-        auto& audio = AudioService::instance();
-        auto& haptics = Haptics::instance();
-
         for (const MoveStep& step : result.steps) {
-            _currentStepType = step.type;
-            _statusMessage = qs(step.description);
-            const int p = step.pit.value_or(0);
-            const int n = p + 1;
-
-            switch (step.type) {
-            case StepType::pickup: {
-                _highlightPit = p;
-                _visualPits[at(p)] = 0;
-                _seedsInHand = step.count.value_or(0);
-                haptics.lightImpact();
-                audio.playWheelPickup();
-                notifyListeners();
-                ORVANTI_RESUME_OR_RETURN(*_pause(manual() ? 150 : _scaledDelay(115)));
-                break;
-            }
-            case StepType::drop: {
-                if (manual()) {
-                    _highlightPit = p;
-                    _manualTargetPit = p;
-                    _manualAction = ManualStepAction::drop;
-                    _statusMessage =
-                        QStringLiteral("👇 Tap Pit %1 to drop choli (%2 in hand)").arg(n).arg(_seedsInHand);
-                    notifyListeners();
-                    ORVANTI_RESUME_OR_RETURN(_waitForUserPitTap(p));
-                }
-                _highlightPit = p;
-                _visualPits[at(p)] += 1;
-                _seedsInHand = step.count.value_or(0);
-                haptics.selectionClick();
-                if (!manual())
-                    audio.playCholiDrop(p);
-                _manualTargetPit.reset();
-                _manualAction.reset();
-                notifyListeners();
-                ORVANTI_RESUME_OR_RETURN(*_pause(manual() ? 120 : _seedDropDelayMs));
-                break;
-            }
-            case StepType::pasuClaimed: {
-                const int c = step.count.value_or(GameEngine::pasuSize);
-                const PlayerIndex claimant = step.player.value_or(PlayerIndex::player1);
-                const std::size_t store = at(storeIndex(claimant));
-                if (manual() && claimant == PlayerIndex::player2 && _gameMode == GameMode::vsAI) {
-                    // The computer takes its Pasu itself, with the robot arm.
-                    _highlightPit = p;
-                    _isPasuClaimActive = true;
-                    _statusMessage = QStringLiteral("🤖 Robo-Chitti claims Pasu! Extending robotic arm...");
-                    notifyListeners();
-                    ORVANTI_RESUME_OR_RETURN(triggerRobotArmSnatch(p));
-                    _visualPits[at(p)] = 0;
-                    _visualStores[store] += c;
-                    _isPasuClaimActive = false;
-                    _statusMessage = QStringLiteral("🤖 Robo-Chitti snatched the Cow (+4 cholis to AI)!");
-                    notifyListeners();
-                    ORVANTI_RESUME_OR_RETURN(*_pause(std::clamp(_scaledDelay(90), 600, 1100)));
-                    break;
-                }
-                if (manual()) {
-                    _highlightPit = p;
-                    _manualTargetPit = p;
-                    _manualAction = ManualStepAction::pasuClaim;
-                    _isPasuClaimActive = true;
-                    _statusMessage =
-                        QStringLiteral("🐄 Cow Claim! Tap Pit %1 to claim Pasu (4 cholis)!").arg(n);
-                    triggerCelebration(CelebrationEvent::autoEvent(
-                        p, claimant, AvatarCharacter::cow, c, {.isPasu = true, .loopUntilDismissed = true}));
-                    audio.playCowMoo();
-                    notifyListeners();
-                    ORVANTI_RESUME_OR_RETURN(_waitForUserPitTap(p));
-                    _endPromptDance();
-                    if (!life->isCurrent(gen))
-                        co_return;
-                    notifyListeners();
-                }
-                _highlightPit = p;
-                _isPasuClaimActive = true;
-                _visualPits[at(p)] = 0;
-                _visualStores[store] += c;
-                haptics.heavyImpact();
-                audio.playPasuWin();
-                if (!manual()) {
-                    if (_enableCelebrations) {
-                        const auto preferred = isPlayer2Move
-                                                   ? std::optional<AvatarCharacter>(AvatarCharacter::cow)
-                                                   : _celebrationCharacter;
-                        triggerCelebration(CelebrationEvent::autoEvent(p, claimant, preferred, c,
-                                                                       {.isPasu = true, .totalLoops = 1}));
-                        notifyListeners();
-                        ORVANTI_RESUME_OR_RETURN(waitForCelebration());
-                    } else {
-                        // Show the claim (stash badge, status) for the length of the pause.
-                        notifyListeners();
-                        ORVANTI_RESUME_OR_RETURN(*_pause(_scaledDelay(125)));
-                    }
-                }
-                _isPasuClaimActive = false;
-                _manualTargetPit.reset();
-                _manualAction.reset();
-                notifyListeners();
-                break;
-            }
-            case StepType::chainScoop: {
-                if (manual()) {
-                    _highlightPit = p;
-                    _manualTargetPit = p;
-                    _manualAction = ManualStepAction::chainScoop;
-                    _currentStepType = StepType::chainScoop;
-                    _statusMessage =
-                        QStringLiteral("🌈 Tap Pit %1 to scoop cholis with Rainbow Wheel!").arg(n);
-                    notifyListeners();
-                    ORVANTI_RESUME_OR_RETURN(_waitForUserPitTap(p));
-                }
-                _highlightPit = p;
-                _visualPits[at(p)] = 0;
-                _seedsInHand = step.count.value_or(0);
-                haptics.mediumImpact();
-                if (!manual())
-                    audio.playWheelPickup();
-                _manualTargetPit.reset();
-                _manualAction.reset();
-                notifyListeners();
-                ORVANTI_RESUME_OR_RETURN(*_pause(manual() ? 120 : _scaledDelay(110)));
-                break;
-            }
-            case StepType::capture: {
-                const int t = step.targetPit.value_or(0);
-                const int c = step.count.value_or(0);
-                const PlayerIndex capturer = step.player.value_or(PlayerIndex::player1);
-                const std::size_t store = at(storeIndex(capturer));
-                if (manual()) {
-                    _highlightPit = p;
-                    _captureTargetPit = t;
-                    _manualTargetPit = t;
-                    _manualAction = ManualStepAction::capture;
-                    _statusMessage = QStringLiteral("🎉 Capture! Tap Pit %1 to sweep %2 captured cholis!")
-                                         .arg(t + 1)
-                                         .arg(c);
-                    triggerCelebration(CelebrationEvent::autoEvent(t, capturer, _celebrationCharacter, c,
-                                                                   {.loopUntilDismissed = true}));
-                    notifyListeners();
-                    ORVANTI_RESUME_OR_RETURN(_waitForUserPitTap(t));
-                    _endPromptDance();
-                    if (!life->isCurrent(gen))
-                        co_return;
-                    notifyListeners();
-                }
-                _highlightPit = p;
-                _captureTargetPit = t;
-                _visualPits[at(t)] = 0;
-                _visualStores[store] += c;
-                haptics.heavyImpact();
-                audio.playPitCapture();
-                if (!manual()) {
-                    if (_enableCelebrations) {
-                        const auto preferred =
-                            isPlayer2Move ? std::optional<AvatarCharacter>(AvatarCharacter::roboChitti)
-                                          : _celebrationCharacter;
-                        triggerCelebration(CelebrationEvent::autoEvent(t, capturer, preferred, c,
-                                                                       {.totalLoops = _celebrationLoops}));
-                        notifyListeners();
-                        ORVANTI_RESUME_OR_RETURN(waitForCelebration());
-                    } else {
-                        // Show the claim (stash badge, status) for the length of the pause.
-                        notifyListeners();
-                        ORVANTI_RESUME_OR_RETURN(*_pause(_scaledDelay(130)));
-                    }
-                }
-                _captureTargetPit.reset();
-                _manualTargetPit.reset();
-                _manualAction.reset();
-                notifyListeners();
-                break;
-            }
-            case StepType::emptyTurnEnd: {
-                _highlightPit = p;
-                _captureTargetPit = step.targetPit;
-                notifyListeners();
-                ORVANTI_RESUME_OR_RETURN(*_pause(_scaledDelay(130)));
-                _captureTargetPit.reset();
-                notifyListeners();
-                break;
-            }
-            case StepType::turnSwitched: {
-                _highlightPit.reset();
-                notifyListeners();
-                ORVANTI_RESUME_OR_RETURN(*_pause(_scaledDelay(70)));
-                break;
-            }
-            case StepType::roundEnded: {
-                audio.playRoundClose();
-                notifyListeners();
-                ORVANTI_RESUME_OR_RETURN(*_pause(_scaledDelay(140)));
-                break;
-            }
-            }
+            const bool current = co_await _playStep(run, step);
+            if (!current)
+                co_return;
         }
-
-        _recordPlayed(_boardState, pit, result.newState);
-        _boardState = result.newState;
-        _syncVisualState();
-        _highlightPit.reset();
-        _captureTargetPit.reset();
-        _currentStepType.reset();
-        if (_boardState.isGameOver()) {
-            _setMatchOverStatus();
-            if (_enableCelebrations && _boardState.winner()) {
-                _raiseMatchWinCelebration();
-                ORVANTI_RESUME_OR_RETURN(waitForCelebration());
-            }
-        } else if (result.roundEnded) {
-            const int next = _boardState.roundNumber();
-            _statusMessage =
-                QStringLiteral("Round %1 finished! Pits replenished for Round %2.").arg(next - 1).arg(next);
-        } else {
-            _statusMessage = QStringLiteral("%1's turn to move.").arg(qs(label(_boardState.currentPlayer())));
-        }
+        const bool current = co_await _commitMove(run, pit, result.newState, result.roundEnded);
+        if (!current)
+            co_return;
     } catch (...) {
         failure = std::current_exception();
     }
 
-    if (!life->isCurrent(gen))
+    if (!run.isCurrent())
         co_return;
     if (failure) {
         // The authoritative state is still the one before the move; show it, not half a move.
@@ -436,12 +231,311 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
     _checkAndTriggerAIMove();
 }
 
+QCoro::Task<bool> GameController::_playStep(Playback run, MoveStep step)
+{
+    _currentStepType = step.type;
+    _statusMessage = qs(step.description);
+    bool current = true;
+    switch (step.type) {
+    case StepType::pickup:
+        current = co_await _playPickup(run, step);
+        break;
+    case StepType::drop:
+        current = co_await _playDrop(run, step);
+        break;
+    case StepType::pasuClaimed:
+        current = co_await _playPasuClaim(run, step);
+        break;
+    case StepType::chainScoop:
+        current = co_await _playChainScoop(run, step);
+        break;
+    case StepType::capture:
+        current = co_await _playCapture(run, step);
+        break;
+    case StepType::emptyTurnEnd:
+        current = co_await _playEmptyTurnEnd(run, step);
+        break;
+    case StepType::turnSwitched:
+        current = co_await _playTurnSwitched(run);
+        break;
+    case StepType::roundEnded:
+        current = co_await _playRoundEnded(run);
+        break;
+    }
+    co_return current;
+}
+
+QCoro::Task<bool> GameController::_promptManualStep(Playback run, ManualPrompt prompt)
+{
+    _highlightPit = prompt.highlightPit;
+    _manualTargetPit = prompt.targetPit;
+    _manualAction = prompt.action;
+    _statusMessage = prompt.status;
+    if (prompt.dance)
+        triggerCelebration(*prompt.dance);
+    if (prompt.moo)
+        AudioService::instance().playCowMoo();
+    notifyListeners();
+    co_await _waitForUserPitTap(prompt.targetPit);
+    if (!run.isCurrent())
+        co_return false;
+    if (!prompt.dance)
+        co_return true;
+    _endPromptDance();
+    if (!run.isCurrent())
+        co_return false;
+    notifyListeners();
+    co_return true;
+}
+
+std::optional<CelebrationEvent> GameController::_claimDance(const Playback& run,
+                                                            AvatarCharacter computersDancer, int pit,
+                                                            PlayerIndex claimant, int count,
+                                                            CelebrationAutoOptions options) const
+{
+    if (!_enableCelebrations)
+        return std::nullopt;
+    const auto dancer =
+        run.isPlayer2Move ? std::optional<AvatarCharacter>(computersDancer) : _celebrationCharacter;
+    return CelebrationEvent::autoEvent(pit, claimant, dancer, count, options);
+}
+
+QCoro::Task<bool> GameController::_showClaim(Playback run, std::optional<CelebrationEvent> dance,
+                                             int pausePercent)
+{
+    if (dance) {
+        triggerCelebration(*dance);
+        notifyListeners();
+        co_await waitForCelebration();
+        co_return run.isCurrent();
+    }
+    // Show the claim (stash badge, status) for the length of the pause.
+    notifyListeners();
+    co_await *_pause(_scaledDelay(pausePercent));
+    co_return run.isCurrent();
+}
+
+QCoro::Task<bool> GameController::_playPickup(Playback run, MoveStep step)
+{
+    const int p = step.pit.value_or(0);
+    _highlightPit = p;
+    _visualPits[at(p)] = 0;
+    _seedsInHand = step.count.value_or(0);
+    Haptics::instance().lightImpact();
+    AudioService::instance().playWheelPickup();
+    notifyListeners();
+    const bool current = co_await _hold(run, _isManualStep(run) ? 150 : _scaledDelay(115));
+    co_return current;
+}
+
+QCoro::Task<bool> GameController::_playDrop(Playback run, MoveStep step)
+{
+    const int p = step.pit.value_or(0);
+    if (_isManualStep(run)) {
+        const QString status =
+            QStringLiteral("👇 Tap Pit %1 to drop choli (%2 in hand)").arg(p + 1).arg(_seedsInHand);
+        const ManualPrompt prompt{
+            .highlightPit = p, .targetPit = p, .action = ManualStepAction::drop, .status = status};
+        const bool current = co_await _promptManualStep(run, prompt);
+        if (!current)
+            co_return false;
+    }
+    _highlightPit = p;
+    _visualPits[at(p)] += 1;
+    _seedsInHand = step.count.value_or(0);
+    Haptics::instance().selectionClick();
+    if (!_isManualStep(run))
+        AudioService::instance().playCholiDrop(p);
+    _manualTargetPit.reset();
+    _manualAction.reset();
+    notifyListeners();
+    const bool current = co_await _hold(run, _isManualStep(run) ? 120 : _seedDropDelayMs);
+    co_return current;
+}
+
+QCoro::Task<bool> GameController::_playPasuClaim(Playback run, MoveStep step)
+{
+    const int p = step.pit.value_or(0);
+    const int c = step.count.value_or(GameEngine::pasuSize);
+    const PlayerIndex claimant = step.player.value_or(PlayerIndex::player1);
+    if (_isManualStep(run) && claimant == PlayerIndex::player2 && _gameMode == GameMode::vsAI) {
+        const bool current = co_await _playRobotPasuClaim(run, step);
+        co_return current;
+    }
+    if (_isManualStep(run)) {
+        _isPasuClaimActive = true;
+        const ManualPrompt prompt{
+            .highlightPit = p,
+            .targetPit = p,
+            .action = ManualStepAction::pasuClaim,
+            .status = QStringLiteral("🐄 Cow Claim! Tap Pit %1 to claim Pasu (4 cholis)!").arg(p + 1),
+            .dance = CelebrationEvent::autoEvent(p, claimant, AvatarCharacter::cow, c,
+                                                 {.isPasu = true, .loopUntilDismissed = true}),
+            .moo = true};
+        const bool current = co_await _promptManualStep(run, prompt);
+        if (!current)
+            co_return false;
+    }
+    _highlightPit = p;
+    _isPasuClaimActive = true;
+    _visualPits[at(p)] = 0;
+    _visualStores[at(storeIndex(claimant))] += c;
+    Haptics::instance().heavyImpact();
+    AudioService::instance().playPasuWin();
+    if (!_isManualStep(run)) {
+        const auto dance =
+            _claimDance(run, AvatarCharacter::cow, p, claimant, c, {.isPasu = true, .totalLoops = 1});
+        const bool current = co_await _showClaim(run, dance, 125);
+        if (!current)
+            co_return false;
+    }
+    _isPasuClaimActive = false;
+    _manualTargetPit.reset();
+    _manualAction.reset();
+    notifyListeners();
+    co_return true;
+}
+
+QCoro::Task<bool> GameController::_playRobotPasuClaim(Playback run, MoveStep step)
+{
+    const int p = step.pit.value_or(0);
+    _highlightPit = p;
+    _isPasuClaimActive = true;
+    _statusMessage = QStringLiteral("🤖 Robo-Chitti claims Pasu! Extending robotic arm...");
+    notifyListeners();
+    co_await triggerRobotArmSnatch(p);
+    if (!run.isCurrent())
+        co_return false;
+    _visualPits[at(p)] = 0;
+    _visualStores[at(storeIndex(PlayerIndex::player2))] += step.count.value_or(GameEngine::pasuSize);
+    _isPasuClaimActive = false;
+    _statusMessage = QStringLiteral("🤖 Robo-Chitti snatched the Cow (+4 cholis to AI)!");
+    notifyListeners();
+    const bool current = co_await _hold(run, std::clamp(_scaledDelay(90), 600, 1100));
+    co_return current;
+}
+
+QCoro::Task<bool> GameController::_playChainScoop(Playback run, MoveStep step)
+{
+    const int p = step.pit.value_or(0);
+    if (_isManualStep(run)) {
+        const QString status = QStringLiteral("🌈 Tap Pit %1 to scoop cholis with Rainbow Wheel!").arg(p + 1);
+        const ManualPrompt prompt{
+            .highlightPit = p, .targetPit = p, .action = ManualStepAction::chainScoop, .status = status};
+        const bool current = co_await _promptManualStep(run, prompt);
+        if (!current)
+            co_return false;
+    }
+    _highlightPit = p;
+    _visualPits[at(p)] = 0;
+    _seedsInHand = step.count.value_or(0);
+    Haptics::instance().mediumImpact();
+    if (!_isManualStep(run))
+        AudioService::instance().playWheelPickup();
+    _manualTargetPit.reset();
+    _manualAction.reset();
+    notifyListeners();
+    const bool current = co_await _hold(run, _isManualStep(run) ? 120 : _scaledDelay(110));
+    co_return current;
+}
+
+QCoro::Task<bool> GameController::_playCapture(Playback run, MoveStep step)
+{
+    const int p = step.pit.value_or(0);
+    const int t = step.targetPit.value_or(0);
+    const int c = step.count.value_or(0);
+    const PlayerIndex capturer = step.player.value_or(PlayerIndex::player1);
+    if (_isManualStep(run)) {
+        _captureTargetPit = t;
+        const ManualPrompt prompt{
+            .highlightPit = p,
+            .targetPit = t,
+            .action = ManualStepAction::capture,
+            .status = QStringLiteral("🎉 Capture! Tap Pit %1 to sweep %2 captured cholis!").arg(t + 1).arg(c),
+            .dance = CelebrationEvent::autoEvent(t, capturer, _celebrationCharacter, c,
+                                                 {.loopUntilDismissed = true})};
+        const bool current = co_await _promptManualStep(run, prompt);
+        if (!current)
+            co_return false;
+    }
+    _highlightPit = p;
+    _captureTargetPit = t;
+    _visualPits[at(t)] = 0;
+    _visualStores[at(storeIndex(capturer))] += c;
+    Haptics::instance().heavyImpact();
+    AudioService::instance().playPitCapture();
+    if (!_isManualStep(run)) {
+        const auto dance =
+            _claimDance(run, AvatarCharacter::roboChitti, t, capturer, c, {.totalLoops = _celebrationLoops});
+        const bool current = co_await _showClaim(run, dance, 130);
+        if (!current)
+            co_return false;
+    }
+    _captureTargetPit.reset();
+    _manualTargetPit.reset();
+    _manualAction.reset();
+    notifyListeners();
+    co_return true;
+}
+
+QCoro::Task<bool> GameController::_playEmptyTurnEnd(Playback run, MoveStep step)
+{
+    _highlightPit = step.pit.value_or(0);
+    _captureTargetPit = step.targetPit;
+    notifyListeners();
+    const bool current = co_await _hold(run, _scaledDelay(130));
+    if (!current)
+        co_return false;
+    _captureTargetPit.reset();
+    notifyListeners();
+    co_return true;
+}
+
+QCoro::Task<bool> GameController::_playTurnSwitched(Playback run)
+{
+    _highlightPit.reset();
+    notifyListeners();
+    const bool current = co_await _hold(run, _scaledDelay(70));
+    co_return current;
+}
+
+QCoro::Task<bool> GameController::_playRoundEnded(Playback run)
+{
+    AudioService::instance().playRoundClose();
+    notifyListeners();
+    const bool current = co_await _hold(run, _scaledDelay(140));
+    co_return current;
+}
+
+QCoro::Task<bool> GameController::_commitMove(Playback run, int pit, BoardState newState, bool roundEnded)
+{
+    _recordPlayed(_boardState, pit, newState);
+    _boardState = std::move(newState);
+    _syncVisualState();
+    _highlightPit.reset();
+    _captureTargetPit.reset();
+    _currentStepType.reset();
+    if (_boardState.isGameOver()) {
+        const bool current = co_await _announceMatchEnd(run);
+        co_return current;
+    }
+    if (roundEnded) {
+        const int next = _boardState.roundNumber();
+        _statusMessage =
+            QStringLiteral("Round %1 finished! Pits replenished for Round %2.").arg(next - 1).arg(next);
+    } else {
+        _statusMessage = QStringLiteral("%1's turn to move.").arg(qs(label(_boardState.currentPlayer())));
+    }
+    co_return true;
+}
+
+// ---- Early round close ----------------------------------------------------------------------------
+
 QCoro::Task<> GameController::closeRoundEarly()
 {
     if (_isDisposed || _isAnimating || _boardState.isGameOver())
         co_return;
-    const auto life = _lifetime;
-    const auto gen = life->generation;
+    const Playback run{.life = _lifetime, .generation = _lifetime->generation};
 
     _isAnimating = true;
     _clearHint();
@@ -449,44 +543,14 @@ QCoro::Task<> GameController::closeRoundEarly()
 
     std::exception_ptr failure;
     try {
-        const int a = player1SideSeedCount();
-        const int b = player2SideSeedCount();
-        const QString who = _gameMode == GameMode::vsAI ? QStringLiteral("AI") : QStringLiteral("Player 2");
-        _statusMessage =
-            QStringLiteral("Closing round! P1 claims %1 cholis, %2 claims %3 cholis.").arg(a).arg(who).arg(b);
-        Haptics::instance().heavyImpact();
-        AudioService::instance().playRoundClose();
-
-        _visualPits.fill(0);
-        _visualStores[0] += a;
-        _visualStores[1] += b;
-        _seedsInHand = 0;
-        _highlightPit.reset();
-        _captureTargetPit.reset();
-        notifyListeners();
-
-        ORVANTI_RESUME_OR_RETURN(*_pause(700));
-
-        const BoardState before = _boardState;
-        _boardState = GameEngine::endRoundAndReplenish(_boardState);
-        _recordPlayed(before, std::nullopt, _boardState);
-        _syncVisualState();
-        if (_boardState.isGameOver()) {
-            _setMatchOverStatus();
-            if (_enableCelebrations && _boardState.winner()) {
-                _raiseMatchWinCelebration();
-                ORVANTI_RESUME_OR_RETURN(waitForCelebration());
-            }
-        } else {
-            _statusMessage = QStringLiteral("Round %1 begins! Pits replenished with %2 cholis.")
-                                 .arg(_boardState.roundNumber())
-                                 .arg(_boardState.config().initialSeeds);
-        }
+        const bool current = co_await _playRoundClose(run);
+        if (!current)
+            co_return;
     } catch (...) {
         failure = std::current_exception();
     }
 
-    if (!life->isCurrent(gen))
+    if (!run.isCurrent())
         co_return;
     if (failure)
         _syncVisualState();
@@ -495,6 +559,42 @@ QCoro::Task<> GameController::closeRoundEarly()
     if (failure)
         std::rethrow_exception(failure);
     _checkAndTriggerAIMove();
+}
+
+QCoro::Task<bool> GameController::_playRoundClose(Playback run)
+{
+    const int a = player1SideSeedCount();
+    const int b = player2SideSeedCount();
+    const QString who = _gameMode == GameMode::vsAI ? QStringLiteral("AI") : QStringLiteral("Player 2");
+    _statusMessage =
+        QStringLiteral("Closing round! P1 claims %1 cholis, %2 claims %3 cholis.").arg(a).arg(who).arg(b);
+    Haptics::instance().heavyImpact();
+    AudioService::instance().playRoundClose();
+
+    _visualPits.fill(0);
+    _visualStores[0] += a;
+    _visualStores[1] += b;
+    _seedsInHand = 0;
+    _highlightPit.reset();
+    _captureTargetPit.reset();
+    notifyListeners();
+
+    const bool current = co_await _hold(run, 700);
+    if (!current)
+        co_return false;
+
+    const BoardState before = _boardState;
+    _boardState = GameEngine::endRoundAndReplenish(_boardState);
+    _recordPlayed(before, std::nullopt, _boardState);
+    _syncVisualState();
+    if (_boardState.isGameOver()) {
+        const bool stillCurrent = co_await _announceMatchEnd(run);
+        co_return stillCurrent;
+    }
+    _statusMessage = QStringLiteral("Round %1 begins! Pits replenished with %2 cholis.")
+                         .arg(_boardState.roundNumber())
+                         .arg(_boardState.config().initialSeeds);
+    co_return true;
 }
 
 } // namespace orvanti
