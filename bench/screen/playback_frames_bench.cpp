@@ -8,6 +8,7 @@
 //
 // Counters: drop_* for frames in which a seed lands (a pit or store count changes), other_* for
 // the rest (the spinning wheel, glows, dances), median_ms and worst_ms over all.
+// With ORVANTI_BENCH_PAINTS set, every paint event (widget, region, CPU) and frame is printed.
 #include "common/frame_stats.h"
 #include "engine/models/board_state.h"
 #include "platform/animation.h"
