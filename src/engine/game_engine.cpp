@@ -125,6 +125,12 @@ struct StepRecorder
     void roundEnded() { steps.push_back(MoveStep::roundEnded()); }
 };
 
+std::string dropLimitMessage(const char* what)
+{
+    return std::string(what) + " exceeded maximum sowing steps (" + std::to_string(detail::kMaxDrops) +
+           "); aborting to avoid infinite loop.";
+}
+
 } // namespace
 
 MoveResult GameEngine::executeMove(const BoardState& state, int pit)
@@ -136,9 +142,8 @@ MoveResult GameEngine::executeMove(const BoardState& state, int pit)
     detail::Position pos = detail::toPosition(state);
     std::vector<MoveStep> steps;
     StepRecorder recorder{steps};
-    if (!detail::playMove(pos, pit, recorder)) {
-        throw DropLimitError("Move exceeded maximum sowing steps (10000); aborting to avoid infinite loop.");
-    }
+    if (!detail::playMove(pos, pit, recorder))
+        throw DropLimitError(dropLimitMessage("Move"));
     const bool roundEnded = steps.back().type == StepType::roundEnded;
     return MoveResult{detail::toBoardState(pos, state), std::move(steps), roundEnded};
 }
@@ -153,8 +158,7 @@ BoardState GameEngine::simulateMove(const BoardState& state, int pit)
             throw std::invalid_argument("Illegal move: pit " + std::to_string(pit) +
                                         " is not a valid move for " + label(state.currentPlayer()));
         }
-        throw DropLimitError(
-            "Simulation exceeded maximum sowing steps (10000); aborting to avoid infinite loop.");
+        throw DropLimitError(dropLimitMessage("Simulation"));
     }
     return detail::toBoardState(pos, state);
 }

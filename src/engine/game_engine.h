@@ -12,7 +12,6 @@ class GameEngine
 {
   public:
     static constexpr int pasuSize = 4;
-    static constexpr int maxDrops = 10000;
 
     // Plays a legal move and returns the new state with every step.
     // Throws std::invalid_argument for an illegal pit and DropLimitError when the move does not end.

@@ -104,7 +104,6 @@ public:
     // Sets the value (clamped to 0..1) without changing whether it runs.
     void setValue(double v);
     bool isAnimating() const { return _mode != Mode::idle; }
-    bool isRepeating() const { return _mode == Mode::repeating; }
     FrameClock* clock() const { return _clock; }
 
     // Runs once from the current value (or `from`) to 1, then emits completed(). At 1 already

@@ -164,7 +164,6 @@ public:
 
     void save();
     void restore();
-    int saveCount() const { return _saveDepth; }
 
     void translate(double dx, double dy);
     void translate(QPointF d) { translate(d.x(), d.y()); }

@@ -235,10 +235,6 @@ void ModalOverlay::dismiss()
     // The keyboard goes back where it was.
     if (_focusBefore && _focusBefore->isVisible())
         _focusBefore->setFocus(Qt::OtherFocusReason);
-    if (_onClosed) {
-        auto cb = std::move(_onClosed);
-        cb();
-    }
     emit closed();
     deleteLater();
 }

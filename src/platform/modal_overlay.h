@@ -53,12 +53,9 @@ public:
     // mouse wheel over any slider of the card scrolls the card's content and never moves the
     // slider: a value changes only when its slider is dragged, clicked or keyed.
     void open();
-    // Closes and schedules deletion; runs the close callbacks once.
+    // Closes and schedules deletion; emits closed() once.
     void dismiss();
     bool isDismissed() const { return _dismissed; }
-
-    // Called once when the overlay closes, whatever closed it.
-    void onClosed(std::function<void()> callback) { _onClosed = std::move(callback); }
 
     // The open overlay of a window, if any (the topmost).
     static ModalOverlay* topmostIn(QWidget* anyWidgetOfWindow);
@@ -91,7 +88,6 @@ private:
     QObject* _wheelFilter = nullptr; // makes the wheel over sliders scroll the content
     bool _dismissed = false;
     bool _pressOutside = false;
-    std::function<void()> _onClosed;
     QWidget* _focusRing = nullptr;
     QPointer<QWidget> _focusBefore; // where the keyboard was before the dialog opened
 };

@@ -189,35 +189,32 @@ private:
     std::weak_ptr<FakeScheduler::Entry> _entry;
 };
 
+std::shared_ptr<FakeScheduler::Entry> FakeScheduler::_schedule(int ms, std::function<void()> fire)
+{
+    auto entry = std::make_shared<Entry>();
+    entry->due = _now + std::max(0, ms);
+    entry->seq = _seq++;
+    entry->fire = std::move(fire);
+    _entries.push_back(entry);
+    return entry;
+}
+
 std::shared_ptr<OneShotSignal> FakeScheduler::pause(int ms)
 {
     _pauses.push_back(ms);
     auto signal = OneShotSignal::create(weak_from_this());
-    auto entry = std::make_shared<Entry>();
-    entry->due = _now + std::max(0, ms);
-    entry->seq = _seq++;
-    entry->fire = [signal] { signal->_completeFromTimer(); };
-    _entries.push_back(std::move(entry));
+    _schedule(ms, [signal] { signal->_completeFromTimer(); });
     return signal;
 }
 
 void FakeScheduler::post(std::function<void()> callback)
 {
-    auto entry = std::make_shared<Entry>();
-    entry->due = _now;
-    entry->seq = _seq++;
-    entry->fire = std::move(callback);
-    _entries.push_back(std::move(entry));
+    _schedule(0, std::move(callback));
 }
 
 std::unique_ptr<TimerHandle> FakeScheduler::singleShot(int ms, std::function<void()> callback)
 {
-    auto entry = std::make_shared<Entry>();
-    entry->due = _now + std::max(0, ms);
-    entry->seq = _seq++;
-    entry->fire = std::move(callback);
-    _entries.push_back(entry);
-    return std::make_unique<FakeTimerHandle>(entry);
+    return std::make_unique<FakeTimerHandle>(_schedule(ms, std::move(callback)));
 }
 
 int FakeScheduler::pendingCount() const
@@ -247,29 +244,10 @@ int earliest(const Entries& entries, std::int64_t limit)
 }
 } // namespace
 
-void FakeScheduler::advance(std::int64_t ms)
-{
-    const std::int64_t target = _now + std::max<std::int64_t>(0, ms);
-    for (;;) {
-        std::erase_if(_entries, [](const auto& e) { return e->cancelled; });
-        const int i = earliest(_entries, target);
-        if (i < 0)
-            break;
-        auto entry = _entries[static_cast<std::size_t>(i)];
-        _entries.erase(_entries.begin() + i);
-        _now = std::max(_now, entry->due);
-        entry->fired = true;
-        auto fire = std::move(entry->fire);
-        if (fire)
-            fire();
-    }
-    _now = std::max(_now, target);
-}
-
-bool FakeScheduler::step()
+bool FakeScheduler::_fireNext(std::int64_t limit)
 {
     std::erase_if(_entries, [](const auto& e) { return e->cancelled; });
-    const int i = earliest(_entries, INT64_MAX);
+    const int i = earliest(_entries, limit);
     if (i < 0)
         return false;
     auto entry = _entries[static_cast<std::size_t>(i)];
@@ -280,6 +258,19 @@ bool FakeScheduler::step()
     if (fire)
         fire();
     return true;
+}
+
+void FakeScheduler::advance(std::int64_t ms)
+{
+    const std::int64_t target = _now + std::max<std::int64_t>(0, ms);
+    while (_fireNext(target)) {
+    }
+    _now = std::max(_now, target);
+}
+
+bool FakeScheduler::step()
+{
+    return _fireNext(INT64_MAX);
 }
 
 int FakeScheduler::runUntilIdle(int maxSteps)

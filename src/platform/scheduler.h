@@ -147,6 +147,11 @@ class FakeScheduler : public Scheduler
 
   private:
     struct Entry;
+    // Queues `fire` `ms` from now (0 and below: due now).
+    std::shared_ptr<Entry> _schedule(int ms, std::function<void()> fire);
+    // Fires the earliest live entry due at or before `limit`; false when there is none.
+    bool _fireNext(std::int64_t limit);
+
     std::int64_t _now = 0;
     std::uint64_t _seq = 0;
     std::vector<int> _pauses;

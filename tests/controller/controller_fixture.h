@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board_state_fixture.h"
 #include "engine/game_engine.h"
 #include "platform/haptics.h"
 #include "platform/method_channel.h"
@@ -48,13 +49,6 @@ inline Sound S(const char* name, double rate = 1.0)
 inline Sound drop(int pit)
 {
     return {QStringLiteral("choli_drop"), 0.95 + 0.03 * (pit % 7)};
-}
-
-inline BoardState makeState(const BoardState::Pits& pits, const BoardState::Stores& stores,
-                            PlayerIndex player = PlayerIndex::player1, std::set<int> rubbish = {},
-                            int round = 1, GameConfig config = {})
-{
-    return BoardState(pits, stores, player, std::move(rubbish), config, round, false, std::nullopt);
 }
 
 // A controller on fake time, with a haptics recorder and a listener on the audio channel.

@@ -41,7 +41,7 @@ BoardState lastMoveOfMatch()
 BoardState endlessAndRubbish()
 {
     return makeState({0, 0, 3, 0, 3, 1, 0, 1, 0, 1, 0, 15, 0, 0}, {32, 14}, PlayerIndex::player1, {12, 13},
-                     4);
+                     {}, 4);
 }
 
 struct HistoryCase
@@ -288,7 +288,7 @@ TEST_F(History, HintShowsTheHardChoiceForThreeSecondsWithoutPlayingIt)
     const HintCase kCases[] = {
         {"player 1 against the computer", GameMode::vsAI, endlessAndRubbish()},
         {"player 2 in pass-and-play", GameMode::passAndPlay,
-         makeState({1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1}, {14, 14}, PlayerIndex::player2, {}, 2)},
+         makeState({1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1}, {14, 14}, PlayerIndex::player2, {}, {}, 2)},
     };
     for (const HintCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -330,7 +330,7 @@ TEST_F(History, HintEndsWithTheNextTapWhateverItDoes)
 
 TEST_F(History, HintIsNeverOfferedOnTheComputersTurnOrDuringPlayback)
 {
-    load(makeState({1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1}, {14, 14}, PlayerIndex::player2, {}, 2));
+    load(makeState({1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1}, {14, 14}, PlayerIndex::player2, {}, {}, 2));
     EXPECT_FALSE(controller->canShowHint());
     controller->showHint();
     EXPECT_EQ(controller->hintPit(), std::nullopt);

@@ -1,4 +1,5 @@
 #include "engine/ai/orvanti_ai.h"
+#include "engine/detail/orvanti_ai_steps.h"
 #include "engine/game_engine.h"
 #include "engine_test_support.h"
 
@@ -30,7 +31,7 @@ std::optional<BoardState> tryMove(const BoardState& s, int pit)
 double referenceMinimax(const BoardState& s, int depth, PlayerIndex p, int* endlessMet = nullptr)
 {
     if (depth == 0 || s.isGameOver()) {
-        return OrvantiAI::_evaluateBoard(s, p);
+        return detail::_evaluateBoard(s, p);
     }
     bool any = false;
     double best = s.currentPlayer() == p ? -kInf : kInf;
@@ -46,7 +47,7 @@ double referenceMinimax(const BoardState& s, int depth, PlayerIndex p, int* endl
         const double v = referenceMinimax(*child, depth - 1, p, endlessMet);
         best = s.currentPlayer() == p ? std::max(best, v) : std::min(best, v);
     }
-    return any ? best : OrvantiAI::_evaluateBoard(s, p);
+    return any ? best : detail::_evaluateBoard(s, p);
 }
 
 // Positions from seeded random play (both rules, 5 and 6 seeds), skipping finished matches.
@@ -116,22 +117,22 @@ TEST(EvaluateBoardTest, Scores)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_DOUBLE_EQ(OrvantiAI::_evaluateBoard(c.state, c.p), c.score);
+        EXPECT_DOUBLE_EQ(detail::_evaluateBoard(c.state, c.p), c.score);
     }
     // One rubbish pit against three scores 400 more than the same board without rubbish pits.
     const BoardState::Pits holes{5, 5, 5, 5, 5, 5, 0, 5, 5, 5, 5, 0, 0, 0};
-    EXPECT_DOUBLE_EQ(OrvantiAI::_evaluateBoard(makeState(holes, {20, 30}, P1, {6, 11, 12, 13}), P1) -
-                         OrvantiAI::_evaluateBoard(makeState(holes, {20, 30}), P1),
+    EXPECT_DOUBLE_EQ(detail::_evaluateBoard(makeState(holes, {20, 30}, P1, {6, 11, 12, 13}), P1) -
+                         detail::_evaluateBoard(makeState(holes, {20, 30}), P1),
                      400);
 }
 
 TEST(OrderMovesTest, MostSeedsFirstStable)
 {
     const BoardState s = makeState({3, 0, 7, 0, 0, 3, 0, 1, 1, 9, 1, 0, 0, 0}, {0, 0});
-    EXPECT_EQ(OrvantiAI::_orderMoves(s, {0, 2, 5}), (std::vector<int>{2, 0, 5}));
-    EXPECT_EQ(OrvantiAI::_orderMoves(s, {7, 8, 9, 10}), (std::vector<int>{9, 7, 8, 10}));
-    EXPECT_EQ(OrvantiAI::_orderMoves(s, {5}), (std::vector<int>{5}));
-    EXPECT_TRUE(OrvantiAI::_orderMoves(s, {}).empty());
+    EXPECT_EQ(detail::_orderMoves(s, {0, 2, 5}), (std::vector<int>{2, 0, 5}));
+    EXPECT_EQ(detail::_orderMoves(s, {7, 8, 9, 10}), (std::vector<int>{9, 7, 8, 10}));
+    EXPECT_EQ(detail::_orderMoves(s, {5}), (std::vector<int>{5}));
+    EXPECT_TRUE(detail::_orderMoves(s, {}).empty());
 }
 
 TEST(ChooseMoveTest, NoLegalPitRaises)
@@ -200,7 +201,7 @@ TEST(EasyMoveTest, GreatestImmediateGainLowerPitOnTies)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(OrvantiAI::_chooseEasyMove(c.state, c.state.getLegalMoves()), c.pit);
+        EXPECT_EQ(detail::_chooseEasyMove(c.state, c.state.getLegalMoves()), c.pit);
         EXPECT_EQ(OrvantiAI::chooseMove(c.state, AIDifficulty::easy), c.pit);
     }
 }
@@ -211,13 +212,13 @@ TEST(SearchTest, PrunedSearchEqualsPlainMinimax)
         SCOPED_TRACE(s.toString());
         const PlayerIndex p = s.currentPlayer();
         for (int depth : {1, 2, 3}) {
-            EXPECT_DOUBLE_EQ(OrvantiAI::_alphaBeta(s, depth, -kInf, kInf, p), referenceMinimax(s, depth, p));
+            EXPECT_DOUBLE_EQ(detail::_alphaBeta(s, depth, -kInf, kInf, p), referenceMinimax(s, depth, p));
         }
         // The root picks the first move, in search order, of strictly best value.
         const auto legal = s.getLegalMoves();
         int expected = -1;
         double bestValue = -kInf;
-        for (int m : OrvantiAI::_orderMoves(s, legal)) {
+        for (int m : detail::_orderMoves(s, legal)) {
             const auto child = tryMove(s, m);
             if (!child) {
                 continue;
@@ -228,16 +229,16 @@ TEST(SearchTest, PrunedSearchEqualsPlainMinimax)
                 bestValue = v;
             }
         }
-        EXPECT_EQ(OrvantiAI::_chooseMinimaxMove(s, legal, 3), expected);
+        EXPECT_EQ(detail::_chooseMinimaxMove(s, legal, 3), expected);
     }
 }
 
 TEST(SearchTest, DepthZeroAndFinishedStatesAreEvaluated)
 {
     const BoardState s = makeState({5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {3, 0}, P2);
-    EXPECT_DOUBLE_EQ(OrvantiAI::_alphaBeta(s, 0, -kInf, kInf, P1), OrvantiAI::_evaluateBoard(s, P1));
+    EXPECT_DOUBLE_EQ(detail::_alphaBeta(s, 0, -kInf, kInf, P1), detail::_evaluateBoard(s, P1));
     const BoardState over = makeState(s.pits(), {3, 0}, P2, {}, {}, 2, true, P2);
-    EXPECT_DOUBLE_EQ(OrvantiAI::_alphaBeta(over, 5, -kInf, kInf, P1), -10000);
+    EXPECT_DOUBLE_EQ(detail::_alphaBeta(over, 5, -kInf, kInf, P1), -10000);
 }
 
 TEST(EndlessMoveTest, NeverChosenAtAnyStrength)
@@ -260,11 +261,11 @@ TEST(EndlessMoveTest, EasyStartsFromTheFirstPlayablePit)
 {
     // Pit 5 never ends; every other pit loses seeds or gains nothing, so the start value decides.
     const BoardState s = testing::endlessPitFixture();
-    const int pit = OrvantiAI::_chooseEasyMove(s, {5, 2});
+    const int pit = detail::_chooseEasyMove(s, {5, 2});
     EXPECT_EQ(pit, 2);
-    EXPECT_THROW(OrvantiAI::_chooseEasyMove(s, {5}), StateError);
-    EXPECT_THROW(OrvantiAI::_chooseMinimaxMove(s, {5}, 3), StateError);
-    EXPECT_EQ(OrvantiAI::_chooseMinimaxMove(s, {5, 4}, 1), 4);
+    EXPECT_THROW(detail::_chooseEasyMove(s, {5}), StateError);
+    EXPECT_THROW(detail::_chooseMinimaxMove(s, {5}, 3), StateError);
+    EXPECT_EQ(detail::_chooseMinimaxMove(s, {5, 4}, 1), 4);
 }
 
 TEST(EndlessMoveTest, SearchSkipsEndlessMovesAtInnerNodes)
@@ -275,11 +276,11 @@ TEST(EndlessMoveTest, SearchSkipsEndlessMovesAtInnerNodes)
         SCOPED_TRACE(s.toString());
         const PlayerIndex p = s.currentPlayer();
         int endlessMet = 0;
-        EXPECT_DOUBLE_EQ(OrvantiAI::_alphaBeta(s, 5, -kInf, kInf, p), referenceMinimax(s, 5, p, &endlessMet));
+        EXPECT_DOUBLE_EQ(detail::_alphaBeta(s, 5, -kInf, kInf, p), referenceMinimax(s, 5, p, &endlessMet));
         EXPECT_GT(endlessMet, 0);
         int expected = -1;
         double bestValue = -kInf;
-        for (int m : OrvantiAI::_orderMoves(s, s.getLegalMoves())) {
+        for (int m : detail::_orderMoves(s, s.getLegalMoves())) {
             const double v = referenceMinimax(GameEngine::simulateMove(s, m), 4, p);
             if (expected < 0 || v > bestValue) {
                 expected = m;

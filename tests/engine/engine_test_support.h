@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board_state_fixture.h"
 #include "engine/game_engine.h"
 #include "engine/models/board_state.h"
 
@@ -8,14 +9,6 @@
 #include <set>
 
 namespace orvanti::testing {
-
-inline BoardState makeState(const BoardState::Pits& pits, const BoardState::Stores& stores,
-                            PlayerIndex current = PlayerIndex::player1, std::set<int> rubbish = {},
-                            GameConfig config = {}, int round = 1, bool over = false,
-                            std::optional<PlayerIndex> winner = std::nullopt)
-{
-    return BoardState(pits, stores, current, std::move(rubbish), config, round, over, winner);
-}
 
 inline int totalSeeds(const BoardState& s)
 {

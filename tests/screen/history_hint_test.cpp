@@ -185,16 +185,19 @@ TEST_F(HistoryHintScreen, HintRingMarksTheHardChoiceUntilThreeSecondsOrATap)
         click(bar()->hintButton());
         EXPECT_EQ(ctl().hintPit(), best);
         EXPECT_EQ(ctl().statusMessage(), QStringLiteral("Hint: pit %1 looks strongest.").arg(best + 1));
-        EXPECT_EQ(screen->boardView()->lastPainter().inputs().hintPit, best);
-        EXPECT_TRUE(screen->hintPulseAnimation().isRepeating());
+        QCoreApplication::processEvents();
+        const QColor marked = screen->grab().toImage().pixelColor(rim);
+        EXPECT_NE(marked, before) << "the board marks the hinted pit at once";
         frames.advance(250);
         QCoreApplication::processEvents();
-        EXPECT_GT(screen->boardView()->lastPainter().inputs().hintPulse, 0.0) << "the ring pulses";
         // The ring in the accent colour just outside the rim, where the bare board showed before.
         const QColor ring = screen->grab().toImage().pixelColor(rim);
+        EXPECT_NE(ring, marked) << "the ring pulses";
         const QColor accent = ctl().theme().accentColor();
         EXPECT_LT(std::abs(ring.hue() - accent.hue()), 20) << ring.name().toStdString();
         EXPECT_GT(ring.value(), before.value() + 40);
+        frames.advance(1000);
+        EXPECT_TRUE(screen->hintPulseAnimation().isAnimating()) << "the pulse repeats while the hint shows";
 
         if (byTap) {
             ctl().onPitTapped(9); // the other side: refused, but it ends the hint
@@ -205,7 +208,7 @@ TEST_F(HistoryHintScreen, HintRingMarksTheHardChoiceUntilThreeSecondsOrATap)
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(ctl().hintPit(), std::nullopt);
-        EXPECT_EQ(screen->boardView()->lastPainter().inputs().hintPit, std::nullopt);
+        EXPECT_EQ(screen->grab().toImage().pixelColor(rim), before) << "the ring is gone";
         // Idle is idle: no frames are asked for once the hint is gone.
         EXPECT_FALSE(frames.isRunning());
         EXPECT_EQ(ctl().boardState(), midMatch()) << "a hint never plays the move";

@@ -153,7 +153,7 @@ TEST_F(KeyboardScreen, RefusalsAreThoseOfATap)
         EXPECT_FALSE(ctl().isAnimating());
         EXPECT_EQ(takeSounds(), std::vector<QString>{QStringLiteral("invalid_move")});
         EXPECT_EQ(ctl().statusMessage(), QString::fromUtf8(c.status));
-        EXPECT_EQ(screen->bottomBar()->shownText(), QString::fromUtf8(c.status));
+        EXPECT_EQ(screen->bottomBar()->accessibleName(), QString::fromUtf8(c.status));
     }
 }
 

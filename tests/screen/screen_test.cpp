@@ -513,7 +513,7 @@ TEST(PaceDialogRules, ChipSelectionAndPaceNames)
                          Case{550, "Clear & Observable (Default)"}, Case{749, "Clear & Observable (Default)"},
                          Case{750, "Slow & Relaxed"}, Case{999, "Slow & Relaxed"}, Case{1000, "Detailed Study"}}) {
         SCOPED_TRACE(c.ms);
-        EXPECT_EQ(paceName(c.ms), QString::fromUtf8(c.name));
+        EXPECT_EQ(paceName(c.ms, PaceWording::brief), QString::fromUtf8(c.name));
     }
 }
 

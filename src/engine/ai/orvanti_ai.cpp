@@ -1,5 +1,6 @@
 #include "engine/ai/orvanti_ai.h"
 
+#include "engine/detail/orvanti_ai_steps.h"
 #include "engine/detail/position.h"
 #include "engine/detail/search_moves.h"
 
@@ -255,28 +256,31 @@ int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty, cons
     return minimaxMove(pos, legal, 3);
 }
 
-int OrvantiAI::_chooseEasyMove(const BoardState& state, const std::vector<int>& legalMoves)
+} // namespace orvanti
+
+namespace orvanti::detail {
+
+int _chooseEasyMove(const BoardState& state, const std::vector<int>& legalMoves)
 {
     return easyMove(detail::toPosition(state), legalMoves);
 }
 
-int OrvantiAI::_chooseMinimaxMove(const BoardState& state, const std::vector<int>& legalMoves, int depth)
+int _chooseMinimaxMove(const BoardState& state, const std::vector<int>& legalMoves, int depth)
 {
     return minimaxMove(detail::toPosition(state), legalMoves, depth);
 }
 
-double OrvantiAI::_alphaBeta(const BoardState& state, int depth, double alpha, double beta,
-                             PlayerIndex perspective)
+double _alphaBeta(const BoardState& state, int depth, double alpha, double beta, PlayerIndex perspective)
 {
     return alphaBeta(detail::toPosition(state), depth, alpha, beta, storeIndex(perspective));
 }
 
-double OrvantiAI::_evaluateBoard(const BoardState& state, PlayerIndex perspective)
+double _evaluateBoard(const BoardState& state, PlayerIndex perspective)
 {
     return evaluate(detail::toPosition(state), storeIndex(perspective));
 }
 
-std::vector<int> OrvantiAI::_orderMoves(const BoardState& state, const std::vector<int>& moves)
+std::vector<int> _orderMoves(const BoardState& state, const std::vector<int>& moves)
 {
     std::vector<int> ordered = moves;
     if (ordered.size() < 2) {
@@ -296,4 +300,4 @@ std::vector<int> OrvantiAI::_orderMoves(const BoardState& state, const std::vect
     return ordered;
 }
 
-} // namespace orvanti
+} // namespace orvanti::detail

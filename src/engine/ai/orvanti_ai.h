@@ -36,14 +36,6 @@ class OrvantiAI
     // that comes back, and a search object to reuse (its table is large).
     static int chooseMove(const BoardState& state, AIDifficulty difficulty, const SearchBudget& budget,
                           const std::vector<BoardState>& history, MasterSearch* search);
-
-    // Internal steps of chooseMove, public so tests can pin them; not for callers.
-    static int _chooseEasyMove(const BoardState& state, const std::vector<int>& legalMoves);
-    static int _chooseMinimaxMove(const BoardState& state, const std::vector<int>& legalMoves, int depth);
-    static double _alphaBeta(const BoardState& state, int depth, double alpha, double beta,
-                             PlayerIndex perspective);
-    static double _evaluateBoard(const BoardState& state, PlayerIndex perspective);
-    static std::vector<int> _orderMoves(const BoardState& state, const std::vector<int>& moves);
 };
 
 } // namespace orvanti

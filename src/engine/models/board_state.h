@@ -33,7 +33,6 @@ class BoardState
     static constexpr int pitCount = 14;
     using Pits = std::array<int, pitCount>;
     using Stores = std::array<int, 2>;
-    using CopyWith = BoardStateChanges;
 
     // The start of a match with the default rules (5 seeds, Pasu to the pit's owner).
     BoardState();

@@ -1,6 +1,7 @@
 #include "native/audio/effect_synth.h"
 
 #include "native/audio/synth_dsp.h"
+#include "platform/audio_channel.h"
 
 #include <array>
 #include <functional>
@@ -483,27 +484,39 @@ Buffer elephantTrumpet()
 
 struct Entry
 {
-    const char* name;
+    SoundEffect effect;
     Buffer (*make)();
 };
 
 constexpr Entry kEffects[] = {
-    {"wood_tap", woodTap},
-    {"choli_drop", choliDrop},
-    {"wheel_pickup", wheelPickup},
-    {"pit_capture", pitCapture},
-    {"pasu_win", pasuWin},
-    {"round_close", roundClose},
-    {"invalid_move", invalidMove},
-    {"robot_beep", robotBeep},
-    {"robot_calculate", robotCalculate},
-    {"robot_stretch", robotStretch},
-    {"ghungroo_jingle", ghungrooJingle},
-    {"kitten_meow", kittenMeow},
-    {"puppy_bark", puppyBark},
-    {"cow_moo", cowMoo},
-    {"elephant_trumpet", elephantTrumpet},
+    {SoundEffect::woodTap, woodTap},
+    {SoundEffect::choliDrop, choliDrop},
+    {SoundEffect::wheelPickup, wheelPickup},
+    {SoundEffect::pitCapture, pitCapture},
+    {SoundEffect::pasuWin, pasuWin},
+    {SoundEffect::roundClose, roundClose},
+    {SoundEffect::invalidMove, invalidMove},
+    {SoundEffect::robotBeep, robotBeep},
+    {SoundEffect::robotCalculate, robotCalculate},
+    {SoundEffect::robotStretch, robotStretch},
+    {SoundEffect::ghungrooJingle, ghungrooJingle},
+    {SoundEffect::kittenMeow, kittenMeow},
+    {SoundEffect::puppyBark, puppyBark},
+    {SoundEffect::cowMoo, cowMoo},
+    {SoundEffect::elephantTrumpet, elephantTrumpet},
 };
+
+// One synthesiser for every effect of the channel, in the channel's order.
+constexpr bool coversEveryEffectInOrder()
+{
+    if (std::size(kEffects) != kSoundEffects.size())
+        return false;
+    for (std::size_t i = 0; i < kSoundEffects.size(); ++i)
+        if (kEffects[i].effect != kSoundEffects[i])
+            return false;
+    return true;
+}
+static_assert(coversEveryEffectInOrder());
 
 } // namespace
 
@@ -512,7 +525,7 @@ const QStringList& effectNames()
     static const QStringList names = [] {
         QStringList l;
         for (const Entry& e : kEffects)
-            l << QString::fromLatin1(e.name);
+            l << QString(soundEffectName(e.effect));
         return l;
     }();
     return names;
@@ -526,7 +539,7 @@ bool isEffectName(const QString& name)
 std::vector<float> synthesizeEffect(const QString& name)
 {
     for (const Entry& e : kEffects)
-        if (name == QLatin1String(e.name))
+        if (name == soundEffectName(e.effect))
             return e.make();
     return {};
 }

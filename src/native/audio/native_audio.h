@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/audio_channel.h"
+
 #include <QObject>
 
 namespace orvanti::native_audio {
-
-// Name of the channel the game's audio service talks on.
-inline constexpr const char* kAudioChannelName = "orvanti/audio";
 
 // Starts the process-wide receiver of the audio channel: it registers on
 // kAudioChannelName, synthesises the effects and plays them on its own thread.

@@ -48,7 +48,6 @@ public:
     AudioMixer::Samples effect(const QString& name);
 
     AudioMixer& mixer() { return _mixer; }
-    bool hasDeviceOutput() const { return _output != nullptr; }
 
 private:
     AudioMixer _mixer;

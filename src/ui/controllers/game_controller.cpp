@@ -127,6 +127,48 @@ void GameController::loadStateForTesting(const BoardState& state)
 
 // ---- Settings ---------------------------------------------------------------------------------
 
+GameSettings GameController::settings() const
+{
+    GameSettings s;
+    s.mode = _gameMode;
+    s.aiDifficulty = _aiDifficulty;
+    s.initialSeeds = _boardState.config().initialSeeds;
+    s.pasuRule = _boardState.config().pasuRule;
+    s.theme = _themeVariant;
+    s.tokenStyle = _tokenStyle;
+    s.enableCelebrations = _enableCelebrations;
+    s.celebrationLoops = _celebrationLoops;
+    s.celebrationSpeed = _celebrationSpeed;
+    s.seedDropDelayMs = _seedDropDelayMs;
+    s.figurineScaleFactor = _figurineScaleFactor;
+    s.celebrationCharacter = _celebrationCharacter;
+    s.aiReactionDelayMs = _aiReactionDelayMs;
+    s.isManualMode = _isManualMode;
+    s.isSoundEnabled = !isMuted();
+    s.soundVolume = soundVolume();
+    return s;
+}
+
+void GameController::applySettings(const GameSettings& s)
+{
+    setTheme(s.theme, s.tokenStyle);
+    setAIDifficulty(s.aiDifficulty);
+    setAiReactionDelay(s.aiReactionDelayMs);
+    setManualMode(s.isManualMode);
+    setSeedDropDelay(s.seedDropDelayMs);
+    setSoundMuted(!s.isSoundEnabled);
+    setSoundVolume(s.soundVolume);
+    setCelebrationSettings(!s.celebrationCharacter.has_value(), s.enableCelebrations, s.celebrationLoops,
+                           s.celebrationCharacter, s.seedDropDelayMs, s.figurineScaleFactor,
+                           s.celebrationSpeed);
+    const GameConfig current = _boardState.config();
+    const bool rulesChanged = s.initialSeeds != current.initialSeeds || s.pasuRule != current.pasuRule;
+    if (s.mode != _gameMode)
+        setGameMode(s.mode);
+    if (rulesChanged)
+        updateConfig(GameConfig{s.initialSeeds, s.pasuRule});
+}
+
 void GameController::setAIDifficulty(AIDifficulty difficulty)
 {
     // A search for the strength being left is of no use any more.

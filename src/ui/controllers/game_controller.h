@@ -36,6 +36,29 @@ QString label(GameMode mode);
 // "GameMode.passAndPlay" / "GameMode.vsAI".
 QString toString(GameMode mode);
 
+// Every setting of the run at one moment, as the settings dialog edits it: taken whole with
+// GameController::settings() and handed back whole with applySettings(). The controller holds
+// the defaults; a value of this type is always a copy of its state.
+struct GameSettings
+{
+    GameMode mode{};
+    AIDifficulty aiDifficulty{};
+    int initialSeeds = 0;
+    PasuRule pasuRule{};
+    ThemeVariant theme{};
+    TokenStyle tokenStyle{};
+    bool enableCelebrations = false;
+    int celebrationLoops = 0;
+    double celebrationSpeed = 0;
+    int seedDropDelayMs = 0;
+    double figurineScaleFactor = 0;
+    std::optional<AvatarCharacter> celebrationCharacter; // none: chosen for each dance
+    int aiReactionDelayMs = 0;
+    bool isManualMode = false;
+    bool isSoundEnabled = false;
+    double soundVolume = 0;
+};
+
 // The one observable object between the game screen and the rules engine: the authoritative match
 // state, every setting of the run, a displayed copy of the board that the move playback changes seed
 // by seed, the computer's turn, and the celebration and robot-arm events the overlays show.
@@ -85,7 +108,6 @@ class GameController : public QObject
     const QString& statusMessage() const { return _statusMessage; }
     const std::optional<CelebrationEvent>& activeCelebration() const { return _activeCelebration; }
     const std::optional<RobotArmEvent>& activeRobotArmEvent() const { return _activeRobotArmEvent; }
-    bool isDisposed() const { return _isDisposed; }
 
     // ---- Derived getters ----------------------------------------------------------------------
     BoardState::Pits visualPits() const { return _visualPits; }
@@ -105,6 +127,10 @@ class GameController : public QObject
     bool hasPendingManualStep() const;
 
     // ---- Settings commands (each notifies once) -----------------------------------------------
+    GameSettings settings() const;
+    // Applies every setting through the commands below; a changed mode or changed rules start a
+    // new match.
+    void applySettings(const GameSettings& settings);
     void setAIDifficulty(AIDifficulty difficulty);
     void setTheme(ThemeVariant variant, TokenStyle tokenStyle);
     // Clamped to 120 ... 1500 ms.
@@ -241,8 +267,8 @@ class GameController : public QObject
     QCoro::Task<bool> _playChainScoop(Playback run, MoveStep step);
     QCoro::Task<bool> _playCapture(Playback run, MoveStep step);
     QCoro::Task<bool> _playEmptyTurnEnd(Playback run, MoveStep step);
-    QCoro::Task<bool> _playTurnSwitched(Playback run);
-    QCoro::Task<bool> _playRoundEnded(Playback run);
+    QCoro::Task<bool> _playTurnSwitched(Playback run, MoveStep step);
+    QCoro::Task<bool> _playRoundEnded(Playback run, MoveStep step);
     // Sweeps both rows into their owners' stores on screen, then starts the next round (or ends the
     // match).
     QCoro::Task<bool> _playRoundClose(Playback run);

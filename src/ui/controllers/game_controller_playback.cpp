@@ -13,6 +13,7 @@
 #include "ui/services/audio_service.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 namespace orvanti {
@@ -233,35 +234,18 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
 
 QCoro::Task<bool> GameController::_playStep(Playback run, MoveStep step)
 {
+    // One player per step kind, in StepType's order.
+    using StepPlayer = QCoro::Task<bool> (GameController::*)(Playback, MoveStep);
+    static constexpr std::array<StepPlayer, 8> kPlayers = {
+        &GameController::_playPickup,       &GameController::_playDrop,
+        &GameController::_playPasuClaim,    &GameController::_playChainScoop,
+        &GameController::_playCapture,      &GameController::_playEmptyTurnEnd,
+        &GameController::_playTurnSwitched, &GameController::_playRoundEnded,
+    };
+    static_assert(static_cast<std::size_t>(StepType::roundEnded) + 1 == kPlayers.size());
     _currentStepType = step.type;
     _statusMessage = qs(step.description);
-    bool current = true;
-    switch (step.type) {
-    case StepType::pickup:
-        current = co_await _playPickup(run, step);
-        break;
-    case StepType::drop:
-        current = co_await _playDrop(run, step);
-        break;
-    case StepType::pasuClaimed:
-        current = co_await _playPasuClaim(run, step);
-        break;
-    case StepType::chainScoop:
-        current = co_await _playChainScoop(run, step);
-        break;
-    case StepType::capture:
-        current = co_await _playCapture(run, step);
-        break;
-    case StepType::emptyTurnEnd:
-        current = co_await _playEmptyTurnEnd(run, step);
-        break;
-    case StepType::turnSwitched:
-        current = co_await _playTurnSwitched(run);
-        break;
-    case StepType::roundEnded:
-        current = co_await _playRoundEnded(run);
-        break;
-    }
+    const bool current = co_await (this->*kPlayers[static_cast<std::size_t>(step.type)])(run, step);
     co_return current;
 }
 
@@ -491,7 +475,7 @@ QCoro::Task<bool> GameController::_playEmptyTurnEnd(Playback run, MoveStep step)
     co_return true;
 }
 
-QCoro::Task<bool> GameController::_playTurnSwitched(Playback run)
+QCoro::Task<bool> GameController::_playTurnSwitched(Playback run, MoveStep /*step*/)
 {
     _highlightPit.reset();
     notifyListeners();
@@ -499,7 +483,7 @@ QCoro::Task<bool> GameController::_playTurnSwitched(Playback run)
     co_return current;
 }
 
-QCoro::Task<bool> GameController::_playRoundEnded(Playback run)
+QCoro::Task<bool> GameController::_playRoundEnded(Playback run, MoveStep /*step*/)
 {
     AudioService::instance().playRoundClose();
     notifyListeners();

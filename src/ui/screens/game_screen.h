@@ -41,7 +41,6 @@ struct ScreenLayout
 
     static constexpr int kCompactBelowHeight = 520;
     static int topBarHeight(bool compact) { return compact ? 30 : 44; }
-    static int panelHeight(bool compact) { return compact ? 26 : 32; }
     // The bottom bar's height depends on its form (manual prompt or status line).
     static int bottomBarHeight(bool compact, bool manualPrompt)
     {
@@ -79,8 +78,6 @@ public:
     PlayerSideBar* sideBar() const { return _sideBar; }
     BottomBar* bottomBar() const { return _bottomBar; }
     MiniatureDancerOverlay* dancerOverlay() const { return _dancerOverlay; }
-    RobotArmOverlay* robotArmOverlay() const { return _robotArmOverlay; }
-    FrameClock* frameClock() const { return _clock; }
 
     // Window-relative centre of a pit on the current layout (for tests and tools).
     QPoint pitCentreInWindow(int pit) const;

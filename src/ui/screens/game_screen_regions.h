@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/animation.h"
+#include "ui/models/sowing_pace.h"
 #include "ui/screens/screen_kit.h"
 #include "ui/widgets/board_painter.h"
 
@@ -69,11 +70,6 @@ private:
     TapTarget* _replayButton = nullptr;
     TapTarget* _hintButton = nullptr;
 };
-
-// Pace names of the speed dialog by delay.
-QString paceName(int delayMs);
-// Whether a preset chip shows as selected for a delay (within 30 ms).
-bool isPaceChipSelected(int chipMs, int delayMs);
 
 // One player's pill: icon, name, active dot and stash badge.
 class PlayerPanel : public QWidget
@@ -176,7 +172,6 @@ public:
     bool showsManualPrompt() const { return _manualPrompt; }
     static bool wantsManualPrompt(const GameController& controller);
     TapTarget* promptPill() const { return _pill; }
-    QString shownText() const { return _text; }
     // The pill's glow, 0..1: rises over 200 ms when a prompt appears and follows the pointer
     // (hovered 1, else the resting share) over 200 ms either way.
     double promptGlow() const;
@@ -216,9 +211,7 @@ public:
     void setHintPulse(double value);
     // Builds a painter from the controller; repaints only when it differs from the last one.
     void refresh();
-    QRect boardRectInParent() const { return _boardRect; }
     QSizeF boardSize() const { return QSizeF(_boardRect.size()); }
-    const BoardPainter& lastPainter() const { return *_painter; }
     bool hasBoardImage() const { return !_image.isNull(); }
     bool showsInHandBadge() const;
     QRectF inHandBadgeRect() const; // in board coordinates

@@ -377,7 +377,7 @@ ModalOverlay* TopBar::_showSpeedSliderDialog()
     auto rebuild = [this, readout, name, slider, chipWidgets] {
         const int d = _controller.seedDropDelayMs();
         readout->setText(QStringLiteral("%1ms per pit").arg(d));
-        name->setText(paceName(d));
+        name->setText(paceName(d, PaceWording::brief));
         const QSignalBlocker block(slider);
         slider->setValue(std::clamp(d, 150, 1200));
         slider->setToolTip(QStringLiteral("%1ms").arg(d));

@@ -30,76 +30,77 @@ double PlatformAudioService::choliDropRate(int pit)
     return 0.95 + 0.03 * step;
 }
 
-void PlatformAudioService::_play(const QString& name, double rate)
+void PlatformAudioService::_play(SoundEffect effect, double rate)
 {
     if (_muted || !(_volume > 0.0))
         return;
-    _channel.invokeMethod(QStringLiteral("play"), QVariantMap{
-                                                      {QStringLiteral("name"), name},
-                                                      {QStringLiteral("volScale"), 1.0},
-                                                      {QStringLiteral("rate"), rate},
-                                                  });
+    _channel.invokeMethod(QStringLiteral("play"),
+                          QVariantMap{
+                              {QStringLiteral("name"), QString(soundEffectName(effect))},
+                              {QStringLiteral("volScale"), 1.0},
+                              {QStringLiteral("rate"), rate},
+                          });
 }
 
 void PlatformAudioService::playWoodTap()
 {
-    _play(QStringLiteral("wood_tap"));
+    _play(SoundEffect::woodTap);
 }
 void PlatformAudioService::playInvalidMove()
 {
-    _play(QStringLiteral("invalid_move"));
+    _play(SoundEffect::invalidMove);
 }
 void PlatformAudioService::playWheelPickup()
 {
-    _play(QStringLiteral("wheel_pickup"));
+    _play(SoundEffect::wheelPickup);
 }
 void PlatformAudioService::playCholiDrop(int pit)
 {
-    _play(QStringLiteral("choli_drop"), choliDropRate(pit));
+    _play(SoundEffect::choliDrop, choliDropRate(pit));
 }
 void PlatformAudioService::playPitCapture()
 {
-    _play(QStringLiteral("pit_capture"));
+    _play(SoundEffect::pitCapture);
 }
 void PlatformAudioService::playPasuWin()
 {
-    _play(QStringLiteral("pasu_win"));
+    _play(SoundEffect::pasuWin);
 }
 void PlatformAudioService::playRoundClose()
 {
-    _play(QStringLiteral("round_close"));
+    _play(SoundEffect::roundClose);
 }
 void PlatformAudioService::playRobotBeep()
 {
-    _play(QStringLiteral("robot_beep"));
+    _play(SoundEffect::robotBeep);
 }
 void PlatformAudioService::playRobotCalculate()
 {
-    _play(QStringLiteral("robot_calculate"));
+    _play(SoundEffect::robotCalculate);
 }
 void PlatformAudioService::playRobotStretch()
 {
-    _play(QStringLiteral("robot_stretch"));
+    _play(SoundEffect::robotStretch);
 }
 void PlatformAudioService::playGhungrooJingle()
 {
-    _play(QStringLiteral("ghungroo_jingle"));
+    _play(SoundEffect::ghungrooJingle);
 }
 void PlatformAudioService::playKittenMeow()
 {
-    _play(QStringLiteral("kitten_meow"));
+    _play(SoundEffect::kittenMeow);
 }
 void PlatformAudioService::playPuppyBark()
 {
-    _play(QStringLiteral("puppy_bark"));
+    _play(SoundEffect::puppyBark);
 }
 void PlatformAudioService::playCowMoo()
 {
-    _play(QStringLiteral("cow_moo"));
+    _play(SoundEffect::cowMoo);
 }
 void PlatformAudioService::playElephantTrumpet()
 {
-    _play(QStringLiteral("elephant_trumpet"));
+    _play(SoundEffect::elephantTrumpet);
 }
 
 void PlatformAudioService::setMuted(bool value)

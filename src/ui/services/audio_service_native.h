@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio_channel.h"
 #include "platform/method_channel.h"
 
 #include <QString>
@@ -7,9 +8,6 @@
 #include <memory>
 
 namespace orvanti {
-
-// Name of the native audio channel; the native player listens on it.
-inline constexpr char kAudioChannelName[] = "orvanti/audio";
 
 // Backend of AudioService: turns requests into "play", "setVolume" and "setMuted"
 // messages on the native audio channel. Sends never wait and read no reply, so a channel
@@ -53,7 +51,7 @@ class PlatformAudioService
 
   private:
     // Sends "play" unless muted or at volume 0.
-    void _play(const QString& name, double rate = 1.0);
+    void _play(SoundEffect effect, double rate = 1.0);
 
     MethodChannel _channel;
     bool _muted = false;

@@ -149,7 +149,6 @@ public:
     int driverDurationMs() const;
     double progress() const;
     bool isRunning() const;
-    bool hasReported() const { return _reported; }
     const std::vector<DancerBadgeText>& badgeTexts() const;
     MiniatureDancerPainter currentPainter() const;
 

@@ -5,6 +5,7 @@
 #include "platform/canvas.h"
 #include "platform/modal_overlay.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/models/sowing_pace.h"
 #include "ui/services/audio_service.h"
 #include "ui/widgets/dance_studio_dialog.h"
 #include "ui/widgets/settings_dialog_widgets.h"
@@ -29,62 +30,6 @@ namespace orvanti {
 namespace {
 
 using namespace dialog_ui;
-
-// The pending copy of every setting, taken once when the dialog opens.
-struct SettingsDialogState
-{
-    GameMode mode = GameMode::vsAI;
-    AIDifficulty aiDifficulty = AIDifficulty::medium;
-    int initialSeeds = 5;
-    PasuRule pasuRule = PasuRule::pitOwner;
-    ThemeVariant theme = ThemeVariant::heirloomPhoto;
-    TokenStyle tokenStyle = TokenStyle::choli;
-    bool enableCelebrations = false;
-    int celebrationLoops = 1;
-    double celebrationSpeed = 1.0;
-    int seedDropDelayMs = 600;
-    double figurineScaleFactor = 0.6;
-    std::optional<AvatarCharacter> celebrationCharacter;
-    int aiReactionDelayMs = 2500;
-    bool isManualMode = false;
-    bool isSoundEnabled = true;
-    double soundVolume = 0.85;
-
-    static SettingsDialogState from(const GameController& c)
-    {
-        SettingsDialogState s;
-        s.mode = c.gameMode();
-        s.aiDifficulty = c.aiDifficulty();
-        s.initialSeeds = c.boardState().config().initialSeeds;
-        s.pasuRule = c.boardState().config().pasuRule;
-        s.theme = c.themeVariant();
-        s.tokenStyle = c.tokenStyle();
-        s.enableCelebrations = c.enableCelebrations();
-        s.celebrationLoops = c.celebrationLoops();
-        s.celebrationSpeed = c.celebrationSpeed();
-        s.seedDropDelayMs = c.seedDropDelayMs();
-        s.figurineScaleFactor = c.figurineScaleFactor();
-        s.celebrationCharacter = c.celebrationCharacter();
-        s.aiReactionDelayMs = c.aiReactionDelayMs();
-        s.isManualMode = c.isManualMode();
-        s.isSoundEnabled = !AudioService::instance().muted();
-        s.soundVolume = c.soundVolume();
-        return s;
-    }
-};
-
-QString paceName(int ms)
-{
-    if (ms < 350)
-        return QStringLiteral("Swift / Fast Pace");
-    if (ms < 550)
-        return QStringLiteral("Moderate Pace");
-    if (ms < 750)
-        return QStringLiteral("Clear & Observable (Default)");
-    if (ms < 1000)
-        return QStringLiteral("Relaxed Pacing (Slow)");
-    return QStringLiteral("Detailed Study (Very Slow)");
-}
 
 QString speedText(double speed)
 {
@@ -161,8 +106,7 @@ class SettingsPanel : public QObject
 {
   public:
     SettingsPanel(ModalOverlay* overlay, GameController& controller)
-        : QObject(overlay), _overlay(overlay), _controller(&controller),
-          _s(SettingsDialogState::from(controller))
+        : QObject(overlay), _overlay(overlay), _controller(&controller), _s(controller.settings())
     {
         _buildHeader();
         _buildBody();
@@ -197,7 +141,7 @@ class SettingsPanel : public QObject
     }
 
     template <typename T>
-    RadioRow* _radio(QLayout* into, const QString& text, T value, T SettingsDialogState::*field,
+    RadioRow* _radio(QLayout* into, const QString& text, T value, T GameSettings::*field,
                      std::function<void()> extra = {})
     {
         auto* row = new RadioRow(text);
@@ -270,14 +214,14 @@ class SettingsPanel : public QObject
 
         list->addWidget(_section(QStringLiteral("Game Mode"), {}, [this](QVBoxLayout* l) {
             for (GameMode m : kGameModes)
-                _radio(l, label(m), m, &SettingsDialogState::mode);
+                _radio(l, label(m), m, &GameSettings::mode);
         }));
 
         auto* difficulty = _section(QStringLiteral("AI Opponent Difficulty"), {}, [this](QVBoxLayout* l) {
             for (AIDifficulty d : kAIDifficulties) {
                 const QString text = QStringLiteral("%1 (%2)").arg(QString::fromStdString(label(d)),
                                                                    QString::fromStdString(description(d)));
-                _radio(l, text, d, &SettingsDialogState::aiDifficulty);
+                _radio(l, text, d, &GameSettings::aiDifficulty);
             }
         });
         difficulty->setObjectName("difficultySection");
@@ -314,8 +258,7 @@ class SettingsPanel : public QObject
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             for (int n : {5, 6}) {
-                auto* radio =
-                    _radio(row, QStringLiteral("%1 Seeds").arg(n), n, &SettingsDialogState::initialSeeds);
+                auto* radio = _radio(row, QStringLiteral("%1 Seeds").arg(n), n, &GameSettings::initialSeeds);
                 row->setStretchFactor(radio, 1);
             }
             l->addLayout(row);
@@ -324,17 +267,17 @@ class SettingsPanel : public QObject
         list->addWidget(
             _section(QStringLiteral("Sowing Interaction Mode (விளையாடும் முறை)"), {}, [this](QVBoxLayout* l) {
                 _radio(l, QStringLiteral("⏩ Animated Auto Sowing (Automatic paced drops & pickups)"), false,
-                       &SettingsDialogState::isManualMode);
+                       &GameSettings::isManualMode);
                 _radio(l, QStringLiteral("👆 Full Manual Mode (Tactile: tap every move, drop, scoop & win)"),
-                       true, &SettingsDialogState::isManualMode);
+                       true, &GameSettings::isManualMode);
             }));
 
         list->addWidget(
             _section(QStringLiteral("Pasu (\"The Cow\") Claim Logic"), {}, [this](QVBoxLayout* l) {
                 _radio(l, QStringLiteral("Pit Owner (Traditional South Indian rule)"), PasuRule::pitOwner,
-                       &SettingsDialogState::pasuRule);
+                       &GameSettings::pasuRule);
                 _radio(l, QStringLiteral("Active Mover (Player sowing claims Pasu)"), PasuRule::activeMover,
-                       &SettingsDialogState::pasuRule);
+                       &GameSettings::pasuRule);
             }));
 
         list->addWidget(_section(QStringLiteral("Board Skin (பலகை தோற்றம்)"), {}, [this](QVBoxLayout* l) {
@@ -343,8 +286,8 @@ class SettingsPanel : public QObject
                 // The carved board is made for cowrie shells; the user may pick another look afterwards.
                 if (v == ThemeVariant::traditional)
                     extra = [this] { _s.tokenStyle = TokenStyle::choli; };
-                _radio(l, QStringLiteral("%1 - %2").arg(label(v), description(v)), v,
-                       &SettingsDialogState::theme, extra);
+                _radio(l, QStringLiteral("%1 - %2").arg(label(v), description(v)), v, &GameSettings::theme,
+                       extra);
             }
         }));
 
@@ -352,7 +295,7 @@ class SettingsPanel : public QObject
             _section(QStringLiteral("Seed / Counter Style (காய்கள் & சோழிகள்)"), {}, [this](QVBoxLayout* l) {
                 for (TokenStyle t : kTokenStyles)
                     _radio(l, QStringLiteral("%1 - %2").arg(label(t), description(t)), t,
-                           &SettingsDialogState::tokenStyle);
+                           &GameSettings::tokenStyle);
             }));
 
         list->addWidget(_buildSoundCard());
@@ -555,7 +498,7 @@ class SettingsPanel : public QObject
             QStringLiteral("Pacing of the theatrical miniature dancer movements and signature poses:"),
             [this](QVBoxLayout* l) {
                 for (double speed : {0.25, 0.5, 1.0, 2.0})
-                    _radio(l, speedText(speed), speed, &SettingsDialogState::celebrationSpeed);
+                    _radio(l, speedText(speed), speed, &GameSettings::celebrationSpeed);
             }));
         layout->addWidget(details);
 
@@ -654,12 +597,12 @@ class SettingsPanel : public QObject
             _chip(
                 flow, QString::fromUtf8(text), amberChipColors(),
                 [this, value] { _s.seedDropDelayMs = value; },
-                [this, value] { return std::abs(_s.seedDropDelayMs - value) <= 30; });
+                [this, value] { return isPaceChipSelected(value, _s.seedDropDelayMs); });
         }
 
         _refreshers.push_back([this, msLabel, name, slider] {
             msLabel->setText(QStringLiteral("%1ms per pit").arg(_s.seedDropDelayMs));
-            name->setText(paceName(_s.seedDropDelayMs));
+            name->setText(paceName(_s.seedDropDelayMs, PaceWording::descriptive));
             const int step = static_cast<int>(std::lround(std::clamp(_s.seedDropDelayMs, 150, 1200) / 50.0));
             if (slider->value() != step && !slider->isSliderDown()) {
                 const QSignalBlocker block(slider);
@@ -686,30 +629,15 @@ class SettingsPanel : public QObject
             _overlay->dismiss();
             return;
         }
-        GameController& c = *_controller;
-        const SettingsDialogState s = _s;
-        c.setTheme(s.theme, s.tokenStyle);
-        c.setAIDifficulty(s.aiDifficulty);
-        c.setAiReactionDelay(s.aiReactionDelayMs);
-        c.setManualMode(s.isManualMode);
-        c.setSeedDropDelay(s.seedDropDelayMs);
-        c.setSoundMuted(!s.isSoundEnabled);
-        c.setSoundVolume(s.soundVolume);
-        c.setCelebrationSettings(!s.celebrationCharacter.has_value(), s.enableCelebrations,
-                                 s.celebrationLoops, s.celebrationCharacter, s.seedDropDelayMs,
-                                 s.figurineScaleFactor, s.celebrationSpeed);
-        const GameConfig current = c.boardState().config();
-        const bool rulesChanged = s.initialSeeds != current.initialSeeds || s.pasuRule != current.pasuRule;
-        if (s.mode != c.gameMode())
-            c.setGameMode(s.mode);
-        if (rulesChanged)
-            c.updateConfig(GameConfig{s.initialSeeds, s.pasuRule});
+        // A copy: applying may notify listeners that rebuild the dialog's owner.
+        const GameSettings pending = _s;
+        _controller->applySettings(pending);
         _overlay->dismiss();
     }
 
     ModalOverlay* _overlay;
     QPointer<GameController> _controller;
-    SettingsDialogState _s;
+    GameSettings _s; // the pending copy, taken once when the dialog opens
     std::vector<Refresher> _refreshers;
 };
 

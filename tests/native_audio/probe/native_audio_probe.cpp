@@ -32,7 +32,7 @@ constexpr int kRate = 44100;
 
 void sendPlay(const QString& name)
 {
-    orvanti::MethodChannel channel(QString::fromLatin1(orvanti::native_audio::kAudioChannelName));
+    orvanti::MethodChannel channel(QString::fromLatin1(orvanti::kAudioChannelName));
     channel.invokeMethod(QStringLiteral("play"),
                          {{QStringLiteral("name"), name}, {QStringLiteral("volScale"), 1.0}, {QStringLiteral("rate"), 1.0}});
 }

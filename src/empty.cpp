@@ -1,1 +1,0 @@
-// Placeholder source for a library whose area has no code yet.
