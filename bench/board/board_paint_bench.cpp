@@ -1,9 +1,12 @@
 // Full paints of the board painter: idle and with the heaviest playback marks, on a drawn board
-// at 1280 x 595 and a photo board at 1600 x 403. CPU is process time: the raster engine hands
+// at 1280 x 595 and a photo board at 1600 x 403 logical pixels, at device pixel ratios 1, 1.5
+// and 2 (the argument is the ratio times 100). Each frame's wall time also feeds the reported
+// median_ms and worst_ms. CPU is process time: the raster engine hands
 // large fills to helper threads, whose work counts too; Time is wall time.
 // Warm paints (the static layers already cached) are what a frame costs during play; the Cold
 // ones drop the cached layers before every paint, as on the first frame after a resize or a
 // change of skin.
+#include "common/frame_stats.h"
 #include "ui/widgets/board_painter.h"
 
 #include <QGuiApplication>
@@ -55,23 +58,30 @@ BoardPainterInputs inputs(ThemeVariant variant, bool heavy)
 
 enum class Cache { warm, cold };
 
-void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool heavy, Cache cache = Cache::warm)
+void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool heavy,
+                Cache cache = Cache::warm)
 {
     ensureApplication();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const double ratio = bench::ratioOf(state);
+    QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     BoardPainterInputs in = inputs(variant, heavy);
+    bench::FrameStats frames;
     int frame = 0;
     for (auto _ : state) {
         // A new painter per frame, as the screen makes one on every animation tick.
         in.spinValue = heavy ? (frame++ % 72) / 72.0 : 0.0;
         if (cache == Cache::cold)
             board_layers::clear();
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        BoardPainter(in).paint(p, QSizeF(size));
-        p.end();
+        frames.time([&] {
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            BoardPainter(in).paint(p, QSizeF(size));
+            p.end();
+        });
         benchmark::DoNotOptimize(image.constBits());
     }
+    frames.report(state);
 }
 
 void BM_DrawnBoardIdle(benchmark::State& s)
@@ -113,47 +123,74 @@ void BM_PhotoBoardHeavyCold(benchmark::State& s)
 }
 
 BENCHMARK(BM_DrawnBoardIdle)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawnBoardHeavy)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_GraniteBoardHeavy)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhotoBoardIdle)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhotoBoardHeavy)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_DrawnBoardIdleCold)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DrawnBoardHeavyCold)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhotoBoardIdleCold)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhotoBoardHeavyCold)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Repetitions(5)

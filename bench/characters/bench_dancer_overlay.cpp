@@ -1,3 +1,4 @@
+#include "common/frame_stats.h"
 #include "ui/widgets/miniature_dancer_overlay.h"
 
 #include <QGuiApplication>
@@ -13,7 +14,9 @@ using namespace orvanti;
 namespace {
 
 // One full frame of the dancer overlay (figure, particles, badge, rim trail) on a 1280 × 595
-// board, for every character, into a cleared ARGB image like the widget's backing store.
+// board, for every character, into a cleared ARGB image like the widget's backing store, at
+// device pixel ratios 1, 1.5 and 2 (second argument × 100); median_ms and worst_ms are over the
+// frames of the dance's progress.
 void BM_DancerOverlayFrame(benchmark::State& state)
 {
     static int argc = 1;
@@ -25,26 +28,34 @@ void BM_DancerOverlayFrame(benchmark::State& state)
 
     const auto character = static_cast<AvatarCharacter>(state.range(0));
     const DanceMove move = character == AvatarCharacter::roboChitti ? DanceMove::robotBreakdance
-                           : character == AvatarCharacter::meena   ? DanceMove::pitRimInvertedOrbit
-                                                                   : DanceMove::zorvask;
+                           : character == AvatarCharacter::meena    ? DanceMove::pitRimInvertedOrbit
+                                                                    : DanceMove::zorvask;
     const CelebrationEvent event(character, move, 5, QStringLiteral("PIT RIM INVERTED ORBIT! 🤸 +5"), 3);
     const QSizeF board(1280, 595);
     const BoardThemeData theme = BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::choli);
     auto badges = std::make_shared<const std::vector<DancerBadgeText>>(makeDancerBadgeTexts(event, 1.0));
-    QImage img(board.toSize(), QImage::Format_ARGB32_Premultiplied);
+    const double ratio = orvanti::bench::ratioOf(state, 1);
+    QImage img((board * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(ratio);
+    orvanti::bench::FrameStats frames;
     double progress = 0.01;
     for (auto _ : state) {
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        MiniatureDancerPainter(progress, 3, event, board, theme, 0.6, badges).paint(p, board);
-        p.end();
+        frames.time([&] {
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            MiniatureDancerPainter(progress, 3, event, board, theme, 0.6, badges).paint(p, board);
+            p.end();
+        });
         benchmark::DoNotOptimize(img.constBits());
         progress += 0.013;
         if (progress >= 1)
             progress -= 1;
     }
+    frames.report(state);
 }
-BENCHMARK(BM_DancerOverlayFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DancerOverlayFrame)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {100, 150, 200}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,7 @@
 // One frame of the robot arm over a 1280 x 595 board, at moments that exercise every part
-// (swing, grip with flash and tag, hold, retract).
+// (swing, grip with flash and tag, hold, retract), and the mascot, at device pixel ratios 1, 1.5
+// and 2 (the last argument × 100).
+#include "common/frame_stats.h"
 #include "ui/theme/game_theme.h"
 #include "ui/widgets/ai_attitude_mascot.h"
 #include "ui/widgets/robot_arm_overlay.h"
@@ -31,22 +33,23 @@ void BM_RobotArmFrame(benchmark::State& state)
     const orvanti::BoardThemeData theme =
         orvanti::BoardThemeData::of(orvanti::ThemeVariant::teakwood, orvanti::TokenStyle::choli);
     const QSizeF board(1280, 595);
-    QImage image(board.toSize(), QImage::Format_ARGB32_Premultiplied);
+    const double ratio = orvanti::bench::ratioOf(state, 1);
+    QImage image((board * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    orvanti::bench::FrameStats frames;
     for (auto _ : state) {
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        orvanti::RobotArmPainter(t, orvanti::RobotArmEvent(9, 1), theme).paint(p, board);
-        p.end();
+        frames.time([&] {
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            orvanti::RobotArmPainter(t, orvanti::RobotArmEvent(9, 1), theme).paint(p, board);
+            p.end();
+        });
         benchmark::DoNotOptimize(image.constBits());
     }
+    frames.report(state);
 }
 BENCHMARK(BM_RobotArmFrame)
-    ->Arg(15)
-    ->Arg(30)
-    ->Arg(37)
-    ->Arg(40)
-    ->Arg(55)
-    ->Arg(85)
+    ->ArgsProduct({{15, 30, 37, 40, 55, 85}, {100, 150, 200}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_MascotFrame(benchmark::State& state)
@@ -56,18 +59,24 @@ void BM_MascotFrame(benchmark::State& state)
     in.attitude = static_cast<orvanti::AiAttitudeState>(state.range(0));
     in.phase = orvanti::AiAttitudePhase::transitioningToMove;
     in.isAiThinking = true;
-    QImage image(QSize(108, 76), QImage::Format_ARGB32_Premultiplied);
+    const double ratio = orvanti::bench::ratioOf(state, 1);
+    QImage image((QSizeF(108, 76) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    orvanti::bench::FrameStats frames;
     double v = 0;
     for (auto _ : state) {
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        orvanti::AiAttitudeMascot::paintFramed(p, QRectF(12, 12, 84, 52), in, v);
-        p.end();
+        frames.time([&] {
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            orvanti::AiAttitudeMascot::paintFramed(p, QRectF(12, 12, 84, 52), in, v);
+            p.end();
+        });
         v = v + 0.01 >= 1 ? 0 : v + 0.01;
         benchmark::DoNotOptimize(image.constBits());
     }
+    frames.report(state);
 }
-BENCHMARK(BM_MascotFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MascotFrame)->ArgsProduct({{0, 1, 2}, {100, 150, 200}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

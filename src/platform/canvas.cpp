@@ -2,12 +2,17 @@
 
 #include <QConicalGradient>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QRadialGradient>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <list>
 #include <map>
 #include <tuple>
 
@@ -411,18 +416,105 @@ double transformScale(const QTransform& t)
     return std::sqrt(sx * sy);
 }
 
-// Renders `draw` into an offscreen layer in device pixels, blurs it, lets `after` paint into
-// the blurred layer (same coordinates), and composites the layer onto `p`.
+// Where a blurred layer lies on the device: its top-left device pixel, its size in layer pixels
+// and the factor k by which it is scaled up when composited.
+struct LayerGeometry
+{
+    double ox = 0, oy = 0;
+    int w = 0, h = 0, k = 1;
+};
+
+// The layer covering `area` (device pixels, the blur's reach included) for a blur of
+// `sigmaDevice` device pixels; nullopt for absurd sizes (huge transforms), which are skipped
+// rather than exhausting memory.
+std::optional<LayerGeometry> layerGeometry(const QRectF& area, double sigmaDevice)
+{
+    // Large blurs are computed on a smaller layer (blurred by at least 2 of its pixels, then
+    // smoothly scaled up): the result is smooth anyway and far cheaper.
+    LayerGeometry g;
+    g.k = std::clamp(static_cast<int>(std::floor(sigmaDevice / 2.0)), 1, 32);
+    g.ox = std::floor(area.left());
+    g.oy = std::floor(area.top());
+    g.w = std::max(1, static_cast<int>(std::ceil((area.right() - g.ox) / g.k)));
+    g.h = std::max(1, static_cast<int>(std::ceil((area.bottom() - g.oy) / g.k)));
+    if (static_cast<qint64>(g.w) * g.h > 16LL * 1024 * 1024)
+        return std::nullopt;
+    return g;
+}
+
+// Renders `draw` into `layer` (cleared, g.w × g.h, ARGB32 premultiplied) through `toDevice`,
+// blurs it by `sigmaDevice` and lets `after` paint into the blurred layer (same coordinates).
 // With `flatColour` only the coverage (alpha) is blurred, a quarter of the work, and the result
 // is painted in that colour's RGB.
+void renderLayer(QImage& layer, const QTransform& toDevice, const LayerGeometry& g, double sigmaDevice,
+                 const std::function<void(QPainter&)>& draw, const std::function<void(QPainter&)>& after,
+                 std::optional<QColor> flatColour, std::vector<std::uint32_t>& line)
+{
+    const QTransform layerTransform =
+        toDevice * QTransform::fromTranslate(-g.ox, -g.oy) * QTransform::fromScale(1.0 / g.k, 1.0 / g.k);
+    auto paintLayer = [&](const std::function<void(QPainter&)>& f) {
+        QPainter q(&layer);
+        q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                         QPainter::TextAntialiasing);
+        q.setTransform(layerTransform);
+        f(q);
+    };
+    paintLayer(draw);
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the alpha byte of ARGB32 is taken as the fourth");
+    std::uint8_t* bits = layer.bits();
+    const int bytesPerLine = static_cast<int>(layer.bytesPerLine());
+    if (flatColour) {
+        blurLayer<1, 4>(bits + 3, g.w, g.h, bytesPerLine, sigmaDevice / g.k, line);
+        // Only the coverage was blurred: paint it in the flat colour (premultiplied).
+        const QRgb rgb = flatColour->rgb();
+        const std::uint32_t r = qRed(rgb), gr = qGreen(rgb), b = qBlue(rgb);
+        for (int y = 0; y < g.h; ++y) {
+            auto* px = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y) * bytesPerLine);
+            for (int x = 0; x < g.w; ++x) {
+                const std::uint32_t a = px[x] >> 24;
+                px[x] = (a << 24) | (((r * a + 127) / 255) << 16) | (((gr * a + 127) / 255) << 8) |
+                        ((b * a + 127) / 255);
+            }
+        }
+    } else {
+        blurLayer<4, 4>(bits, g.w, g.h, bytesPerLine, sigmaDevice / g.k, line);
+    }
+    if (after)
+        paintLayer(after);
+}
+
+// Composites a layer rendered for `g` onto `p` (its opacity, blend mode and clip apply).
+void compositeLayer(QPainter& p, const QImage& layer, const LayerGeometry& g)
+{
+    p.save();
+    p.setWorldTransform(QTransform());
+    // A full-size layer lands pixel for pixel: without resampling the raster engine blends it
+    // directly instead of splitting the work over its thread pool and waiting for it.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, g.k > 1);
+    // Whatever device scale remains after resetting the world transform (high-DPI) is undone.
+    const QTransform base = p.deviceTransform().inverted();
+    p.drawImage(
+        base.mapRect(QRectF(g.ox, g.oy, static_cast<double>(g.w) * g.k, static_cast<double>(g.h) * g.k)),
+        layer);
+    p.restore();
+}
+
+double blurReach(double sigmaDevice)
+{
+    return std::ceil(3 * sigmaDevice) + 2;
+}
+
+// Renders `draw` into an offscreen layer in device pixels, blurs it, lets `after` paint into
+// the blurred layer (same coordinates), and composites the layer onto `p`.
 void blurredLayer(QPainter& p, const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw,
-                  const std::function<void(QPainter&)>& after, std::optional<QColor> flatColour = std::nullopt)
+                  const std::function<void(QPainter&)>& after,
+                  std::optional<QColor> flatColour = std::nullopt)
 {
     if (!p.isActive() || !p.device())
         return;
     const QTransform toDevice = p.deviceTransform();
     const double sigmaDevice = std::max(0.0, sigma) * transformScale(toDevice);
-    const double reach = std::ceil(3 * sigmaDevice) + 2;
+    const double reach = blurReach(sigmaDevice);
     QRectF area = toDevice.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
 
     // Nothing beyond the visible device area (plus the blur's reach) can show. A child widget
@@ -435,63 +527,261 @@ void blurredLayer(QPainter& p, const QRectF& bounds, double sigma, const std::fu
     QRectF visible = (worldInverse * toDevice).mapRect(QRectF(p.window()));
     if (p.hasClipping())
         visible &= toDevice.mapRect(p.clipBoundingRect());
+    // A widget's partial repaint: only its changed regions (device coordinates) can show.
+    if (const QPaintEngine* engine = p.paintEngine(); engine && !engine->systemClip().isEmpty())
+        visible &= QRectF(engine->systemClip().boundingRect());
     area &= visible.adjusted(-reach, -reach, reach, reach);
     if (area.isEmpty())
         return;
-
-    // Large blurs are computed on a smaller layer (blurred by at least 2 of its pixels, then
-    // smoothly scaled up): the result is smooth anyway and far cheaper.
-    const int k = std::clamp(static_cast<int>(std::floor(sigmaDevice / 2.0)), 1, 32);
-    const double ox = std::floor(area.left());
-    const double oy = std::floor(area.top());
-    const int w = std::max(1, static_cast<int>(std::ceil((area.right() - ox) / k)));
-    const int h = std::max(1, static_cast<int>(std::ceil((area.bottom() - oy) / k)));
-    if (static_cast<qint64>(w) * h > 16LL * 1024 * 1024)
-        return; // absurd sizes (huge transforms) are skipped rather than exhausting memory
+    const std::optional<LayerGeometry> g = layerGeometry(area, sigmaDevice);
+    if (!g)
+        return;
 
     auto& buf = buffers();
-    const bool mask = flatColour.has_value();
-    const int bytesPerLine = w * 4;
-    buf.layer.assign(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(h), 0);
-    QImage layer(buf.layer.data(), w, h, bytesPerLine, QImage::Format_ARGB32_Premultiplied);
-    const QTransform layerTransform =
-        toDevice * QTransform::fromTranslate(-ox, -oy) * QTransform::fromScale(1.0 / k, 1.0 / k);
-    auto paintLayer = [&](const std::function<void(QPainter&)>& f) {
-        QPainter q(&layer);
-        q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        q.setTransform(layerTransform);
-        f(q);
-    };
-    paintLayer(draw);
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the alpha byte of ARGB32 is taken as the fourth");
-    if (mask)
-        blurLayer<1, 4>(buf.layer.data() + 3, w, h, bytesPerLine, sigmaDevice / k, buf.line);
-    else
-        blurLayer<4, 4>(buf.layer.data(), w, h, bytesPerLine, sigmaDevice / k, buf.line);
-    if (mask) {
-        // Only the coverage was blurred: paint it in the flat colour (premultiplied).
-        const QRgb rgb = flatColour->rgb();
-        const std::uint32_t r = qRed(rgb), g = qGreen(rgb), b = qBlue(rgb);
-        auto* px = reinterpret_cast<std::uint32_t*>(buf.layer.data());
-        const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t a = px[i] >> 24;
-            px[i] = (a << 24) | (((r * a + 127) / 255) << 16) | (((g * a + 127) / 255) << 8) | ((b * a + 127) / 255);
-        }
-    }
-    if (after)
-        paintLayer(after);
-    const QImage& result = layer;
+    const int bytesPerLine = g->w * 4;
+    buf.layer.assign(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(g->h), 0);
+    QImage layer(buf.layer.data(), g->w, g->h, bytesPerLine, QImage::Format_ARGB32_Premultiplied);
+    renderLayer(layer, toDevice, *g, sigmaDevice, draw, after, flatColour, buf.line);
+    compositeLayer(p, layer, *g);
+}
 
-    p.save();
-    p.setWorldTransform(QTransform());
-    // A full-size layer lands pixel for pixel: without resampling the raster engine blends it
-    // directly instead of splitting the work over its thread pool and waiting for it.
-    p.setRenderHint(QPainter::SmoothPixmapTransform, k > 1);
-    // Whatever device scale remains after resetting the world transform (high-DPI) is undone.
-    const QTransform base = p.deviceTransform().inverted();
-    p.drawImage(base.mapRect(QRectF(ox, oy, static_cast<double>(w) * k, static_cast<double>(h) * k)), result);
-    p.restore();
+// ---------------------------------------------------------------------------------------------
+// Blur sprites: a glow or soft shadow drawn again exactly as before (the same shape, paint,
+// blur and device transform up to a whole-pixel shift) is composited from the layer rendered
+// the first time, so a pit's glow costs its blur once rather than on every frame.
+
+// A least-recently-used store of rendered layers, bounded by entry count and bytes.
+class SpriteCache
+{
+  public:
+    struct Sprite
+    {
+        QImage layer;
+        LayerGeometry geometry; // relative to the whole-pixel part of the device translation
+    };
+
+    static constexpr std::size_t kMaxEntries = 512;
+    static constexpr qint64 kMaxBytes = 24LL * 1024 * 1024;
+    // Larger layers are blurred on every paint, as before: they are rare, and a few would
+    // crowd out the many small glows.
+    static constexpr qint64 kMaxSpriteBytes = 2LL * 1024 * 1024;
+
+    const Sprite* find(const QByteArray& key)
+    {
+        const auto it = _index.constFind(key);
+        if (it == _index.constEnd())
+            return nullptr;
+        _entries.splice(_entries.begin(), _entries, *it);
+        return &(*it)->second;
+    }
+
+    const Sprite& insert(const QByteArray& key, Sprite sprite)
+    {
+        if (const auto it = _index.constFind(key); it != _index.constEnd())
+            erase(*it);
+        _bytes += sprite.layer.sizeInBytes();
+        _entries.emplace_front(key, std::move(sprite));
+        _index.insert(key, _entries.begin());
+        while (_entries.size() > 1 && (_entries.size() > kMaxEntries || _bytes > kMaxBytes))
+            erase(std::prev(_entries.end()));
+        return _entries.front().second;
+    }
+
+    // A shape seen once is drawn directly: one drawn on every frame with a new size (a ripple
+    // growing) never earns a sprite, so it costs no copy and evicts none of the steady glows.
+    bool seenBefore(const QByteArray& key)
+    {
+        const std::size_t h = qHash(key);
+        if (_seen.contains(h))
+            return true;
+        if (_seen.size() > 8192)
+            _seen.clear();
+        _seen.insert(h);
+        return false;
+    }
+
+    void clear()
+    {
+        _entries.clear();
+        _index.clear();
+        _seen.clear();
+        _bytes = 0;
+    }
+
+    std::size_t size() const { return _entries.size(); }
+    qint64 bytes() const { return _bytes; }
+    bool enabled = true;
+
+  private:
+    using Entries = std::list<std::pair<QByteArray, Sprite>>;
+
+    void erase(Entries::iterator it)
+    {
+        _bytes -= it->second.layer.sizeInBytes();
+        _index.remove(it->first);
+        _entries.erase(it);
+    }
+
+    Entries _entries;
+    QHash<QByteArray, Entries::iterator> _index;
+    QSet<std::size_t> _seen;
+    qint64 _bytes = 0;
+};
+
+SpriteCache& sprites()
+{
+    // Painting happens on the GUI thread only.
+    static SpriteCache cache;
+    return cache;
+}
+
+template <typename T> void appendRaw(QByteArray& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), static_cast<qsizetype>(sizeof value));
+}
+
+void appendColour(QByteArray& key, const QColor& c)
+{
+    appendRaw(key, c.rgba64());
+}
+
+// Appends what a shader paints; false for brushes it cannot describe (textures, patterns).
+bool appendShader(QByteArray& key, const QBrush& brush)
+{
+    const QGradient* g = brush.gradient();
+    if (!g)
+        return false;
+    appendRaw(key, static_cast<int>(g->type()));
+    appendRaw(key, static_cast<int>(g->spread()));
+    appendRaw(key, static_cast<int>(g->coordinateMode()));
+    appendRaw(key, static_cast<int>(g->interpolationMode()));
+    for (const QGradientStop& stop : g->stops()) {
+        appendRaw(key, stop.first);
+        appendColour(key, stop.second);
+    }
+    switch (g->type()) {
+    case QGradient::LinearGradient: {
+        const auto* l = static_cast<const QLinearGradient*>(g);
+        appendRaw(key, l->start());
+        appendRaw(key, l->finalStop());
+        break;
+    }
+    case QGradient::RadialGradient: {
+        const auto* r = static_cast<const QRadialGradient*>(g);
+        appendRaw(key, r->center());
+        appendRaw(key, r->focalPoint());
+        appendRaw(key, r->centerRadius());
+        appendRaw(key, r->focalRadius());
+        break;
+    }
+    case QGradient::ConicalGradient: {
+        const auto* c = static_cast<const QConicalGradient*>(g);
+        appendRaw(key, c->center());
+        appendRaw(key, c->angle());
+        break;
+    }
+    default:
+        return false;
+    }
+    const QTransform t = brush.transform();
+    for (const double v : {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()})
+        appendRaw(key, v);
+    return true;
+}
+
+} // namespace
+
+namespace blur_sprites {
+
+void setEnabled(bool on)
+{
+    sprites().enabled = on;
+}
+
+bool isEnabled()
+{
+    return sprites().enabled;
+}
+
+void clear()
+{
+    sprites().clear();
+}
+
+std::size_t size()
+{
+    return sprites().size();
+}
+
+qint64 bytes()
+{
+    return sprites().bytes();
+}
+
+} // namespace blur_sprites
+
+namespace {
+
+// Draws the blurred layer of a mask-blurred shape from a sprite when it can; false when the
+// caller must draw it directly (first sight, an undescribable shader, a sprite too large).
+bool drawBlurSprite(QPainter& p, const QPainterPath& path, const Paint& paint, const QRectF& bounds,
+                    const std::function<void(QPainter&)>& draw, const std::function<void(QPainter&)>& after,
+                    std::optional<QColor> flat)
+{
+    SpriteCache& cache = sprites();
+    if (!cache.enabled || !p.isActive() || !p.device())
+        return false;
+    const QTransform toDevice = p.deviceTransform();
+    if (toDevice.type() > QTransform::TxRotate || !std::isfinite(toDevice.dx()) ||
+        !std::isfinite(toDevice.dy()))
+        return false;
+    // The picture is the same for every whole-pixel shift of the device transform: the key holds
+    // the rest of it.
+    const double ix = std::floor(toDevice.dx()), iy = std::floor(toDevice.dy());
+    const QTransform local(toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), toDevice.dx() - ix,
+                           toDevice.dy() - iy);
+
+    QByteArray key;
+    key.reserve(256 + path.elementCount() * 20);
+    for (const double v : {local.m11(), local.m12(), local.m21(), local.m22(), local.dx(), local.dy(),
+                           paint.maskBlur->sigma, paint.strokeWidth})
+        appendRaw(key, v);
+    appendRaw(key, static_cast<int>(paint.maskBlur->style));
+    appendRaw(key, static_cast<int>(paint.style));
+    appendRaw(key, static_cast<int>(paint.cap));
+    appendRaw(key, static_cast<int>(paint.join));
+    appendColour(key, paint.color);
+    appendRaw(key, static_cast<int>(paint.shader.has_value()));
+    if (paint.shader && !appendShader(key, *paint.shader))
+        return false;
+    appendRaw(key, static_cast<int>(path.fillRule()));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        appendRaw(key, static_cast<int>(e.type));
+        appendRaw(key, e.x);
+        appendRaw(key, e.y);
+    }
+
+    const SpriteCache::Sprite* sprite = cache.find(key);
+    if (!sprite) {
+        if (!cache.seenBefore(key))
+            return false;
+        const double sigmaDevice = std::max(0.0, paint.maskBlur->sigma) * transformScale(local);
+        const double reach = blurReach(sigmaDevice);
+        const QRectF area = local.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
+        const std::optional<LayerGeometry> g = layerGeometry(area, sigmaDevice);
+        if (!g || static_cast<qint64>(g->w) * g->h * 4 > SpriteCache::kMaxSpriteBytes)
+            return false;
+        QImage layer(g->w, g->h, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        renderLayer(layer, local, *g, sigmaDevice, draw, after, flat, buffers().line);
+        sprite = &cache.insert(key, SpriteCache::Sprite{std::move(layer), *g});
+    }
+    LayerGeometry at = sprite->geometry;
+    at.ox += ix;
+    at.oy += iy;
+    compositeLayer(p, sprite->layer, at);
+    return true;
 }
 
 } // namespace
@@ -721,8 +1011,10 @@ void Canvas::drawShape(const QPainterPath& path, const Paint& paint)
     std::optional<QColor> flat;
     if (!paint.shader)
         flat = paint.color;
-    blurredLayer(_p, paintBounds(path, paint), paint.maskBlur->sigma, [&](QPainter& q) { drawPlain(q, path, paint); },
-                 knockOut, flat);
+    const QRectF bounds = paintBounds(path, paint);
+    const auto draw = [&](QPainter& q) { drawPlain(q, path, paint); };
+    if (!drawBlurSprite(_p, path, paint, bounds, draw, knockOut, flat))
+        blurredLayer(_p, bounds, paint.maskBlur->sigma, draw, knockOut, flat);
     if (solid)
         drawPlain(_p, path, paint);
 }

@@ -205,4 +205,16 @@ private:
 // Used by the canvas for mask blurs and text shadows; available to painters with special needs.
 void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw);
 
+// The canvas's cache of blurred layers: a glow or soft shadow drawn a second time with the same
+// shape, paint, blur and device transform (up to a whole-pixel shift) is composited from the
+// layer rendered then. Bounded: 512 layers, 24 MiB, none above 2 MiB. GUI thread only.
+namespace blur_sprites {
+// Switched off, every blur is computed on every paint (to compare with); on by default.
+void setEnabled(bool on);
+bool isEnabled();
+void clear();
+std::size_t size();
+qint64 bytes();
+} // namespace blur_sprites
+
 } // namespace orvanti

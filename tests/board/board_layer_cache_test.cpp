@@ -42,10 +42,13 @@ QImage paintWith(const BoardPainterInputs& in, QSize imageSize, const Setup& set
     return image;
 }
 
+// Every shape drawn and every blur computed on the spot.
 QImage paintDirect(const BoardPainterInputs& in, QSize imageSize, const Setup& setup, QColor background)
 {
     board_layers::setEnabled(false);
+    blur_sprites::setEnabled(false);
     QImage image = paintWith(in, imageSize, setup, background);
+    blur_sprites::setEnabled(true);
     board_layers::setEnabled(true);
     return image;
 }
@@ -146,6 +149,69 @@ TEST(BoardLayerCache, FollowsThePaintersState)
                       kInvisible);
         }
     }
+}
+
+// One paint in a sequence at a device pixel ratio: the caches keep what earlier paints left.
+struct RatioStep
+{
+    std::string name;
+    double ratio;
+    QSizeF board;
+    std::function<void(BoardPainterInputs&)> change; // applied to the inputs, and kept
+};
+
+QImage paintAtRatio(const BoardPainterInputs& in, QSizeF board, double ratio)
+{
+    QImage image((board * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    BoardPainter(in).paint(p, board);
+    p.end();
+    return image;
+}
+
+// At device pixel ratios 1, 1.5 and 2, with the board resized and a pit's count and highlight
+// changing between paints, each paint from the caches (the board's layers and the blur sprites,
+// drawn twice so that a blur seen again comes from its sprite) equals drawing every shape.
+TEST(BoardLayerCache, CachedPaintsMatchDirectDrawingAtEveryDeviceRatio)
+{
+    board_layers::clear();
+    blur_sprites::clear();
+    BoardPainterInputs in = busy(ThemeVariant::traditional, TokenStyle::choli);
+    const QSizeF wide(1280, 595), narrow(1000, 470);
+    const std::vector<RatioStep> steps = {
+        {"1x", 1, wide, {}},
+        {"2x", 2, wide, {}},
+        {"2x a seed more in pit 4", 2, wide, [](BoardPainterInputs& i) { ++i.pitCounts[4]; }},
+        {"2x highlight to pit 3", 2, wide, [](BoardPainterInputs& i) { i.highlightPit = 3; }},
+        {"1.5x", 1.5, wide, {}},
+        {"1.5x resized", 1.5, narrow, {}},
+        {"1.5x resized, pit 3 emptied", 1.5, narrow, [](BoardPainterInputs& i) { i.pitCounts[3] = 0; }},
+        {"2x resized, capture glow moves", 2, narrow, [](BoardPainterInputs& i) { i.captureTargetPit = 9; }},
+        {"1x back to the first size", 1, wide, {}},
+        {"2x back, highlight on pit 10 again", 2, wide, [](BoardPainterInputs& i) { i.highlightPit = 10; }},
+        {"photo 2x", 2, kPhotoSize,
+         [](BoardPainterInputs& i) {
+             i.themeData = BoardThemeData::of(ThemeVariant::heirloomPhoto, TokenStyle::choli);
+         }},
+        {"photo 1.5x, pit 4 highlighted", 1.5, kPhotoSize, [](BoardPainterInputs& i) { i.highlightPit = 4; }},
+    };
+    for (const RatioStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.change)
+            step.change(in);
+        board_layers::setEnabled(false);
+        blur_sprites::setEnabled(false);
+        const QImage direct = paintAtRatio(in, step.board, step.ratio);
+        board_layers::setEnabled(true);
+        blur_sprites::setEnabled(true);
+        for (int paint = 0; paint < 2; ++paint)
+            EXPECT_LE(maxDifference(paintAtRatio(in, step.board, step.ratio), direct), kInvisible)
+                << "paint " << paint;
+    }
+    EXPECT_GT(blur_sprites::size(), 0u) << "glows seen twice come from sprites";
+    EXPECT_LE(blur_sprites::bytes(), 24LL * 1024 * 1024);
 }
 
 void paintAt(const BoardPainterInputs& in, QSizeF size)

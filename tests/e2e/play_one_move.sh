@@ -8,7 +8,12 @@
 # board's focus ring, Right and Enter sow pit 2.
 #
 # usage: play_one_move.sh ORVANTI_BINARY GALLERY_BINARY [keys]
+# Prints the CPU share of the first move's playback too, and with ORVANTI_E2E_QT_SCALE=2 plays on
+# a high-density screen: a 2560x1440 display with the game at QT_SCALE_FACTOR=2.
+#
 # env:   ORVANTI_E2E_IDLE_SECONDS  length of each idle span measured (default 5; 0 skips both)
+#        ORVANTI_E2E_QT_SCALE      whole device pixel ratio of the game (default 1)
+#        ORVANTI_E2E_PLAY_SECONDS  span of the playback whose CPU is reported (default 8; 0 skips)
 #        ORVANTI_E2E_KEEP          directory to copy the screenshots and logs into (optional)
 #        ORVANTI_E2E_TIME_SCALE    whole factor on every bounded wait (default 1; a sanitized build
 #                                  paints and searches several times slower)
@@ -20,7 +25,10 @@ GAME=${1:-}
 GALLERY=${2:-}
 MODE=${3:-mouse}
 IDLE_SECONDS=${ORVANTI_E2E_IDLE_SECONDS:-5}
+PLAY_SECONDS=${ORVANTI_E2E_PLAY_SECONDS:-8}
 SCALE=${ORVANTI_E2E_TIME_SCALE:-1}
+QT_SCALE=${ORVANTI_E2E_QT_SCALE:-1}
+[[ "$QT_SCALE" =~ ^[1-4]$ ]] || { echo "ORVANTI_E2E_QT_SCALE must be 1 to 4" >&2; exit 1; }
 TITLE="Orvanti - Digital Heritage Board Game"
 
 if [[ -z "$GAME" || -z "$GALLERY" || ! -x "$GAME" || ! -x "$GALLERY" ]]; then
@@ -61,12 +69,13 @@ fail() {
 }
 
 # ---- 1. A virtual display on a free number -------------------------------------------------------
-start_xvfb 90 140 1280x720 || fail "could not start Xvfb on any display from :90 to :139"
-check "Xvfb runs on $DISPLAY (1280x720x24)"
+start_xvfb 90 140 $((1280 * QT_SCALE))x$((720 * QT_SCALE)) ||
+    fail "could not start Xvfb on any display from :90 to :139"
+check "Xvfb runs on $DISPLAY ($((1280 * QT_SCALE))x$((720 * QT_SCALE))x24)"
 
 # ---- 2. The real game -----------------------------------------------------------------------------
 mkdir -m 700 "$WORK/xdg"
-XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=xcb "$GAME" >"$WORK/game.log" 2>&1 &
+XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$QT_SCALE "$GAME" >"$WORK/game.log" 2>&1 &
 GAME_PID=$!
 
 WID=$(timeout $((30 * SCALE)) xdotool search --sync --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n 1)
@@ -82,12 +91,14 @@ WIN_H=$HEIGHT
 ((WIN_W >= 640 && WIN_H >= 360)) || fail "window is only ${WIN_W}x${WIN_H}"
 check "window geometry ${WIN_W}x${WIN_H} at ${WIN_X},${WIN_Y}"
 
-# Pit centres of the same layout, computed by the screen itself offscreen.
+# Pit centres of the same layout, computed by the screen itself offscreen (in logical pixels, so
+# scaled to the display's).
 declare -a PX PY
 while read -r pit x y; do
-    PX[$pit]=$x
-    PY[$pit]=$y
-done < <(XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=offscreen timeout 60 "$GALLERY" --pit-centres "${WIN_W}x${WIN_H}")
+    PX[$pit]=$((x * QT_SCALE))
+    PY[$pit]=$((y * QT_SCALE))
+done < <(XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=offscreen timeout 60 "$GALLERY" --pit-centres \
+    "$((WIN_W / QT_SCALE))x$((WIN_H / QT_SCALE))")
 [[ ${#PX[@]} -eq 14 ]] || fail "gallery --pit-centres gave ${#PX[@]} pits instead of 14"
 
 # The two rows as screen rectangles: player 1's row (pits 0-6, below) and player 2's (7-13, above).
@@ -208,6 +219,19 @@ else
     check "clicked pit $PIT at window position ${PX[PIT]},${PY[PIT]}"
 fi
 
+# The playback's cost: the game's CPU over the first PLAY_SECONDS after the tap (an opening move
+# plays for some 21 s, so the span lies within it). A figure to report beside the 1x one, not a
+# check: speed is measured by the benchmarks.
+if ((PLAY_SECONDS > 0)); then
+    TAP_TICKS=$(cpu_ticks) || fail "could not read the game's CPU time"
+    TAP_MS=$(now_ms)
+    sleep "$PLAY_SECONDS"
+    PLAY_TICKS=$(cpu_ticks) || fail "could not read the game's CPU time"
+    PLAY_CPU=$(((PLAY_TICKS - TAP_TICKS) * 1000 / $(getconf CLK_TCK)))
+    PLAY_WALL=$(($(now_ms) - TAP_MS))
+    echo "playback of the first move at ${QT_SCALE}x (${WIN_W}x${WIN_H}): $PLAY_CPU ms CPU over $PLAY_WALL ms" \
+        "wall ($(awk -v c="$PLAY_CPU" -v w="$PLAY_WALL" 'BEGIN { printf "%.1f", 100 * c / w }') % of one core)"
+fi
 wait_changed "$START" "$LOWER_ROW" 50 $((8000 * SCALE)) >/dev/null ||
     fail "player 1's row did not change within $((8 * SCALE)) s of the tap"
 check "player 1's row changed after the tap"

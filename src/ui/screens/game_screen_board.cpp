@@ -273,30 +273,74 @@ void BoardView::refresh()
     _syncRing();
     _announceCounts();
     BoardPainterInputs inputs = _inputs();
-    const bool badgeChanged = _shownSeedsInHand != _controller.seedsInHand();
-    if (_painter && !badgeChanged) {
-        if (!BoardPainter(inputs).shouldRepaint(*_painter))
-            return;
-        // Only the spin or the hint's pulse moved: they animate the marks of the highlighted, the
-        // manual target and the hinted pit alone, so only their surroundings are redrawn.
-        BoardPainterInputs sameFrame = inputs;
-        sameFrame.spinValue = _painter->inputs().spinValue;
-        sameFrame.hintPulse = _painter->inputs().hintPulse;
-        if (!BoardPainter(sameFrame).shouldRepaint(*_painter)) {
-            QRegion dirty;
-            for (const auto pit : {inputs.highlightPit, inputs.manualTargetPit, inputs.hintPit}) {
-                if (pit && *pit >= 0 && *pit < 14)
-                    dirty += _markRect(*pit);
-            }
-            _painter.emplace(std::move(inputs));
-            if (!dirty.isEmpty())
-                update(dirty);
-            return;
-        }
+    const int inHand = _controller.seedsInHand();
+    std::optional<QRegion> dirty;
+    if (_painter && !_boardRect.isEmpty())
+        dirty = _changedRegion(_painter->inputs(), inputs);
+    if (dirty && inHand != _shownSeedsInHand) {
+        *dirty += _inHandBadgeDirtyRect(_shownSeedsInHand);
+        *dirty += _inHandBadgeDirtyRect(inHand);
     }
+    _shownSeedsInHand = inHand;
+    if (dirty && dirty->isEmpty())
+        return; // nothing drawn differs: the painter shown stays
     _painter.emplace(std::move(inputs));
-    _shownSeedsInHand = _controller.seedsInHand();
-    update();
+    // A playback step changes a pit or two, a basin and a mark: only they are repainted (Qt clips
+    // the paint to the region), the rest of the board stays as it is on screen.
+    if (dirty)
+        update(*dirty);
+    else
+        update();
+}
+
+std::optional<QRegion> BoardView::_changedRegion(const BoardPainterInputs& a,
+                                                 const BoardPainterInputs& b) const
+{
+    if (!a.themeData.hasSameLook(b.themeData) || a.rubbishPits != b.rubbishPits)
+        return std::nullopt;
+    QRegion dirty;
+    auto addPit = [&](std::optional<int> pit) {
+        if (pit && *pit >= 0 && *pit < 14)
+            dirty += _markRect(*pit);
+    };
+    for (int pit = 0; pit < 14; ++pit) {
+        if (a.pitCounts[static_cast<std::size_t>(pit)] != b.pitCounts[static_cast<std::size_t>(pit)])
+            addPit(pit);
+    }
+    for (int store = 0; store < 2; ++store) {
+        if (a.storeCounts[static_cast<std::size_t>(store)] != b.storeCounts[static_cast<std::size_t>(store)])
+            dirty += _storeRect(store);
+    }
+    // Marks: the highlighted pit (ripple, wheel, glow ring and its badge), the capture target,
+    // the manual target and the hint. Whatever moves one of them redraws where each was and is.
+    const bool marksMoved = a.highlightPit != b.highlightPit || a.captureTargetPit != b.captureTargetPit ||
+                            a.manualTargetPit != b.manualTargetPit || a.manualAction != b.manualAction ||
+                            a.hintPit != b.hintPit || a.currentStepType != b.currentStepType ||
+                            a.isPasuClaimActive != b.isPasuClaimActive || a.currentPlayer != b.currentPlayer;
+    if (marksMoved) {
+        for (const BoardPainterInputs* in : {&a, &b}) {
+            addPit(in->highlightPit);
+            addPit(in->captureTargetPit);
+            addPit(in->manualTargetPit);
+            addPit(in->hintPit);
+        }
+    } else {
+        // The spin animates the highlighted pit's ripple or wheel and the manual target; the
+        // pulse the hint ring.
+        if (a.spinValue != b.spinValue) {
+            addPit(b.highlightPit);
+            addPit(b.manualTargetPit);
+        }
+        if (b.hintPit && a.hintPulse != b.hintPulse)
+            addPit(b.hintPit);
+    }
+    // While the board waits for a tap the mover's sowable pits wear a faint ring.
+    if ((a.isInteractive != b.isInteractive || (a.currentPlayer != b.currentPlayer && b.isInteractive)) &&
+        !b.themeData.isPhotoBoard()) {
+        for (int pit = 0; pit < 14; ++pit)
+            addPit(pit);
+    }
+    return dirty;
 }
 
 QRect BoardView::_markRect(int pit) const
@@ -308,9 +352,31 @@ QRect BoardView::_markRect(int pit) const
     return QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
 }
 
+QRect BoardView::_storeRect(int store) const
+{
+    const PlayerIndex player = store == 0 ? PlayerIndex::player1 : PlayerIndex::player2;
+    // The seeds' picture reaches 16 beyond the basin.
+    return BoardLayoutHelper::getStoreRect(player, boardSize(), _theme)
+        .translated(kMargin, kMargin)
+        .adjusted(-20, -20, 20, 20)
+        .toAlignedRect();
+}
+
+QRect BoardView::_inHandBadgeDirtyRect(int seeds) const
+{
+    if (seeds <= 0)
+        return {};
+    // The shadow's blur (4) reaches 3 sigma and two pixels beyond the pill.
+    return _inHandBadgeRect(seeds).translated(kMargin, kMargin).adjusted(-16, -16, 16, 16).toAlignedRect();
+}
+
 QRectF BoardView::inHandBadgeRect() const
 {
-    const int n = _controller.seedsInHand();
+    return _inHandBadgeRect(_controller.seedsInHand());
+}
+
+QRectF BoardView::_inHandBadgeRect(int n) const
+{
     const double fs = _compact ? 10.5 : 13;
     const TextStyle ts = textStyle(Qt::white, fs, QFont::Bold);
     const QSizeF s = measureText(QStringLiteral("In Hand: %1").arg(n), ts);
@@ -325,7 +391,9 @@ void BoardView::_paintPhotoFrame(QPainter& p, const QRectF& board)
 {
     // A deep dark drop shadow with a faint gold halo, rendered once per size.
     const qreal dpr = devicePixelRatioF();
-    if (_frameShadow.isNull()) {
+    // Rendered at the device's resolution: a window moved to a screen of another density
+    // renders it anew.
+    if (_frameShadow.isNull() || _frameShadow.devicePixelRatio() != dpr) {
         _frameShadow = QPixmap(size() * dpr);
         _frameShadow.setDevicePixelRatio(dpr);
         _frameShadow.fill(Qt::transparent);

@@ -255,6 +255,16 @@ private:
     void _announceFocus();
     void _announceCounts();
     QRect _markRect(int pit) const;
+    // A basin with its seeds and badge (0: player 1's, 1: player 2's), in the widget's coordinates.
+    QRect _storeRect(int store) const;
+    // The in-hand badge for `seeds` with its shadow's reach, in the widget's coordinates; empty
+    // for none.
+    QRect _inHandBadgeDirtyRect(int seeds) const;
+    // What differs on screen between two sets of inputs; nullopt when everything may (a new
+    // look, other rubbish pits).
+    std::optional<QRegion> _changedRegion(const BoardPainterInputs& before,
+                                          const BoardPainterInputs& after) const;
+    QRectF _inHandBadgeRect(int seeds) const; // in board coordinates
     void _paintPhotoFrame(QPainter& p, const QRectF& board);
     void _paintInHandBadge(QPainter& p, const QRectF& board);
     std::optional<int> _pitAt(QPointF position) const;

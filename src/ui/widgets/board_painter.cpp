@@ -2,6 +2,8 @@
 
 #include "ui/widgets/board_painter_geometry.h"
 
+#include <QPaintEngine>
+#include <QRegion>
 #include <QString>
 
 #include <algorithm>
@@ -56,16 +58,29 @@ void BoardPainter::paint(QPainter& painter, QSizeF size) const
                              [&](Canvas& c) { _drawStaticSurface(c, size, isPhoto); }))
         _drawStaticSurface(canvas, size, isPhoto);
 
-    _drawStoreBasin(canvas, _in.storeCounts[1], isPhoto, true,
-                    BoardLayoutHelper::getLeftStoreRect(size, theme));
-    _drawStoreBasin(canvas, _in.storeCounts[0], isPhoto, false,
-                    BoardLayoutHelper::getRightStoreRect(size, theme));
+    // A widget's partial repaint clips the paint to the changed regions (on the device): parts
+    // wholly outside them are skipped, which leaves the same pixels.
+    const QRegion deviceClip = painter.paintEngine() ? painter.paintEngine()->systemClip() : QRegion();
+    const QTransform toDevice = painter.deviceTransform();
+    auto shows = [&](const QRectF& local) {
+        return deviceClip.isEmpty() || deviceClip.intersects(toDevice.mapRect(local).toAlignedRect());
+    };
+
+    const QRectF leftStore = BoardLayoutHelper::getLeftStoreRect(size, theme);
+    const QRectF rightStore = BoardLayoutHelper::getRightStoreRect(size, theme);
+    if (shows(leftStore.adjusted(-20, -20, 20, 20)))
+        _drawStoreBasin(canvas, _in.storeCounts[1], isPhoto, true, leftStore);
+    if (shows(rightStore.adjusted(-20, -20, 20, 20)))
+        _drawStoreBasin(canvas, _in.storeCounts[0], isPhoto, false, rightStore);
 
     const double r = BoardLayoutHelper::getPitRadius(size, theme);
+    // A pit's marks (the wheel's sparks, the ripple's rings, glows) stay within 2 r + 24 of it.
+    const double pitReach = 2 * r + 26;
     for (int c = 0; c < 7; ++c) {
         for (const int pit : {13 - c, c}) {
-            _drawSinglePit(canvas, BoardLayoutHelper::getPitCenterOffset(pit, size, theme),
-                           _in.pitCounts[pit], isPhoto, pit, r);
+            const QPointF centre = BoardLayoutHelper::getPitCenterOffset(pit, size, theme);
+            if (shows(squareAround(centre, pitReach)))
+                _drawSinglePit(canvas, centre, _in.pitCounts[pit], isPhoto, pit, r);
         }
     }
 }

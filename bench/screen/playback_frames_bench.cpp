@@ -1,0 +1,146 @@
+// The frames a player's screen paints while a move plays back, measured through the real game
+// screen: a move is played on injected time, one 16 ms frame after another, and every paint
+// event Qt delivers for the regions the widgets invalidated is timed as it is handled (with Qt's
+// own clip of the dirty region). A frame is the sum of the paints between two frames.
+//
+// The device pixel ratio is the process's: run it with QT_SCALE_FACTOR=1, 1.5 and 2 (the label
+// shows it). The window is 1280 x 720 logical pixels (2560 x 1440 at ratio 2).
+//
+// Counters: drop_* for frames in which a seed lands (a pit or store count changes), other_* for
+// the rest (the spinning wheel, glows, dances), median_ms and worst_ms over all.
+// With ORVANTI_BENCH_PAINTS set, every paint event (widget, region, CPU) and frame is printed.
+#include "common/frame_stats.h"
+#include "engine/models/board_state.h"
+#include "platform/animation.h"
+#include "platform/scheduler.h"
+#include "ui/controllers/game_controller.h"
+#include "ui/screens/game_screen.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPaintEvent>
+
+#include <cstdio>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+using namespace orvanti;
+
+QApplication& application()
+{
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "bench_screen";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// Handles every paint event itself, timing it.
+class PaintTimer : public QObject
+{
+  public:
+    // Wall and process CPU milliseconds spent painting since the last call.
+    std::pair<double, double> take() { return {std::exchange(_wall, 0.0), std::exchange(_cpu, 0.0)}; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || _inside)
+            return false;
+        _inside = true;
+        const double wall = bench::wallMs(), cpu = bench::processCpuMs();
+        static_cast<QObject*>(watched)->event(event);
+        _wall += bench::wallMs() - wall;
+        _cpu += bench::processCpuMs() - cpu;
+        if (qEnvironmentVariableIsSet("ORVANTI_BENCH_PAINTS")) {
+            const QRect r = static_cast<QPaintEvent*>(event)->region().boundingRect();
+            fprintf(stderr, "  %s %s %dx%d+%d+%d rects=%d cpu=%.2f\n", watched->metaObject()->className(),
+                    qPrintable(watched->objectName()), r.width(), r.height(), r.x(), r.y(),
+                    static_cast<QPaintEvent*>(event)->region().rectCount(), bench::processCpuMs() - cpu);
+        }
+        _inside = false;
+        return true;
+    }
+
+  private:
+    double _wall = 0;
+    double _cpu = 0;
+    bool _inside = false;
+};
+
+void playbackFrames(benchmark::State& state, ThemeVariant variant)
+{
+    QApplication& app = application();
+    auto scheduler = std::make_shared<FakeScheduler>();
+    FakeFrameClock clock;
+    GameScreen screen(scheduler, &clock);
+    screen.resize(1280, 720);
+    screen.show();
+    GameController& ctl = screen.controller();
+    ctl.setGameMode(GameMode::passAndPlay);
+    ctl.setTheme(variant, TokenStyle::choli);
+    QCoreApplication::processEvents();
+
+    PaintTimer timer;
+    app.installEventFilter(&timer);
+    bench::FrameStats drops, others, all;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BoardState::Pits pits{};
+        pits.fill(5);
+        ctl.loadStateForTesting(BoardState(pits, BoardState::Stores{0, 0}, PlayerIndex::player1, {},
+                                           GameConfig{}, 1, false, std::nullopt));
+        ctl.notifyListeners();
+        QCoreApplication::processEvents();
+        timer.take();
+        state.ResumeTiming();
+
+        ctl.onPitTapped(3);
+        for (int frame = 0; frame < 5000 && (frame == 0 || ctl.isAnimating()); ++frame) {
+            const auto pitsBefore = ctl.visualPits();
+            const auto storesBefore = ctl.visualStores();
+            scheduler->advance(16);
+            clock.tick(16);
+            QCoreApplication::processEvents();
+            const auto [wall, cpu] = timer.take();
+            if (wall == 0)
+                continue; // nothing was painted
+            all.add(wall, cpu);
+            if (qEnvironmentVariableIsSet("ORVANTI_BENCH_PAINTS"))
+                fprintf(stderr, "frame %d %s cpu=%.2f\n", frame,
+                        ctl.visualPits() != pitsBefore || ctl.visualStores() != storesBefore ? "drop"
+                                                                                             : "other",
+                        cpu);
+            (ctl.visualPits() != pitsBefore || ctl.visualStores() != storesBefore ? drops : others)
+                .add(wall, cpu);
+        }
+    }
+    app.removeEventFilter(&timer);
+    scheduler->runUntilIdle();
+    state.SetLabel("ratio " + std::to_string(screen.devicePixelRatioF()).substr(0, 4));
+    state.counters["frames"] = static_cast<double>(all.count());
+    all.report(state);
+    drops.report(state, "drop_");
+    others.report(state, "other_");
+}
+
+void BM_PlaybackFramesPhoto(benchmark::State& state)
+{
+    playbackFrames(state, ThemeVariant::heirloomPhoto);
+}
+void BM_PlaybackFramesDrawn(benchmark::State& state)
+{
+    playbackFrames(state, ThemeVariant::traditional);
+}
+BENCHMARK(BM_PlaybackFramesPhoto)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaybackFramesDrawn)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace

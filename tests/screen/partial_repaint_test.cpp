@@ -1,0 +1,146 @@
+// The board view repaints only the regions a playback step changes. What the window shows after
+// those partial repaints (the window's backing store, as the screen shows it) must be what a
+// full repaint shows: a region drawn too small leaves a stale glow or count behind.
+#include "engine/models/board_state.h"
+#include "platform/animation.h"
+#include "platform/scheduler.h"
+#include "ui/controllers/game_controller.h"
+#include "ui/screens/game_screen.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace orvanti {
+namespace {
+
+struct Difference
+{
+    int worst = 0;
+    QPoint at;
+};
+
+Difference compare(const QImage& a, const QImage& b)
+{
+    Difference d;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const int diff =
+                std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                          std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+            if (diff > d.worst)
+                d = {diff, QPoint(x, y)};
+        }
+    }
+    return d;
+}
+
+class PartialRepaintTest : public ::testing::TestWithParam<ThemeVariant>
+{
+  protected:
+    void SetUp() override
+    {
+        screen = std::make_unique<GameScreen>(scheduler, &frames);
+        screen->resize(1280, 720);
+        screen->show();
+        ctl().setGameMode(GameMode::passAndPlay);
+        ctl().setTheme(GetParam(), TokenStyle::choli);
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        screen.reset();
+        scheduler->runUntilIdle();
+    }
+
+    GameController& ctl() { return screen->controller(); }
+
+    // What the window shows now: its backing store, with only the regions invalidated so far
+    // repainted.
+    QImage shown()
+    {
+        QCoreApplication::processEvents();
+        return screen->windowHandle()
+            ->screen()
+            ->grabWindow(screen->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The same window repainted whole.
+    QImage repaintedWhole()
+    {
+        screen->repaint();
+        return shown();
+    }
+
+    std::shared_ptr<FakeScheduler> scheduler = std::make_shared<FakeScheduler>();
+    FakeFrameClock frames;
+    std::unique_ptr<GameScreen> screen;
+};
+
+// Every frame of a move with laps, captures and the highlight walking from pit to pit: after each
+// frame that changed a count, the partially repainted window equals the whole repaint.
+TEST_P(PartialRepaintTest, PlaybackStepsLeaveTheSamePictureAsAFullRepaint)
+{
+    // Pit 3's seeds run past a near-empty pit (a capture) and into player 2's row and store.
+    ctl().loadStateForTesting(BoardState(BoardState::Pits{4, 4, 4, 6, 4, 1, 0, 4, 4, 4, 4, 4, 4, 4},
+                                         BoardState::Stores{0, 0}, PlayerIndex::player1, {}, GameConfig{}, 1,
+                                         false, std::nullopt));
+    ctl().notifyListeners();
+    ASSERT_EQ(compare(shown(), repaintedWhole()).worst, 0) << "the grab shows the window as painted";
+
+    ctl().onPitTapped(3);
+    int compared = 0;
+    for (int frame = 0; frame < 3000 && (frame == 0 || ctl().isAnimating()); ++frame) {
+        const auto pits = ctl().visualPits();
+        const auto stores = ctl().visualStores();
+        const auto highlight = ctl().highlightPit();
+        scheduler->advance(16);
+        frames.tick(16);
+        QCoreApplication::processEvents();
+        if (ctl().visualPits() == pits && ctl().visualStores() == stores && ctl().highlightPit() == highlight)
+            continue;
+        // A few more frames of the wheel and ripple first, so that marks move over what the step
+        // left behind.
+        for (int i = 0; i < 3; ++i) {
+            scheduler->advance(16);
+            frames.tick(16);
+        }
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const QImage partial = shown();
+        const Difference d = compare(partial, repaintedWhole());
+        EXPECT_LE(d.worst, 3) << "at " << d.at.x() << ", " << d.at.y();
+        if (d.worst > 3) {
+            partial.save(QStringLiteral("partial_repaint_failure.png"));
+            break;
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 5) << "the move had steps to compare";
+    EXPECT_FALSE(ctl().isAnimating());
+    // The move's end (the turn passing, the board waiting for a tap) is a step too.
+    const Difference end = compare(shown(), repaintedWhole());
+    EXPECT_LE(end.worst, 3) << "at " << end.at.x() << ", " << end.at.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, PartialRepaintTest,
+                         ::testing::Values(ThemeVariant::heirloomPhoto, ThemeVariant::traditional),
+                         [](const ::testing::TestParamInfo<ThemeVariant>& info) {
+                             return info.param == ThemeVariant::heirloomPhoto ? std::string("photo")
+                                                                              : std::string("drawn");
+                         });
+
+} // namespace
+} // namespace orvanti
