@@ -7,7 +7,7 @@
 // ones drop the cached layers before every paint, as on the first frame after a resize or a
 // change of skin.
 #include "common/frame_stats.h"
-#include "ui/widgets/board_painter.h"
+#include "ui/widgets/board_painter/board_painter.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,5 +1,5 @@
 #include "common/frame_stats.h"
-#include "ui/widgets/miniature_dancer_overlay.h"
+#include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
 #include <QGuiApplication>
 #include <QImage>

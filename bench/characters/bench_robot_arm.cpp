@@ -3,8 +3,8 @@
 // and 2 (the last argument × 100).
 #include "common/frame_stats.h"
 #include "ui/theme/game_theme.h"
-#include "ui/widgets/ai_attitude_mascot.h"
-#include "ui/widgets/robot_arm_overlay.h"
+#include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
+#include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "ui/widgets/dancer_figures.h"
+#include "ui/widgets/miniature_dancer_overlay/dancer_figures.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "platform/animation.h"
-#include "ui/widgets/board_painter_geometry.h"
-#include "ui/widgets/miniature_dancer_overlay.h"
+#include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
 #include <QImage>
 #include <QPainter>

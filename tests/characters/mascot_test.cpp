@@ -1,6 +1,6 @@
 #include "platform/animation.h"
 #include "platform/canvas.h"
-#include "ui/widgets/ai_attitude_mascot.h"
+#include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,8 +2,8 @@
 #include "platform/haptics.h"
 #include "platform/method_channel.h"
 #include "ui/services/audio_service.h"
-#include "ui/widgets/board_painter_geometry.h"
-#include "ui/widgets/robot_arm_overlay.h"
+#include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
 #include <QCoreApplication>
 #include <QImage>

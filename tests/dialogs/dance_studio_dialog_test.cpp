@@ -1,7 +1,7 @@
 // The dance studio: its tiles, loop texts and the celebrations it raises.
 #include "dialog_test_support.h"
 
-#include "ui/widgets/dance_studio_dialog.h"
+#include "ui/widgets/dance_studio_dialog/dance_studio_dialog.h"
 
 #include <QFontMetricsF>
 #include <QImage>

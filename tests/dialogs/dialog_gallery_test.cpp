@@ -4,9 +4,9 @@
 // it), and scrolling reaches the first and the last element of the list.
 #include "dialog_test_support.h"
 
-#include "ui/widgets/dance_studio_dialog.h"
-#include "ui/widgets/settings_dialog.h"
-#include "ui/widgets/tutorial_dialog.h"
+#include "ui/widgets/dance_studio_dialog/dance_studio_dialog.h"
+#include "ui/widgets/settings_dialog/settings_dialog.h"
+#include "ui/widgets/tutorial_dialog/tutorial_dialog.h"
 
 #include <QDir>
 #include <QImage>

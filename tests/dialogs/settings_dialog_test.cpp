@@ -6,7 +6,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/radio_row.h"
 #include "ui/kit/switch_row.h"
-#include "ui/widgets/settings_dialog.h"
+#include "ui/widgets/settings_dialog/settings_dialog.h"
 
 #include <QLabel>
 #include <QScrollArea>

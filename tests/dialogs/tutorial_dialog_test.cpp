@@ -1,7 +1,7 @@
 // The rules and lore: its closing paths, its layout on a low window and its line breaks.
 #include "dialog_test_support.h"
 
-#include "ui/widgets/tutorial_dialog.h"
+#include "ui/widgets/tutorial_dialog/tutorial_dialog.h"
 
 #include <QLabel>
 #include <QScrollArea>

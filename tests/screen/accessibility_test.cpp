@@ -8,7 +8,7 @@
 #include "ui/kit/radio_row.h"
 #include "ui/kit/switch_row.h"
 #include "ui/screens/game_screen.h"
-#include "ui/screens/game_screen_regions.h"
+#include "ui/screens/top_bar.h"
 #include "ui/services/audio_service.h"
 #include "ui/services/audio_service_native.h"
 

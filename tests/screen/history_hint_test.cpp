@@ -4,11 +4,11 @@
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/modal_overlay.h"
 #include "ui/screens/game_screen.h"
-#include "ui/screens/game_screen_regions.h"
+#include "ui/screens/top_bar.h"
 #include "ui/services/audio_service.h"
-#include "ui/widgets/board_painter.h"
-#include "ui/widgets/board_painter_geometry.h"
-#include "ui/widgets/tutorial_dialog.h"
+#include "ui/widgets/board_painter/board_painter.h"
+#include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/tutorial_dialog/tutorial_dialog.h"
 
 #include <QApplication>
 #include <QImage>

@@ -4,10 +4,10 @@
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/modal_overlay.h"
 #include "ui/screens/game_screen.h"
-#include "ui/screens/game_screen_regions.h"
+#include "ui/screens/board_view.h"
 #include "ui/services/audio_service.h"
 #include "ui/services/audio_service_native.h"
-#include "ui/widgets/miniature_dancer_overlay.h"
+#include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
 #include <QApplication>
 #include <QImage>

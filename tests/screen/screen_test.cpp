@@ -4,13 +4,14 @@
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/modal_overlay.h"
 #include "ui/screens/game_screen.h"
-#include "ui/screens/game_screen_regions.h"
+#include "ui/screens/top_bar.h"
+#include "ui/screens/player_panel.h"
 #include "ui/services/audio_service.h"
 #include "ui/services/audio_service_native.h"
-#include "ui/widgets/ai_attitude_mascot.h"
-#include "ui/widgets/board_painter_geometry.h"
-#include "ui/widgets/dance_studio_dialog.h"
-#include "ui/widgets/miniature_dancer_overlay.h"
+#include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
+#include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/dance_studio_dialog/dance_studio_dialog.h"
+#include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/screens/game_screen.h"
-#include "ui/screens/game_screen_regions.h"
-#include "ui/widgets/board_painter_geometry.h"
-#include "ui/widgets/robot_arm_overlay.h"
+#include "ui/screens/board_view.h"
+#include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "ui/widgets/board_painter_geometry.h"
+#include "ui/theme/board_layout_helper.h"
 
 #include <gtest/gtest.h>
 

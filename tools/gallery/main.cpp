@@ -13,10 +13,10 @@
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/modal_overlay.h"
 #include "ui/screens/game_screen.h"
-#include "ui/screens/game_screen_regions.h"
-#include "ui/widgets/dance_studio_dialog.h"
-#include "ui/widgets/settings_dialog.h"
-#include "ui/widgets/tutorial_dialog.h"
+
+#include "ui/widgets/dance_studio_dialog/dance_studio_dialog.h"
+#include "ui/widgets/settings_dialog/settings_dialog.h"
+#include "ui/widgets/tutorial_dialog/tutorial_dialog.h"
 
 #include <QApplication>
 #include <QScrollArea>

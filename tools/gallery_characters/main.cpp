@@ -1,7 +1,7 @@
 #include "platform/canvas.h"
-#include "ui/widgets/board_painter_geometry.h"
-#include "ui/widgets/dancer_figures.h"
-#include "ui/widgets/miniature_dancer_overlay.h"
+#include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/miniature_dancer_overlay/dancer_figures.h"
+#include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -5,12 +5,16 @@
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/modal_overlay.h"
+#include "ui/screens/board_view.h"
+#include "ui/screens/bottom_bar.h"
 #include "ui/screens/game_screen_accessibility.h"
-#include "ui/screens/game_screen_regions.h"
+#include "ui/screens/player2_region.h"
+#include "ui/screens/player_side_bar.h"
+#include "ui/screens/top_bar.h"
 #include "ui/services/audio_service.h"
-#include "ui/widgets/board_painter_geometry.h"
-#include "ui/widgets/miniature_dancer_overlay.h"
-#include "ui/widgets/robot_arm_overlay.h"
+#include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
+#include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -33,8 +37,7 @@ constexpr int kHintPulseMs = 1000;
 
 // Overlays report their end from inside their own callbacks, and the controller's notification
 // then removes them: so they are hidden at once and deleted once control has left them.
-template <typename T>
-void retire(QPointer<T>& overlay)
+template <typename T> void retire(QPointer<T>& overlay)
 {
     if (!overlay)
         return;
@@ -307,9 +310,9 @@ void GameScreen::_syncOverlays()
         };
         if (!same) {
             retire(_dancerOverlay);
-            _dancerOverlay = new MiniatureDancerOverlay(*celebration, QSizeF(board.size()), _theme,
-                                                        c.celebrationSpeed(), c.figurineScaleFactor(),
-                                                        onComplete, this, _clock);
+            _dancerOverlay =
+                new MiniatureDancerOverlay(*celebration, QSizeF(board.size()), _theme, c.celebrationSpeed(),
+                                           c.figurineScaleFactor(), onComplete, this, _clock);
             _dancerOverlay->setGeometry(board);
             _dancerOverlay->show();
         } else {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/theme/game_theme.h"
-#include "ui/widgets/miniature_dancer_overlay.h"
-#include "ui/widgets/robot_arm_overlay.h"
+#include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
+#include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -61,7 +61,7 @@ class GameScreen : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     // scheduler/clock: injected time for tests and the gallery (nullptr: the real ones).
     explicit GameScreen(std::shared_ptr<Scheduler> scheduler = nullptr, FrameClock* clock = nullptr,
                         QWidget* parent = nullptr);
@@ -82,12 +82,12 @@ public:
     // Window-relative centre of a pit on the current layout (for tests and tools).
     QPoint pitCentreInWindow(int pit) const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void _onControllerUpdate();
     void _rebuildWholeScreen();
     void _relayout();

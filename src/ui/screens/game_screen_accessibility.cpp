@@ -6,8 +6,10 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/radio_row.h"
 #include "ui/kit/switch_row.h"
-#include "ui/screens/game_screen_regions.h"
-#include "ui/widgets/board_painter_geometry.h"
+#include "ui/screens/board_view.h"
+#include "ui/screens/bottom_bar.h"
+#include "ui/screens/player_panel.h"
+#include "ui/theme/board_layout_helper.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -229,7 +231,8 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     if (auto* row = qobject_cast<kit::RadioRow*>(object))
         return new DialogOptionAccessible(row, QAccessible::RadioButton, [row] { return row->isSelected(); });
     if (auto* chip = qobject_cast<kit::ChipButton*>(object))
-        return new DialogOptionAccessible(chip, QAccessible::RadioButton, [chip] { return chip->isSelected(); });
+        return new DialogOptionAccessible(chip, QAccessible::RadioButton,
+                                          [chip] { return chip->isSelected(); });
     if (auto* row = qobject_cast<kit::SwitchRow*>(object))
         return new DialogOptionAccessible(row, QAccessible::CheckBox, [row] { return row->isOn(); });
     if (auto* view = qobject_cast<BoardView*>(object))

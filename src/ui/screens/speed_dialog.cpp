@@ -10,7 +10,6 @@
 #include "ui/kit/painting.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/slider_style.h"
-#include "ui/screens/game_screen_regions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,0 +1,506 @@
+#include "ui/screens/board_view.h"
+#include "platform/assets.h"
+#include "platform/canvas.h"
+#include "ui/controllers/game_controller.h"
+#include "ui/screens/game_screen_accessibility.h"
+#include "ui/theme/board_layout_helper.h"
+
+#include <QAccessible>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace orvanti {
+
+using namespace kit;
+
+BoardView::BoardView(GameController& controller, QWidget* parent) : QWidget(parent), _controller(controller)
+{
+    setObjectName("boardView");
+    setAttribute(Qt::WA_NoSystemBackground);
+    // Reached by Tab, never taken by a click, so mouse play looks as it always did.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("Board"));
+}
+
+QRect BoardView::childRect(int child) const
+{
+    const QSizeF size = boardSize();
+    const QPointF origin(kMargin, kMargin);
+    if (child >= 14) {
+        const PlayerIndex player = child == 14 ? PlayerIndex::player1 : PlayerIndex::player2;
+        return BoardLayoutHelper::getStoreRect(player, size, _theme).translated(origin).toAlignedRect();
+    }
+    const QPointF c = origin + BoardLayoutHelper::getPitCenterOffset(child, size, _theme);
+    const double r = BoardLayoutHelper::getPitRadius(size, _theme);
+    return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).toAlignedRect();
+}
+
+void BoardView::_announceFocus()
+{
+    if (!hasFocus())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(_ringPit);
+    QAccessible::updateAccessibility(&event);
+}
+
+void BoardView::_announceCounts()
+{
+    // Counts are announced when a move has come to rest, not at every seed.
+    if (_controller.isAnimating())
+        return;
+    const bool first = _spokenNames.empty();
+    _spokenNames.resize(screen_accessibility::kBoardChildCount);
+    for (int i = 0; i < screen_accessibility::kBoardChildCount; ++i) {
+        QString name = screen_accessibility::boardChildName(_controller, i);
+        if (name == _spokenNames[i])
+            continue;
+        _spokenNames[i] = std::move(name);
+        if (first)
+            continue;
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        event.setChild(i);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+std::vector<int> BoardView::moverRowOnScreen() const
+{
+    const int first = _controller.boardState().currentPlayer() == PlayerIndex::player1 ? 0 : 7;
+    std::vector<int> row;
+    for (int i = 0; i < 7; ++i)
+        row.push_back(first + i);
+    const QSizeF size = _boardRect.isEmpty() ? QSizeF(700, 300) : boardSize();
+    std::stable_sort(row.begin(), row.end(), [&](int a, int b) {
+        return BoardLayoutHelper::getPitCenterOffset(a, size, _theme).x() <
+               BoardLayoutHelper::getPitCenterOffset(b, size, _theme).x();
+    });
+    return row;
+}
+
+void BoardView::_setRingPit(int pit)
+{
+    if (pit == _ringPit)
+        return;
+    if (showsFocusRing() && !_boardRect.isEmpty()) {
+        update(_markRect(_ringPit));
+        update(_markRect(pit));
+    }
+    _ringPit = pit;
+    emit focusedPitChanged(pit);
+    _announceFocus();
+}
+
+void BoardView::_syncRing()
+{
+    // A manual prompt waits on one pit, whichever row it lies in.
+    if (_controller.hasPendingManualStep() && _controller.manualTargetPit()) {
+        _setRingPit(*_controller.manualTargetPit());
+        return;
+    }
+    const std::vector<int> row = moverRowOnScreen();
+    if (std::find(row.begin(), row.end(), _ringPit) == row.end())
+        _setRingPit(row.front());
+}
+
+void BoardView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool activate = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    // A dance takes these as a tap on it; the screen that shows the dance ends it.
+    if (_controller.activeCelebration() && (activate || key == Qt::Key_Escape)) {
+        event->ignore();
+        return;
+    }
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    _syncRing();
+    const bool prompt = _controller.hasPendingManualStep() && _controller.manualTargetPit();
+    const std::vector<int> row = moverRowOnScreen();
+    const auto at = std::find(row.begin(), row.end(), _ringPit);
+    const int index = at == row.end() ? 0 : static_cast<int>(at - row.begin());
+    const bool wasVisible = showsFocusRing();
+    _ringVisible = true;
+    if (!wasVisible && !_boardRect.isEmpty())
+        update(_markRect(_ringPit));
+
+    if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End) {
+        // The awaited pit holds the ring until the prompt is answered.
+        if (!prompt) {
+            const int last = static_cast<int>(row.size()) - 1;
+            int next = index;
+            if (key == Qt::Key_Left)
+                next = std::max(0, index - 1);
+            else if (key == Qt::Key_Right)
+                next = std::min(last, index + 1);
+            else
+                next = key == Qt::Key_Home ? 0 : last;
+            _setRingPit(row[next]);
+        }
+    } else if (activate) {
+        _controller.onPitTapped(_ringPit);
+    } else if (key >= Qt::Key_1 && key <= Qt::Key_7) {
+        // The n-th pit in sowing order, as the "Tap Pit n" prompts count them.
+        const int first = _controller.boardState().currentPlayer() == PlayerIndex::player1 ? 0 : 7;
+        const int pit = first + (key - Qt::Key_1);
+        if (!prompt)
+            _setRingPit(pit);
+        _controller.onPitTapped(pit);
+    } else {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void BoardView::focusInEvent(QFocusEvent* event)
+{
+    // Tab shows the ring at once; focus given on start or by a dialog's closing waits for a key.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        _ringVisible = true;
+    _syncRing();
+    if (!_boardRect.isEmpty())
+        update(_markRect(_ringPit));
+    QWidget::focusInEvent(event);
+    _announceFocus();
+}
+
+void BoardView::focusOutEvent(QFocusEvent* event)
+{
+    _ringVisible = false;
+    if (!_boardRect.isEmpty())
+        update(_markRect(_ringPit));
+    QWidget::focusOutEvent(event);
+}
+
+void BoardView::_paintFocusRing(QPainter& p, const QRectF& board)
+{
+    // The game's amber: a dark halo for contrast on any skin, then the amber ring.
+    const QSizeF size = boardSize();
+    const QPointF c = board.topLeft() + BoardLayoutHelper::getPitCenterOffset(_ringPit, size, _theme);
+    const double r = BoardLayoutHelper::getPitRadius(size, _theme) + 6;
+    p.save();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(withOpacity(Qt::black, 0.55), 6));
+    p.drawEllipse(c, r, r);
+    p.setPen(QPen(kit::colors::amber, 3));
+    p.drawEllipse(c, r, r);
+    p.setPen(QPen(kit::colors::paleGold, 1.2, Qt::DashLine));
+    p.drawEllipse(c, r - 3.5, r - 3.5);
+    p.restore();
+}
+
+void BoardView::setBoardRect(const QRect& boardRect, bool compact)
+{
+    const bool resized = boardRect.size() != _boardRect.size();
+    _boardRect = boardRect;
+    _compact = compact;
+    setGeometry(boardRect.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    if (resized) {
+        _scaledImage = QPixmap();
+        _frameShadow = QPixmap();
+    }
+    _painter.reset();
+    refresh();
+}
+
+void BoardView::setTheme(const BoardThemeData& theme)
+{
+    _theme = theme;
+    // The photo layer exists only on a photo board; a photo that cannot be loaded leaves it empty.
+    _image = theme.boardImageAsset() ? loadImageAsset(*theme.boardImageAsset()) : QImage();
+    _scaledImage = QPixmap();
+    _frameShadow = QPixmap();
+    _painter.reset();
+    refresh();
+}
+
+void BoardView::setSpinValue(double value)
+{
+    if (value == _spin)
+        return;
+    _spin = value;
+    refresh();
+}
+
+void BoardView::setHintPulse(double value)
+{
+    if (value == _hintPulse)
+        return;
+    _hintPulse = value;
+    refresh();
+}
+
+BoardPainterInputs BoardView::_inputs() const
+{
+    const GameController& c = _controller;
+    BoardPainterInputs in;
+    in.pitCounts = c.visualPits();
+    in.storeCounts = c.visualStores();
+    in.rubbishPits = c.boardState().rubbishPits();
+    in.currentPlayer = c.boardState().currentPlayer();
+    in.highlightPit = c.highlightPit();
+    in.captureTargetPit = c.captureTargetPit();
+    in.isPasuClaimActive = c.isPasuClaimActive();
+    in.currentStepType = c.currentStepType();
+    in.spinValue = _spin;
+    in.themeData = _theme;
+    in.isInteractive = !c.isAnimating() && !c.boardState().isGameOver();
+    in.manualTargetPit = c.manualTargetPit();
+    in.manualAction = c.manualAction();
+    in.hintPit = c.hintPit();
+    in.hintPulse = c.hintPit() ? _hintPulse : 0.0;
+    return in;
+}
+
+bool BoardView::showsInHandBadge() const
+{
+    return _controller.seedsInHand() > 0;
+}
+
+void BoardView::refresh()
+{
+    _syncRing();
+    _announceCounts();
+    BoardPainterInputs inputs = _inputs();
+    const int inHand = _controller.seedsInHand();
+    std::optional<QRegion> dirty;
+    if (_painter && !_boardRect.isEmpty())
+        dirty = _changedRegion(_painter->inputs(), inputs);
+    if (dirty && inHand != _shownSeedsInHand) {
+        *dirty += _inHandBadgeDirtyRect(_shownSeedsInHand);
+        *dirty += _inHandBadgeDirtyRect(inHand);
+    }
+    _shownSeedsInHand = inHand;
+    if (dirty && dirty->isEmpty())
+        return; // nothing drawn differs: the painter shown stays
+    _painter.emplace(std::move(inputs));
+    // A playback step changes a pit or two, a basin and a mark: only they are repainted (Qt clips
+    // the paint to the region), the rest of the board stays as it is on screen.
+    if (dirty)
+        update(*dirty);
+    else
+        update();
+}
+
+std::optional<QRegion> BoardView::_changedRegion(const BoardPainterInputs& a,
+                                                 const BoardPainterInputs& b) const
+{
+    if (!a.themeData.hasSameLook(b.themeData) || a.rubbishPits != b.rubbishPits)
+        return std::nullopt;
+    QRegion dirty;
+    auto addPit = [&](std::optional<int> pit) {
+        if (pit && *pit >= 0 && *pit < 14)
+            dirty += _markRect(*pit);
+    };
+    for (int pit = 0; pit < 14; ++pit) {
+        if (a.pitCounts[static_cast<std::size_t>(pit)] != b.pitCounts[static_cast<std::size_t>(pit)])
+            addPit(pit);
+    }
+    for (int store = 0; store < 2; ++store) {
+        if (a.storeCounts[static_cast<std::size_t>(store)] != b.storeCounts[static_cast<std::size_t>(store)])
+            dirty += _storeRect(store);
+    }
+    // Marks: the highlighted pit (ripple, wheel, glow ring and its badge), the capture target,
+    // the manual target and the hint. Whatever moves one of them redraws where each was and is.
+    const bool marksMoved = a.highlightPit != b.highlightPit || a.captureTargetPit != b.captureTargetPit ||
+                            a.manualTargetPit != b.manualTargetPit || a.manualAction != b.manualAction ||
+                            a.hintPit != b.hintPit || a.currentStepType != b.currentStepType ||
+                            a.isPasuClaimActive != b.isPasuClaimActive || a.currentPlayer != b.currentPlayer;
+    if (marksMoved) {
+        for (const BoardPainterInputs* in : {&a, &b}) {
+            addPit(in->highlightPit);
+            addPit(in->captureTargetPit);
+            addPit(in->manualTargetPit);
+            addPit(in->hintPit);
+        }
+    } else {
+        // The spin animates the highlighted pit's ripple or wheel and the manual target; the
+        // pulse the hint ring.
+        if (a.spinValue != b.spinValue) {
+            addPit(b.highlightPit);
+            addPit(b.manualTargetPit);
+        }
+        if (b.hintPit && a.hintPulse != b.hintPulse)
+            addPit(b.hintPit);
+    }
+    // While the board waits for a tap the mover's sowable pits wear a faint ring.
+    if ((a.isInteractive != b.isInteractive || (a.currentPlayer != b.currentPlayer && b.isInteractive)) &&
+        !b.themeData.isPhotoBoard()) {
+        for (int pit = 0; pit < 14; ++pit)
+            addPit(pit);
+    }
+    return dirty;
+}
+
+QRect BoardView::_markRect(int pit) const
+{
+    // Generous room for the wheel's sparks, the ripple's rings and their glows.
+    const QSizeF size = boardSize();
+    const QPointF c = BoardLayoutHelper::getPitCenterOffset(pit, size, _theme) + QPointF(kMargin, kMargin);
+    const double reach = 2.0 * BoardLayoutHelper::getPitRadius(size, _theme) + 24;
+    return QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+}
+
+QRect BoardView::_storeRect(int store) const
+{
+    const PlayerIndex player = store == 0 ? PlayerIndex::player1 : PlayerIndex::player2;
+    // The seeds' picture reaches 16 beyond the basin.
+    return BoardLayoutHelper::getStoreRect(player, boardSize(), _theme)
+        .translated(kMargin, kMargin)
+        .adjusted(-20, -20, 20, 20)
+        .toAlignedRect();
+}
+
+QRect BoardView::_inHandBadgeDirtyRect(int seeds) const
+{
+    if (seeds <= 0)
+        return {};
+    // The shadow's blur (4) reaches 3 sigma and two pixels beyond the pill.
+    return _inHandBadgeRect(seeds).translated(kMargin, kMargin).adjusted(-16, -16, 16, 16).toAlignedRect();
+}
+
+QRectF BoardView::inHandBadgeRect() const
+{
+    return _inHandBadgeRect(_controller.seedsInHand());
+}
+
+QRectF BoardView::_inHandBadgeRect(int n) const
+{
+    const double fs = _compact ? 10.5 : 13;
+    const TextStyle ts = textStyle(Qt::white, fs, QFont::Bold);
+    const QSizeF s = measureText(QStringLiteral("In Hand: %1").arg(n), ts);
+    const double iconSize = _compact ? 13 : 17;
+    const double h = _compact ? 22 : 30;
+    const double w = (_compact ? 8 : 12) * 2 + iconSize + 6 + s.width();
+    const double right = _boardRect.width() - 0.42 * _boardRect.width();
+    return QRectF(right - w, _compact ? 4 : 12, w, h);
+}
+
+void BoardView::_paintPhotoFrame(QPainter& p, const QRectF& board)
+{
+    // A deep dark drop shadow with a faint gold halo, rendered once per size.
+    const qreal dpr = devicePixelRatioF();
+    // Rendered at the device's resolution: a window moved to a screen of another density
+    // renders it anew.
+    if (_frameShadow.isNull() || _frameShadow.devicePixelRatio() != dpr) {
+        _frameShadow = QPixmap(size() * dpr);
+        _frameShadow.setDevicePixelRatio(dpr);
+        _frameShadow.fill(Qt::transparent);
+        QPainter sp(&_frameShadow);
+        sp.setRenderHint(QPainter::Antialiasing);
+        const QRectF local(kMargin, kMargin, board.width(), board.height());
+        const QRectF bounds = QRectF(rect());
+        drawBlurred(sp, bounds, 12, [&](QPainter& bp) {
+            QPainterPath path;
+            path.addRoundedRect(local.translated(0, 10), 10, 10);
+            bp.fillPath(path, withOpacity(Qt::black, 0.85));
+        });
+        drawBlurred(sp, bounds, 5, [&](QPainter& bp) {
+            QPainterPath path;
+            path.addRoundedRect(local.adjusted(-2, -2, 2, 2), 12, 12);
+            bp.fillPath(path, withOpacity(argb(0xFFC89A3E), 0.35));
+        });
+    }
+    p.drawPixmap(0, 0, _frameShadow);
+}
+
+void BoardView::_paintInHandBadge(QPainter& p, const QRectF& board)
+{
+    const BoardThemeData& theme = _theme;
+    const QRectF r = inHandBadgeRect().translated(board.topLeft());
+    drawGlow(p, r, r.height() / 2, withOpacity(Qt::black, 0.5), 4);
+    drawPill(p, r, r.height() / 2, withOpacity(argb(0xFF120A05), 0.92), theme.accentColor(), 1.5);
+    const double iconSize = _compact ? 13 : 17;
+    const double pad = _compact ? 8 : 12;
+    drawIcon(p, QRectF(r.left() + pad, r.center().y() - iconSize / 2, iconSize, iconSize), icon::touchApp,
+             theme.accentColor(), iconSize);
+    const TextStyle ts = textStyle(theme.textColor(), _compact ? 10.5 : 13, QFont::Bold);
+    const QString text = QStringLiteral("In Hand: %1").arg(_controller.seedsInHand());
+    const QSizeF s = measureText(text, ts);
+    Canvas(p).drawText(text, QPointF(r.left() + pad + iconSize + 6, r.center().y() - s.height() / 2), ts);
+}
+
+void BoardView::paintEvent(QPaintEvent*)
+{
+    if (_boardRect.isEmpty() || !_painter)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF board(kMargin, kMargin, _boardRect.width(), _boardRect.height());
+
+    // Layer 1: the photograph, clipped to rounded corners, under a shadowed frame.
+    if (_theme.isPhotoBoard()) {
+        _paintPhotoFrame(p, board);
+        if (!_image.isNull()) {
+            const qreal dpr = devicePixelRatioF();
+            const QSize device = (board.size() * dpr).toSize();
+            if (_scaledImage.isNull() || _scaledImage.size() != device) {
+                _scaledImage = QPixmap::fromImage(
+                    _image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                _scaledImage.setDevicePixelRatio(dpr);
+            }
+            p.save();
+            QPainterPath clip;
+            clip.addRoundedRect(board, 10, 10);
+            p.setClipPath(clip);
+            p.drawPixmap(board.topLeft(), _scaledImage);
+            p.restore();
+        }
+    }
+
+    // Layer 2: the board painter.
+    p.save();
+    p.translate(board.topLeft());
+    _painter->paint(p, board.size());
+    p.restore();
+
+    // Layer 3: the in-hand badge.
+    if (showsInHandBadge())
+        _paintInHandBadge(p, board);
+
+    if (showsFocusRing())
+        _paintFocusRing(p, board);
+}
+
+std::optional<int> BoardView::_pitAt(QPointF position) const
+{
+    return BoardLayoutHelper::getPitIndexAtOffset(position - QPointF(kMargin, kMargin), boardSize(), _theme);
+}
+
+void BoardView::mousePressEvent(QMouseEvent* event)
+{
+    // Back to the pointer: the ring waits for the next key.
+    if (_ringVisible) {
+        _ringVisible = false;
+        if (!_boardRect.isEmpty())
+            update(_markRect(_ringPit));
+    }
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        _pressedPit = _pitAt(event->position());
+}
+
+void BoardView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A tap, as a button behaves: pressed and released over the same pit (its tolerance circle).
+    if (event->button() != Qt::LeftButton)
+        return;
+    const std::optional<int> pressed = std::exchange(_pressedPit, std::nullopt);
+    const std::optional<int> released = _pitAt(event->position());
+    if (pressed && pressed == released)
+        _controller.onPitTapped(*released);
+}
+
+} // namespace orvanti

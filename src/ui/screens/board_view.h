@@ -1,0 +1,103 @@
+#pragma once
+
+#include "ui/widgets/board_painter/board_painter.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace orvanti {
+
+class GameController;
+
+// The board rectangle's lower layers: the photo (photo boards), the board painter and the
+// in-hand badge; turns completed taps into pits. The widget extends beyond the board
+// rectangle by a margin so shadows and glows drawn outside it are not cut off.
+class BoardView : public QWidget
+{
+    Q_OBJECT
+  public:
+    static constexpr int kMargin = 28;
+
+    BoardView(GameController& controller, QWidget* parent);
+    // The board rectangle in the parent's coordinates; the widget is placed around it.
+    void setBoardRect(const QRect& boardRect, bool compact);
+    void setTheme(const BoardThemeData& theme);
+    void setSpinValue(double value);
+    void setHintPulse(double value);
+    // Builds a painter from the controller; repaints only when it differs from the last one.
+    void refresh();
+    QSizeF boardSize() const { return QSizeF(_boardRect.size()); }
+    bool hasBoardImage() const { return !_image.isNull(); }
+    bool showsInHandBadge() const;
+    QRectF inHandBadgeRect() const; // in board coordinates
+
+    // The pit the keyboard acts on: the awaited pit of a manual prompt, else one pit of the
+    // row that may sow.
+    int focusedPit() const { return _ringPit; }
+    // The amber ring shows while the board has focus and the keyboard has been used on it.
+    bool showsFocusRing() const { return _ringVisible && hasFocus(); }
+    // The mover's pits from left to right as the player sees them.
+    std::vector<int> moverRowOnScreen() const;
+    GameController& controller() const { return _controller; }
+    // The bounds of a pit (0–13) or store (14, 15) in the widget's coordinates.
+    QRect childRect(int child) const;
+
+  signals:
+    // The focused pit changed (the accessibility layer follows it).
+    void focusedPitChanged(int pit);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    BoardPainterInputs _inputs() const;
+    // Places the ring where the controller's state wants it; true if it moved.
+    void _syncRing();
+    void _setRingPit(int pit);
+    void _paintFocusRing(QPainter& p, const QRectF& board);
+    // Tells assistive technology which pit holds the ring, and which counts changed.
+    void _announceFocus();
+    void _announceCounts();
+    QRect _markRect(int pit) const;
+    // A basin with its seeds and badge (0: player 1's, 1: player 2's), in the widget's coordinates.
+    QRect _storeRect(int store) const;
+    // The in-hand badge for `seeds` with its shadow's reach, in the widget's coordinates; empty
+    // for none.
+    QRect _inHandBadgeDirtyRect(int seeds) const;
+    // What differs on screen between two sets of inputs; nullopt when everything may (a new
+    // look, other rubbish pits).
+    std::optional<QRegion> _changedRegion(const BoardPainterInputs& before,
+                                          const BoardPainterInputs& after) const;
+    QRectF _inHandBadgeRect(int seeds) const; // in board coordinates
+    void _paintPhotoFrame(QPainter& p, const QRectF& board);
+    void _paintInHandBadge(QPainter& p, const QRectF& board);
+    std::optional<int> _pitAt(QPointF position) const;
+
+    GameController& _controller;
+    BoardThemeData _theme;
+    QRect _boardRect;
+    bool _compact = false;
+    double _spin = 0;
+    double _hintPulse = 0;
+    std::optional<BoardPainter> _painter;
+    QImage _image;        // the photo as loaded
+    QPixmap _scaledImage; // the photo at the board's device size
+    QPixmap _frameShadow; // the photo board's shadow and halo
+    // The pit under a primary-button press; a tap counts only when released over the same pit.
+    std::optional<int> _pressedPit;
+    int _shownSeedsInHand = 0;
+    int _ringPit = 0;
+    bool _ringVisible = false;
+    std::vector<QString> _spokenNames; // the children's names as last announced
+};
+
+} // namespace orvanti

@@ -1,0 +1,170 @@
+#include "ui/screens/bottom_bar.h"
+#include "platform/animation.h"
+#include "platform/canvas.h"
+#include "ui/controllers/game_controller.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <cmath>
+
+namespace orvanti {
+
+using namespace kit;
+
+using kit::colors::amber;
+using kit::colors::paleGold;
+
+namespace {
+constexpr int kMaxWidth = 800;
+constexpr int kLookMs = 200;
+// Room inside the bar around the pill for its glow, and the glow's sigma.
+int pillGlowRoom(bool compact)
+{
+    return compact ? 4 : 7;
+}
+double pillGlowSigma(bool compact)
+{
+    return compact ? 1.6 : 3.0;
+}
+double textSize(bool compact)
+{
+    return compact ? 10.5 : 13.5;
+}
+} // namespace
+
+bool BottomBar::wantsManualPrompt(const GameController& c)
+{
+    return c.isManualMode() && c.manualTargetPit().has_value() && c.manualAction().has_value();
+}
+
+BottomBar::BottomBar(GameController& controller, FrameClock* clock, QWidget* parent)
+    : QWidget(parent), _controller(controller)
+{
+    setObjectName("bottomBar");
+    _pill = new TapTarget(this);
+    _pill->setObjectName("manualPromptPill");
+    _pill->hide();
+    _pillAppear = std::make_unique<AnimationDriver>(kLookMs, clock);
+    _pillHover = std::make_unique<AnimationDriver>(kLookMs, clock);
+    connect(_pill, &TapTarget::tapped, this, [this] { _controller.proceedManualStep(); });
+    connect(_pill, &TapTarget::hoveredChanged, this, [this](bool hovered) {
+        if (hovered)
+            _pillHover->forward();
+        else
+            _pillHover->reverse();
+    });
+    for (AnimationDriver* d : {_pillAppear.get(), _pillHover.get()})
+        connect(d, &AnimationDriver::valueChanged, _pill, [this] { _pill->update(); });
+}
+
+BottomBar::~BottomBar() = default;
+
+QRectF BottomBar::promptPillRect() const
+{
+    const int room = pillGlowRoom(_compact);
+    return QRectF(_pill->rect()).adjusted(room, room, -room, -room);
+}
+
+double BottomBar::promptGlow() const
+{
+    constexpr double resting = 0.7; // 0.42 of 0.6 at full hover
+    return _pillAppear->value() * (resting + (1 - resting) * _pillHover->value());
+}
+
+void BottomBar::refresh(bool compact)
+{
+    _compact = compact;
+    const GameController& c = _controller;
+    const bool promptShown = _manualPrompt;
+    _manualPrompt = wantsManualPrompt(c);
+    _text = c.statusMessage();
+    // The status bar's name is the line itself: a change is announced as a name change.
+    if (accessibleName() != _text)
+        setAccessibleName(_text);
+    _emoji = _manualPrompt ? emoji(*c.manualAction()) : QString();
+    if (_manualPrompt && !promptShown)
+        _pillAppear->forward(0);
+    else if (!_manualPrompt) {
+        _pillAppear->reset();
+        _pillHover->reset();
+    }
+    _pill->setVisible(_manualPrompt);
+    if (_manualPrompt) {
+        const QString text = _text;
+        const QString em = _emoji;
+        _pill->setPaint([this, text, em, compact](QPainter& p, const QRectF& r, bool, bool) {
+            const QRectF pill = r.adjusted(pillGlowRoom(compact), pillGlowRoom(compact),
+                                           -pillGlowRoom(compact), -pillGlowRoom(compact));
+            const double radius = pill.height() / 2;
+            const double glow = promptGlow();
+            if (glow > 0)
+                drawGlow(p, pill, radius, withOpacity(amber, 0.8 * glow), pillGlowSigma(compact));
+            QLinearGradient g(pill.topLeft(), pill.topRight());
+            g.setColorAt(0, argb(0xFF78350F));
+            g.setColorAt(1, argb(0xFFB45309));
+            drawPill(p, pill, radius, g, paleGold, 1.3);
+            Canvas canvas(p);
+            const double fs = textSize(compact);
+            const double pad = compact ? 8 : 14;
+            const TextStyle emojiStyle = textStyle(Qt::white, fs + 1, QFont::Normal);
+            const QSizeF es = measureText(em, emojiStyle);
+            canvas.drawText(em, QPointF(pill.left() + pad, pill.center().y() - es.height() / 2), emojiStyle);
+            // The "TAP PIT" tag at the right end.
+            const TextStyle tagStyle = textStyle(argb(0xFF3B1D06), compact ? 8.5 : 10.5, QFont::Black, 0.8);
+            const QSizeF tsz = measureText(QStringLiteral("TAP PIT"), tagStyle);
+            const double tagH = pill.height() - (compact ? 6 : 12);
+            const QRectF tag(pill.right() - pad - tsz.width() - 14, pill.center().y() - tagH / 2,
+                             tsz.width() + 14, tagH);
+            drawPill(p, tag, tagH / 2, paleGold, Qt::transparent, 0);
+            canvas.drawTextCentered(QStringLiteral("TAP PIT"), tag.center(), tagStyle);
+            // The status on one line, cut with an ellipsis.
+            const TextStyle msgStyle = textStyle(Qt::white, fs, QFont::Bold);
+            const double x0 = pill.left() + pad + es.width() + 8;
+            const double avail = tag.left() - 8 - x0;
+            const QString shown = elided(text, msgStyle.font(), avail);
+            const QSizeF ms = measureText(shown, msgStyle);
+            canvas.drawText(shown, QPointF(x0, pill.center().y() - ms.height() / 2), msgStyle);
+        });
+    }
+    _place();
+    update();
+}
+
+void BottomBar::resizeEvent(QResizeEvent*)
+{
+    _place();
+}
+
+void BottomBar::_place()
+{
+    if (!_manualPrompt)
+        return;
+    const int w = std::min(kMaxWidth, width() - (_compact ? 8 : 16));
+    _pill->setPreferredSize(QSize(std::max(60, w), height()));
+    _pill->setGeometry((width() - _pill->width()) / 2, 0, _pill->width(), height());
+}
+
+void BottomBar::paintEvent(QPaintEvent*)
+{
+    if (_manualPrompt)
+        return; // the pill paints itself
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BoardThemeData theme = _controller.theme();
+    const int w = std::min(kMaxWidth, width() - (_compact ? 8 : 16));
+    const QRectF box((width() - w) / 2.0, _compact ? 1 : 3, w, height() - (_compact ? 3 : 7));
+    drawPill(p, box, _compact ? 7 : 10, withOpacity(Qt::black, 0.45),
+             withOpacity(theme.boardTrimColor(), 0.4), 1);
+    const double iconSize = _compact ? 12 : 16;
+    const double pad = _compact ? 8 : 12;
+    drawIcon(p, QRectF(box.left() + pad, box.center().y() - iconSize / 2, iconSize, iconSize),
+             icon::infoOutline, theme.accentColor(), iconSize);
+    const TextStyle style = textStyle(theme.textColor(), textSize(_compact), QFont::Medium);
+    const double x0 = box.left() + pad + iconSize + 8;
+    const QString shown = elided(_text, style.font(), box.right() - pad - x0);
+    const QSizeF s = measureText(shown, style);
+    Canvas(p).drawText(shown, QPointF(x0, box.center().y() - s.height() / 2), style);
+}
+
+} // namespace orvanti

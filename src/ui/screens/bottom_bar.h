@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/animation.h"
+#include "ui/kit/clickable.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace orvanti {
+
+class AnimationDriver;
+class FrameClock;
+class GameController;
+
+// The last row: the manual-mode prompt pill or the status line.
+class BottomBar : public QWidget
+{
+    Q_OBJECT
+  public:
+    BottomBar(GameController& controller, FrameClock* clock, QWidget* parent);
+    ~BottomBar() override;
+    void refresh(bool compact);
+    bool showsManualPrompt() const { return _manualPrompt; }
+    static bool wantsManualPrompt(const GameController& controller);
+    kit::TapTarget* promptPill() const { return _pill; }
+    // The pill's glow, 0..1: rises over 200 ms when a prompt appears and follows the pointer
+    // (hovered 1, else the resting share) over 200 ms either way.
+    double promptGlow() const;
+    // The pill inside its glow room, in the pill widget's coordinates.
+    QRectF promptPillRect() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void _place();
+    GameController& _controller;
+    bool _compact = false;
+    bool _manualPrompt = false;
+    QString _text;
+    QString _emoji;
+    kit::TapTarget* _pill = nullptr;
+    std::unique_ptr<AnimationDriver> _pillAppear;
+    std::unique_ptr<AnimationDriver> _pillHover;
+};
+
+} // namespace orvanti

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/animation.h"
+#include "ui/kit/clickable.h"
+#include "ui/screens/player_panel.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace orvanti {
+
+class AnimationDriver;
+class FrameClock;
+class GameController;
+class ModalOverlay;
+namespace kit {
+class ModalOverlay;
+}
+
+// Player 1's panel and, while the match runs, the close-round button.
+class PlayerSideBar : public QWidget
+{
+    Q_OBJECT
+  public:
+    PlayerSideBar(GameController& controller, FrameClock* clock, QWidget* parent);
+    void refresh(bool compact);
+    int preferredHeight(bool compact) const;
+    PlayerPanel* panel() const { return _panel; }
+    kit::TapTarget* closeRoundButton() const { return _closeRound; }
+    // The confirmation with its figures taken now.
+    kit::ModalOverlay* _confirmCloseRound();
+    // 0 = disabled look, 1 = enabled look (animated over 200 ms).
+    double closeRoundLook() const;
+    // The button's pill inside its glow room, in the button's coordinates.
+    QRectF closeRoundPillRect() const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void _place();
+    GameController& _controller;
+    bool _compact = false;
+    bool _enabled = false;
+    PlayerPanel* _panel = nullptr;
+    kit::TapTarget* _closeRound = nullptr;
+    std::unique_ptr<AnimationDriver> _lookAnimation;
+};
+
+} // namespace orvanti

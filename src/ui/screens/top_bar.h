@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/kit/clickable.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace orvanti {
+
+class GameController;
+class ModalOverlay;
+namespace kit {
+class ModalOverlay;
+}
+
+// The first row: title, round badge, mode chip, pace chip, the take-back, replay and hint
+// buttons and the four icon buttons.
+class TopBar : public QWidget
+{
+    Q_OBJECT
+  public:
+    TopBar(GameController& controller, QWidget* parent);
+    void refresh(bool compact);
+
+    kit::TapTarget* modeChip() const { return _modeChip; }
+    kit::TapTarget* paceChip() const { return _paceChip; }
+    kit::TapTarget* rulesButton() const { return _rulesButton; }
+    kit::TapTarget* settingsButton() const { return _settingsButton; }
+    kit::TapTarget* soundButton() const { return _soundButton; }
+    kit::TapTarget* newMatchButton() const { return _newMatchButton; }
+    kit::TapTarget* takeBackButton() const { return _takeBackButton; }
+    kit::TapTarget* replayButton() const { return _replayButton; }
+    kit::TapTarget* hintButton() const { return _hintButton; }
+    // The bar's controls use the small metrics (compact layout, or a window too narrow for the
+    // regular ones).
+    bool usesSmallMetrics() const { return _small; }
+
+    // The pace dialog: slider 150–1200 in steps of 50, read-out, pace name and preset chips.
+    kit::ModalOverlay* _showSpeedSliderDialog();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void _applyMetrics(bool small);
+
+    GameController& _controller;
+    bool _compact = false;
+    bool _small = false;
+    QHBoxLayout* _row = nullptr;
+    QWidget* _titleBlock = nullptr;
+    kit::TapTarget* _modeChip = nullptr;
+    kit::TapTarget* _paceChip = nullptr;
+    kit::TapTarget* _rulesButton = nullptr;
+    kit::TapTarget* _settingsButton = nullptr;
+    kit::TapTarget* _soundButton = nullptr;
+    kit::TapTarget* _newMatchButton = nullptr;
+    kit::TapTarget* _takeBackButton = nullptr;
+    kit::TapTarget* _replayButton = nullptr;
+    kit::TapTarget* _hintButton = nullptr;
+};
+
+} // namespace orvanti

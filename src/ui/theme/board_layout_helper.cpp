@@ -1,0 +1,108 @@
+#include "ui/theme/board_layout_helper.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvanti {
+
+namespace {
+
+// Fractions of the photographed board, measured on the photo.
+constexpr double kPhotoRadius = 0.0427;
+constexpr double kPhotoFirstX = 0.2203;
+constexpr double kPhotoColumnStep = 0.09377;
+constexpr double kPhotoLowerY = 0.7201;
+constexpr double kPhotoUpperY = 0.2956;
+constexpr double kPhotoTolerance = 1.35;
+
+// Drawn board: seven columns share the middle 68 % of the width.
+constexpr double kDrawnRowsLeft = 0.16;
+constexpr double kDrawnRowsWidth = 0.68;
+constexpr double kDrawnLowerY = 0.71;
+constexpr double kDrawnUpperY = 0.29;
+constexpr double kDrawnTolerance = 1.15;
+
+int clampPit(int index)
+{
+    return std::clamp(index, 0, 13);
+}
+
+} // namespace
+
+int BoardLayoutHelper::columnOf(int index)
+{
+    const int pit = clampPit(index);
+    return pit < 7 ? pit : 13 - pit;
+}
+
+double BoardLayoutHelper::getPitRadius(QSizeF size, const BoardThemeData& theme)
+{
+    const double w = size.width();
+    if (theme.isPhotoBoard())
+        return kPhotoRadius * w;
+    return std::min(0.44 * (kDrawnRowsWidth * w / 7.0), 0.18 * size.height());
+}
+
+QPointF BoardLayoutHelper::getPitCenterOffset(int index, QSizeF size, const BoardThemeData& theme)
+{
+    const double w = size.width();
+    const double h = size.height();
+    const int pit = clampPit(index);
+    const int c = columnOf(pit);
+    const bool lower = pit < 7;
+    if (theme.isPhotoBoard())
+        return {kPhotoFirstX * w + kPhotoColumnStep * w * c, (lower ? kPhotoLowerY : kPhotoUpperY) * h};
+    const double spacing = kDrawnRowsWidth * w / 7.0;
+    return {kDrawnRowsLeft * w + spacing * (c + 0.5), (lower ? kDrawnLowerY : kDrawnUpperY) * h};
+}
+
+double BoardLayoutHelper::getHitTolerance(QSizeF size, const BoardThemeData& theme)
+{
+    return (theme.isPhotoBoard() ? kPhotoTolerance : kDrawnTolerance) * getPitRadius(size, theme);
+}
+
+std::optional<int> BoardLayoutHelper::getPitIndexAtOffset(QPointF point, QSizeF size,
+                                                          const BoardThemeData& theme)
+{
+    const double t = getHitTolerance(size, theme);
+    const auto within = [&](int pit) {
+        const QPointF d = point - getPitCenterOffset(pit, size, theme);
+        // The circle is inclusive; the relative slack keeps a point placed exactly on it
+        // inside despite the rounding of centre + offset - centre.
+        return std::hypot(d.x(), d.y()) <= t * (1.0 + 1e-9);
+    };
+    for (int c = 0; c < 7; ++c) {
+        if (within(13 - c))
+            return 13 - c;
+        if (within(c))
+            return c;
+    }
+    return std::nullopt;
+}
+
+QRectF BoardLayoutHelper::getLeftStoreRect(QSizeF size, const BoardThemeData& theme)
+{
+    const double w = size.width();
+    const double h = size.height();
+    if (theme.isPhotoBoard())
+        return QRectF(QPointF(0.0304 * w, 0.06 * h), QPointF(0.1285 * w, 0.94 * h));
+    return QRectF(QPointF(0.025 * w, 0.12 * h), QPointF(0.135 * w, 0.88 * h));
+}
+
+QRectF BoardLayoutHelper::getRightStoreRect(QSizeF size, const BoardThemeData& theme)
+{
+    const double w = size.width();
+    const double h = size.height();
+    if (theme.isPhotoBoard())
+        return QRectF(QPointF(0.8699 * w, 0.06 * h), QPointF(0.9681 * w, 0.94 * h));
+    return QRectF(QPointF(0.865 * w, 0.12 * h), QPointF(0.975 * w, 0.88 * h));
+}
+
+QRectF BoardLayoutHelper::getStoreRect(PlayerIndex player, QSizeF size, const BoardThemeData& theme)
+{
+    return player == PlayerIndex::player2 ? getLeftStoreRect(size, theme) : getRightStoreRect(size, theme);
+}
+
+} // namespace orvanti

@@ -1,0 +1,462 @@
+#include "ui/widgets/board_painter/board_painter.h"
+
+#include "ui/theme/board_layout_helper.h"
+
+#include <QPaintEngine>
+#include <QRegion>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace orvanti {
+
+namespace {
+
+QRectF squareAround(QPointF centre, double halfSide)
+{
+    return QRectF(centre.x() - halfSide, centre.y() - halfSide, 2 * halfSide, 2 * halfSide);
+}
+
+const QColor kBlack = argb(0xFF000000);
+const QColor kGold = argb(0xFFD4AF37);
+
+} // namespace
+
+BoardPainter::BoardPainter(BoardPainterInputs inputs) : _in(std::move(inputs)) {}
+
+bool BoardPainter::shouldRepaint(const BoardPainter& previous) const
+{
+    const BoardPainterInputs& a = _in;
+    const BoardPainterInputs& b = previous._in;
+    return a.pitCounts != b.pitCounts || a.storeCounts != b.storeCounts || a.rubbishPits != b.rubbishPits ||
+           a.currentPlayer != b.currentPlayer || a.highlightPit != b.highlightPit ||
+           a.captureTargetPit != b.captureTargetPit || a.isPasuClaimActive != b.isPasuClaimActive ||
+           a.currentStepType != b.currentStepType || a.spinValue != b.spinValue ||
+           !a.themeData.hasSameLook(b.themeData) || a.isInteractive != b.isInteractive ||
+           a.manualTargetPit != b.manualTargetPit || a.manualAction != b.manualAction ||
+           a.hintPit != b.hintPit || (a.hintPit && a.hintPulse != b.hintPulse);
+}
+
+void BoardPainter::paint(QPainter& painter, QSizeF size) const
+{
+    const double W = size.width(), H = size.height();
+    if (!(W > 0) || !(H > 0))
+        return;
+    Canvas canvas(painter);
+    const BoardThemeData& theme = _in.themeData;
+    const bool isPhoto = theme.isPhotoBoard();
+    board_layers::beginBoard(painter.deviceTransform().mapRect(QRectF(0, 0, W, H)).size().toSize());
+
+    // The shadow reaches 8 + 3·16 beyond the board's lower edge, less elsewhere.
+    const QRectF surfaceBounds = QRectF(0, 0, W, H).adjusted(-60, -60, 60, 60);
+    board_layers::KeyBuilder key;
+    key.add(W).add(H);
+    const QByteArray surfaceKey = "surface" + _lookKey() + key.key();
+    if (!board_layers::stamp(painter, board_layers::Kind::surface, surfaceKey, surfaceBounds,
+                             [&](Canvas& c) { _drawStaticSurface(c, size, isPhoto); }))
+        _drawStaticSurface(canvas, size, isPhoto);
+
+    // A widget's partial repaint clips the paint to the changed regions (on the device): parts
+    // wholly outside them are skipped, which leaves the same pixels.
+    const QRegion deviceClip = painter.paintEngine() ? painter.paintEngine()->systemClip() : QRegion();
+    const QTransform toDevice = painter.deviceTransform();
+    auto shows = [&](const QRectF& local) {
+        return deviceClip.isEmpty() || deviceClip.intersects(toDevice.mapRect(local).toAlignedRect());
+    };
+
+    const QRectF leftStore = BoardLayoutHelper::getLeftStoreRect(size, theme);
+    const QRectF rightStore = BoardLayoutHelper::getRightStoreRect(size, theme);
+    if (shows(leftStore.adjusted(-20, -20, 20, 20)))
+        _drawStoreBasin(canvas, _in.storeCounts[1], isPhoto, true, leftStore);
+    if (shows(rightStore.adjusted(-20, -20, 20, 20)))
+        _drawStoreBasin(canvas, _in.storeCounts[0], isPhoto, false, rightStore);
+
+    const double r = BoardLayoutHelper::getPitRadius(size, theme);
+    // A pit's marks (the wheel's sparks, the ripple's rings, glows) stay within 2 r + 24 of it.
+    const double pitReach = 2 * r + 26;
+    for (int c = 0; c < 7; ++c) {
+        for (const int pit : {13 - c, c}) {
+            const QPointF centre = BoardLayoutHelper::getPitCenterOffset(pit, size, theme);
+            if (shows(squareAround(centre, pitReach)))
+                _drawSinglePit(canvas, centre, _in.pitCounts[pit], isPhoto, pit, r);
+        }
+    }
+}
+
+QByteArray BoardPainter::_lookKey() const
+{
+    const BoardThemeData& theme = _in.themeData;
+    board_layers::KeyBuilder key;
+    key.add(static_cast<int>(theme.variant()))
+        .add(theme.isPhotoBoard() ? 1 : 0)
+        .add(theme.boardColor())
+        .add(theme.boardTrimColor())
+        .add(theme.pitDeepColor())
+        .add(theme.pitRimColor())
+        .add(static_cast<int>(theme.tokenStyle()))
+        .add(theme.tokenBaseColor())
+        .add(theme.tokenShadeColor())
+        .add(theme.tokenHighlightColor())
+        .add(theme.accentColor())
+        .add(theme.secondaryAccentColor())
+        .add(theme.textColor());
+    return key.key();
+}
+
+void BoardPainter::_drawStaticSurface(Canvas& canvas, QSizeF size, bool isPhoto) const
+{
+    const double W = size.width(), H = size.height();
+    const BoardThemeData& theme = _in.themeData;
+    const QRectF boardRect(0, 0, W, H);
+    const RRect boardRRect = RRect::fromRectAndRadius(boardRect.adjusted(6, 6, -6, -6), 28);
+
+    canvas.drawRRect(boardRRect.shift({0, 8}), Paint::fill(withOpacity(kBlack, 0.55)).blur(16));
+    if (isPhoto)
+        return;
+
+    if (theme.isWoodFamily()) {
+        _drawWoodenPlankTexture(canvas, boardRRect, boardRect);
+        _drawCarvedBoardFrame(canvas, boardRRect);
+        _drawCenterCarvedMotifs(canvas, size);
+        _drawBrassCornerPlates(canvas, size);
+    } else {
+        const QColor board = theme.boardColor();
+        const QColor trim = theme.boardTrimColor();
+        canvas.drawRRect(boardRRect,
+                         Paint::fillShader(radialGradient(boardRect, {0, 0}, 1.1,
+                                                          {board, withOpacity(board, 0.92), trim})));
+        canvas.drawRRect(boardRRect, Paint::stroke(withOpacity(trim, 0.85), 4));
+        canvas.drawLine({0.16 * W, 0.5 * H}, {0.84 * W, 0.5 * H}, Paint::stroke(withOpacity(trim, 0.35), 2));
+    }
+    // The hollows lie under the basins' seeds and badges, and the two basins stand far apart:
+    // both belong to the layer beneath everything that moves.
+    _drawStoreBasinHollow(canvas, BoardLayoutHelper::getLeftStoreRect(size, theme));
+    _drawStoreBasinHollow(canvas, BoardLayoutHelper::getRightStoreRect(size, theme));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surface of the drawn wood-family boards
+
+void BoardPainter::_drawWoodenPlankTexture(Canvas& canvas, const RRect& boardRRect,
+                                           const QRectF& boardRect) const
+{
+    const double W = boardRect.width(), H = boardRect.height();
+    canvas.save();
+    canvas.clipRRect(boardRRect);
+    canvas.drawRect(boardRect,
+                    Paint::fillShader(linearGradient(boardRect, {0, -1}, {0, 1},
+                                                     {argb(0xFF381909), argb(0xFF542913), argb(0xFF6A371B),
+                                                      argb(0xFF4C2410), argb(0xFF301507)},
+                                                     {0, 0.22, 0.5, 0.78, 1})));
+
+    // All light grain lines share one paint, so they go to the canvas as one path; the darker
+    // grain belongs to lines on whole multiples of 14, which this spacing never reaches.
+    QPainterPath lightGrain, darkGrain;
+    for (int y = 4; y < H; y += 7) {
+        QPainterPath& path = (y % 14 == 0) ? darkGrain : lightGrain;
+        path.moveTo(0, y);
+        path.cubicTo(0.25 * W, y + 8 * std::sin(0.08 * y), 0.75 * W, y + 12 * std::cos(0.05 * y), W,
+                     y + 4 * std::sin(0.08 * y));
+    }
+    // Board-long hairlines wider than one pixel go through the raster engine's general stroker,
+    // which takes over 100 ms for these ninety curves; its one-pixel stroker takes 5 ms. So the
+    // lines are stroked one pixel wide with their opacity raised by the width, which puts the
+    // same amount of colour on the board (the 0.1 px of width is below what the eye resolves).
+    canvas.drawPath(lightGrain, Paint::stroke(withOpacity(argb(0xFF8B471F), 0.18 * 1.1), 1));
+    if (!darkGrain.isEmpty())
+        canvas.drawPath(darkGrain, Paint::stroke(withOpacity(argb(0xFF220D04), 0.24 * 1.3), 1));
+
+    for (int b = 4; b <= 34; b += 6) {
+        const QPointF knot(0.51 * W, 0.5 * H);
+        canvas.drawOval(QRectF(knot.x() - 1.1 * b, knot.y() - 0.45 * b, 2.2 * b, 0.9 * b),
+                        Paint::stroke(withOpacity(argb(0xFF1C0A02), 0.14), 1.5));
+    }
+
+    const QColor white = argb(0xFFFFFFFF);
+    canvas.drawRect(boardRect, Paint::fillShader(linearGradient(
+                                   boardRect, {-0.8, -1}, {0.8, 1},
+                                   {withOpacity(white, 0), withOpacity(white, 0.05), withOpacity(white, 0.10),
+                                    withOpacity(white, 0.02), argb(0x00000000)},
+                                   {0, 0.28, 0.35, 0.5, 1})));
+    canvas.restore();
+}
+
+void BoardPainter::_drawCarvedBoardFrame(Canvas& canvas, const RRect& boardRRect) const
+{
+    canvas.drawRRect(boardRRect.deflate(1.5), Paint::stroke(withOpacity(argb(0xFF9E5C32), 0.70), 2.5));
+    canvas.drawRRect(boardRRect.deflate(0.5), Paint::stroke(withOpacity(argb(0xFF140702), 0.80), 3));
+    const RRect inner = boardRRect.deflate(10);
+    canvas.drawRRect(inner, Paint::stroke(withOpacity(kGold, 0.80), 2.5));
+    canvas.drawRRect(inner.deflate(1.5), Paint::stroke(withOpacity(argb(0xFF452B09), 0.55), 1));
+}
+
+void BoardPainter::_drawCenterCarvedMotifs(Canvas& canvas, QSizeF size) const
+{
+    const double W = size.width(), H = size.height();
+    canvas.drawLine({0.16 * W, 0.5 * H}, {0.84 * W, 0.5 * H},
+                    Paint::stroke(withOpacity(argb(0xFF1E0B04), 0.75), 3));
+    canvas.drawLine({0.16 * W, 0.5 * H + 1.8}, {0.84 * W, 0.5 * H + 1.8},
+                    Paint::stroke(withOpacity(argb(0xFF8B4D26), 0.60), 1.2));
+    _drawCarvedLotus(canvas, {0.5 * W, 0.5 * H});
+}
+
+void BoardPainter::_drawCarvedLotus(Canvas& canvas, QPointF centre) const
+{
+    canvas.drawCircle(centre, 14, Paint::fill(argb(0xFF220D04)));
+    canvas.drawCircle(centre, 14, Paint::stroke(withOpacity(kGold, 0.85), 1.5));
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * std::numbers::pi / 4;
+        canvas.drawCircle(centre + QPointF(7.28 * std::cos(a), 7.28 * std::sin(a)), 3.92,
+                          Paint::fill(argb(0xFFE5B942)));
+    }
+    canvas.drawCircle(centre, 3.64, Paint::fill(argb(0xFFFFD700)));
+    canvas.drawCircle(centre, 1.68, Paint::fill(argb(0xFF4A2A08)));
+}
+
+void BoardPainter::_drawBrassCornerPlates(Canvas& canvas, QSizeF size) const
+{
+    const double W = size.width(), H = size.height();
+    const double s = std::min(0.075 * W, 0.24 * H);
+    _drawCornerPlate(canvas, {6, 6}, s, 0);
+    _drawCornerPlate(canvas, {W - 6, 6}, s, std::numbers::pi / 2);
+    _drawCornerPlate(canvas, {W - 6, H - 6}, s, std::numbers::pi);
+    _drawCornerPlate(canvas, {6, H - 6}, s, -std::numbers::pi / 2);
+}
+
+void BoardPainter::_drawCornerPlate(Canvas& canvas, QPointF corner, double s, double rotation) const
+{
+    canvas.save();
+    canvas.translate(corner);
+    canvas.rotate(rotation);
+    QPainterPath plate;
+    plate.moveTo(0, 0);
+    plate.lineTo(s, 0);
+    plate.cubicTo(0.7 * s, 0.2 * s, 0.2 * s, 0.7 * s, 0, s);
+    plate.closeSubpath();
+    canvas.drawPath(plate, Paint::fillShader(linearGradient(
+                               QRectF(0, 0, s, s), {-1, -1}, {1, 1},
+                               {argb(0xFFE5B942), argb(0xFFC89A3E), argb(0xFF8A6420), argb(0xFF5A3E12)})));
+    canvas.drawPath(plate, Paint::stroke(withOpacity(argb(0xFF3E280B), 0.85), 1.2));
+    canvas.drawCircle({0.35 * s, 0.35 * s}, 2.2, Paint::fill(argb(0xFFFFF0A8)));
+    canvas.restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Store basins, pits and badges
+
+void BoardPainter::_drawStoreBasinHollow(Canvas& canvas, const QRectF& rect) const
+{
+    const BoardThemeData& theme = _in.themeData;
+    const double w = rect.width();
+    const RRect basin = RRect::fromRectAndRadius(rect, 0.45 * w);
+    const bool wood = theme.isWoodFamily();
+    const QColor deep = wood ? argb(0xFF140702) : theme.pitDeepColor();
+    const QColor middle = wood ? argb(0xFF2C1306) : withOpacity(theme.pitDeepColor(), 0.85);
+    const QColor rim = wood ? argb(0xFF5A2A10) : theme.pitRimColor();
+    canvas.drawRRect(basin, Paint::fillShader(radialGradient(
+                                rect, {-0.25, -0.35}, 0.95,
+                                {deep, withOpacity(deep, 0.95), middle, withOpacity(rim, 0.65)}, {0, 0.45, 0.8, 1})));
+    const Paint contour = Paint::stroke(withOpacity(kBlack, 0.25), 1);
+    canvas.drawRRect(basin.deflate(0.15 * w), contour);
+    canvas.drawRRect(basin.deflate(0.28 * w), contour);
+    canvas.drawRRect(basin.deflate(1), Paint::stroke(withOpacity(kBlack, 0.60), 2.2));
+    canvas.drawRRect(basin.shift({0.5, 1.0}), Paint::stroke(withOpacity(argb(0xFFC88A4C), 0.40), 1.5));
+    canvas.drawRRect(basin, Paint::stroke(withOpacity(wood ? kGold : theme.pitRimColor(), 0.50), 1.8));
+}
+
+// The hollow of a drawn board's basin comes with the board surface (_drawStaticSurface).
+void BoardPainter::_drawStoreBasin(Canvas& canvas, int count, bool isPhoto, bool isPlayer2Store,
+                                   const QRectF& rect) const
+{
+    auto drawSeeds = [&](Canvas& c) {
+        _drawTokenCluster(c, rect.center(), true, count, 0.4 * std::min(rect.width(), rect.height()));
+        _drawBadge(c, {rect.center().x(), rect.bottom() - (isPhoto ? 20 : 24)}, count, isPhoto, false, true,
+                   isPlayer2Store);
+    };
+    // One picture per count: the seeds and the badge of a basin change only when it fills.
+    board_layers::KeyBuilder key;
+    key.add(count).add(isPhoto ? 1 : 0).add(isPlayer2Store ? 1 : 0);
+    if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, "store" + _lookKey() + key.key(),
+                             rect.adjusted(-16, -16, 16, 16), drawSeeds))
+        drawSeeds(canvas);
+}
+
+void BoardPainter::_drawPitBase(Canvas& canvas, QPointF centre, bool isPhoto, int pit, bool isRubbish,
+                                double r) const
+{
+    const BoardThemeData& theme = _in.themeData;
+    const bool wood = theme.isWoodFamily();
+
+    // 1. Bowl
+    if (!isPhoto) {
+        const QColor deep = wood ? argb(0xFF120601) : theme.pitDeepColor();
+        const QColor middle = wood ? argb(0xFF281105) : withOpacity(theme.pitDeepColor(), 0.85);
+        const QColor rim = wood ? argb(0xFF52250E) : theme.pitRimColor();
+        const QRectF box = squareAround(centre, r);
+        const QColor lip = argb(0xFFC88A4C);
+        canvas.drawCircle(
+            centre, r + 1.2,
+            Paint::fillShader(sweepGradient(box, {0, 0},
+                                            {withOpacity(lip, 0.10), withOpacity(lip, 0.60),
+                                             withOpacity(argb(0xFF200B03), 0.80), withOpacity(lip, 0.10)},
+                                            {0, 0.4, 0.75, 1})));
+        canvas.drawCircle(
+            centre, r,
+            Paint::fillShader(radialGradient(box, {-0.35, -0.45}, 0.92,
+                                             {deep, withOpacity(deep, 0.95), middle, withOpacity(rim, 0.75)},
+                                             {0, 0.45, 0.8, 1})));
+        QPainterPath grooves;
+        for (const double f : {0.72, 0.48, 0.26})
+            grooves.addEllipse(centre, f * r, f * r);
+        canvas.drawPath(grooves, Paint::stroke(withOpacity(kBlack, 0.28), 1));
+        canvas.drawCircle(centre, r,
+                          Paint::stroke(withOpacity(wood ? kGold : theme.pitRimColor(), 0.55), 1.5));
+    }
+
+    // 2. Rubbish pit cover and its guardian
+    if (isRubbish) {
+        canvas.drawCircle(centre, r, Paint::fill(withOpacity(kBlack, 0.55)));
+        canvas.drawCircle(centre, 0.9 * r, Paint::stroke(withOpacity(kGold, 0.40), 1.2));
+        _drawPitGuardianFigurine(canvas, centre, pit, r);
+    }
+}
+
+void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, bool isPhoto, int pit,
+                                  double r) const
+{
+    const BoardThemeData& theme = _in.themeData;
+    const bool isRubbish = _in.rubbishPits.count(pit) > 0;
+    const bool p2 = _isPlayer2Moving();
+    // A broken animation value must not break the drawing: it draws as the idle phase.
+    const double t = std::isfinite(_in.spinValue) ? _in.spinValue : 0.0;
+
+    // 1, 2. Bowl and rubbish cover: the same picture on every frame. Stamped in this pit's turn,
+    // so that it still covers the glow of a neighbour drawn before it.
+    if (!isPhoto || isRubbish) {
+        // The guardian's ground shadow and figure reach a little beyond the bowl.
+        const double reach = isRubbish ? r + 16 : r + 4;
+        board_layers::KeyBuilder key;
+        key.add(r).add(isPhoto ? 1 : 0).add(isRubbish ? ((pit % 4) + 4) % 4 : -1);
+        const QByteArray pitKey = "pit" + _lookKey() + key.key();
+        if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, pitKey,
+                                 squareAround(centre, reach), [&](Canvas& c) {
+                                     _drawPitBase(c, centre, isPhoto, pit, isRubbish, r);
+                                 }))
+            _drawPitBase(canvas, centre, isPhoto, pit, isRubbish, r);
+    }
+
+    // 3. Exactly one mark: the first that applies. The manual target and the rainbow wheel
+    // name the pit to act on, so they are drawn over its seeds and badge (below).
+    const bool isManualTarget = _in.manualTargetPit == pit && _in.manualAction;
+    const bool isWheel =
+        !isManualTarget && _in.highlightPit == pit &&
+        (_in.currentStepType == StepType::pickup || _in.currentStepType == StepType::chainScoop);
+    auto drawMarkOverSeeds = [&] {
+        if (isManualTarget)
+            _drawManualTargetIndicator(canvas, *_in.manualAction, centre, t, r);
+        else if (isWheel)
+            _drawSpinningRainbowWheel(canvas, centre, t, r);
+    };
+    if (isManualTarget || isWheel) {
+        // drawn after the seeds
+    } else if (_in.hintPit == pit) {
+        _drawHintRing(canvas, centre, std::isfinite(_in.hintPulse) ? _in.hintPulse : 0.0, r);
+    } else if (_in.highlightPit == pit) {
+        const auto step = _in.currentStepType;
+        if (step == StepType::drop) {
+            _drawCholiDropRipple(canvas, centre, p2, t, r);
+        } else if (p2) {
+            const QColor glow = _in.isPasuClaimActive ? argb(0xFF00FFCC) : argb(0xFF00E5FF);
+            canvas.drawCircle(centre, r + 3, Paint::stroke(withOpacity(glow, 0.90), 4).glow(5));
+            canvas.drawCircle(centre, r + 0.5, Paint::stroke(argb(0xFFE0F7FA), 1.6));
+            QPainterPath ticks;
+            const double cx = centre.x(), cy = centre.y();
+            ticks.moveTo(cx - r - 4, cy);
+            ticks.lineTo(cx - r + 2, cy);
+            ticks.moveTo(cx + r - 2, cy);
+            ticks.lineTo(cx + r + 4, cy);
+            ticks.moveTo(cx, cy - r - 4);
+            ticks.lineTo(cx, cy - r + 2);
+            ticks.moveTo(cx, cy + r - 2);
+            ticks.lineTo(cx, cy + r + 4);
+            canvas.drawPath(ticks, Paint::stroke(argb(0xFF00E5FF), 2));
+        } else {
+            const QColor glow = _in.isPasuClaimActive ? argb(0xFF00E676) : theme.accentColor();
+            canvas.drawCircle(centre, r + 2.5, Paint::stroke(withOpacity(glow, 0.85), 3.5).glow(4));
+        }
+    } else if (_in.captureTargetPit == pit) {
+        if (p2)
+            canvas.drawCircle(centre, r + 2.5, Paint::stroke(withOpacity(argb(0xFFFF007F), 0.85), 3).glow(4));
+        else
+            canvas.drawCircle(centre, r + 2, Paint::stroke(withOpacity(theme.accentColor(), 0.50), 2.2));
+    } else {
+        const bool onMoversSide = p2 ? (pit >= 7 && pit <= 13) : (pit >= 0 && pit <= 6);
+        if (_in.isInteractive && onMoversSide && count > 0 && !isRubbish && !isPhoto) {
+            const QColor hint = p2 ? argb(0xFF00E5FF) : theme.accentColor();
+            canvas.drawCircle(centre, r + 1.5, Paint::stroke(withOpacity(hint, 0.25), 1.5));
+        }
+    }
+
+    // 4. Tokens, 5. badge: one picture per count and badge look.
+    const bool highlighted = _in.highlightPit == pit;
+    const bool drawsBadge = !isRubbish && !(isPhoto && count == 0);
+    if (count <= 0 && !drawsBadge) {
+        drawMarkOverSeeds();
+        return;
+    }
+    auto drawSeeds = [&](Canvas& c) {
+        _drawTokenCluster(c, centre, false, count, r);
+        if (!isRubbish)
+            _drawBadge(c, centre, count, isPhoto, highlighted);
+    };
+    board_layers::KeyBuilder key;
+    key.add(r).add(count).add(isPhoto ? 1 : 0).add(isRubbish ? 1 : 0).add(highlighted ? (p2 ? 2 : 1) : 0);
+    // Tokens reach 0.52 r plus a token and its shadow out; the badge stays within 13.
+    if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, "seeds" + _lookKey() + key.key(),
+                             squareAround(centre, r + 16), drawSeeds))
+        drawSeeds(canvas);
+    drawMarkOverSeeds();
+}
+
+void BoardPainter::_drawBadge(Canvas& canvas, QPointF centre, int count, bool isPhoto, bool isHighlighted,
+                              bool isStore, bool isStoreP2) const
+{
+    if (isPhoto && !isStore && count == 0)
+        return;
+    const BoardThemeData& theme = _in.themeData;
+    const bool p2 = _isPlayer2Moving();
+    const double radius = isPhoto ? (isStore ? 14 : 10.5) : (isStore ? 18 : 13);
+    // A single seed lies at the pit's centre, right under the digit: on the photo board the
+    // pale shell would swallow the cream text behind the faint disc, so it gets the dark one.
+    const bool seedUnderText = isPhoto && !isStore && count == 1;
+    const bool strong = isStore || isHighlighted || seedUnderText;
+    const double discOpacity = strong ? (isPhoto ? 0.65 : 0.85) : (isPhoto ? 0.22 : 0.65);
+    canvas.drawCircle(centre, radius, Paint::fill(withOpacity(kBlack, discOpacity)));
+
+    std::optional<QColor> ring;
+    if (isStore)
+        ring = withOpacity(isStoreP2 ? argb(0xFF00E5FF) : argb(0xFFF59E0B), isPhoto ? 0.85 : 0.80);
+    else if (isHighlighted)
+        ring = withOpacity(p2 ? argb(0xFF00E5FF) : theme.accentColor(), isPhoto ? 0.90 : 0.80);
+    else if (!isPhoto)
+        ring = withOpacity(theme.secondaryAccentColor(), 0.80);
+    if (ring)
+        canvas.drawCircle(centre, radius, Paint::stroke(*ring, 1.5));
+
+    TextStyle style;
+    style.weight = 700;
+    style.size = isPhoto ? (isStore ? 12 : 11) : (isStore ? 14 : 12);
+    if (isStore)
+        style.color = isStoreP2 ? argb(0xFF80D8FF) : argb(0xFFFFE082);
+    else if (isHighlighted)
+        style.color = argb(0xFFFFFFFF);
+    else
+        style.color = isPhoto ? argb(0xFFFFF3D0) : theme.textColor();
+    if (isPhoto)
+        style.shadows = {Shadow{withOpacity(kBlack, 0.90), QPointF(0.5, 0.8), 3}};
+    canvas.drawTextCentered(QString::number(count), centre, style);
+}
+
+} // namespace orvanti

@@ -1,0 +1,481 @@
+#include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
+
+#include "platform/canvas.h"
+#include "ui/kit/figure_drawing.h"
+#include "ui/theme/board_layout_helper.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <tuple>
+
+namespace orvanti {
+
+namespace {
+
+using namespace kit::draw;
+
+const QColor kSteel = argb(0xFF37474F);
+const QColor kSilver = argb(0xFFECEFF1);
+const QColor kGrey = argb(0xFFB0BEC5);
+const QColor kCyan = argb(0xFF00E5FF);
+const QColor kGold = argb(0xFFFFD54F);
+
+double easeOutCubic(double x)
+{
+    const double k = 1 - x;
+    return 1 - k * k * k;
+}
+
+// Overshoots slightly past 1 before settling (the usual back curve, overshoot 1.70158).
+double easeOutBack(double x)
+{
+    constexpr double c1 = 1.70158;
+    constexpr double c3 = c1 + 1;
+    const double k = x - 1;
+    return 1 + c3 * k * k * k + c1 * k * k;
+}
+
+double easeInOutCubic(double x)
+{
+    if (x < 0.5)
+        return 4 * x * x * x;
+    const double k = -2 * x + 2;
+    return 1 - k * k * k / 2;
+}
+
+double clamp01(double x)
+{
+    return std::clamp(x, 0.0, 1.0);
+}
+
+// A vertical sheen over a part spanning top..bottom in local coordinates: light
+// along the upper edge, shade along the lower one, so flat fills read as turned metal.
+QBrush metalSheen(double top, double bottom)
+{
+    QLinearGradient g(0, top, 0, bottom);
+    g.setColorAt(0.0, QColor(255, 255, 255, 70));
+    g.setColorAt(0.35, QColor(255, 255, 255, 0));
+    g.setColorAt(0.65, QColor(0, 0, 0, 0));
+    g.setColorAt(1.0, QColor(0, 0, 0, 80));
+    return g;
+}
+
+// Colour emoji are bitmap glyphs that Qt decodes (and rescales) whenever one is measured or
+// drawn, which costs more than the rest of the frame. The tag's two emoji are therefore drawn
+// from sprites made once per text, size and device scale (a handful in practice), like a
+// glyph cache.
+struct EmojiSprite
+{
+    QImage image;
+    double advance = 0;
+    double ascent = 0;
+    double descent = 0;
+};
+
+const EmojiSprite& emojiSprite(const QString& text, const QFont& font, double deviceScale)
+{
+    using Key = std::tuple<QString, int, int, int>;
+    static std::map<Key, EmojiSprite> sprites;
+    // Bounded by count and by bytes (a huge window's emoji are large); cleared when either is
+    // reached, since the few in use are made again at once.
+    static qint64 spriteBytes = 0;
+    constexpr qint64 kMaxSpriteBytes = 4LL * 1024 * 1024;
+    const int scaleKey = std::clamp(int(std::ceil(deviceScale * 4)), 1, 64);
+    const Key key{text, font.pixelSize(), font.weight(), scaleKey};
+    if (const auto it = sprites.find(key); it != sprites.end())
+        return it->second;
+    if (sprites.size() > 64 || spriteBytes > kMaxSpriteBytes) {
+        sprites.clear();
+        spriteBytes = 0;
+    }
+    const double scale = scaleKey / 4.0;
+    const QFontMetricsF fm(font);
+    EmojiSprite sprite;
+    sprite.advance = fm.horizontalAdvance(text);
+    sprite.ascent = fm.ascent();
+    sprite.descent = fm.descent();
+    const QSize px(std::max(1, int(std::ceil(sprite.advance * scale))),
+                   std::max(1, int(std::ceil(fm.height() * scale))));
+    sprite.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
+    sprite.image.fill(Qt::transparent);
+    {
+        QPainter ip(&sprite.image);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.setRenderHint(QPainter::SmoothPixmapTransform);
+        ip.scale(scale, scale);
+        ip.setFont(font);
+        ip.setPen(Qt::white);
+        ip.drawText(QPointF(0, fm.ascent()), text);
+    }
+    sprite.image.setDevicePixelRatio(scale);
+    spriteBytes += sprite.image.sizeInBytes();
+    return sprites.emplace(key, std::move(sprite)).first->second;
+}
+
+} // namespace
+
+RobotArmPainter::RobotArmPainter(double progress, RobotArmEvent event, BoardThemeData themeData)
+    : _progress(progress), _event(event), _themeData(std::move(themeData))
+{
+}
+
+double RobotArmPainter::reachAt(double t)
+{
+    t = clamp01(t);
+    if (t < 0.36)
+        return easeOutCubic(t / 0.36);
+    if (t < 0.68)
+        return 1.0;
+    return 1.0 - easeInOutCubic((t - 0.68) / 0.32);
+}
+
+double RobotArmPainter::clawOpennessAt(double t)
+{
+    t = clamp01(t);
+    if (t < 0.36)
+        return clamp01(easeOutBack(t / 0.36));
+    if (t < 0.44)
+        return 1.0 - 0.95 * (t - 0.36) / 0.08;
+    return 0.05;
+}
+
+double RobotArmPainter::tagOpacityAt(double t)
+{
+    if (!(t >= 0.36)) // also NaN
+        return 0.0;
+    if (t < 0.44)
+        return (t - 0.36) / 0.08;
+    if (t < 0.92)
+        return 1.0;
+    return clamp01((1.0 - t) / 0.08);
+}
+
+RobotArmPainter::Pose RobotArmPainter::pose(QSizeF size) const
+{
+    Pose pose;
+    const double w = size.width();
+    const double t = std::isfinite(_progress) ? clamp01(_progress) : 0.0;
+    pose.target = BoardLayoutHelper::getPitCenterOffset(_event.pit(), size, _themeData);
+    pose.pitRadius = BoardLayoutHelper::getPitRadius(size, _themeData);
+    pose.mount = QPointF(0.125 * w + 0.75 * pose.target.x(), -14.0);
+    pose.reach = reachAt(t);
+    pose.openness = clawOpennessAt(t);
+    pose.tagOpacity = tagOpacityAt(t);
+
+    const QPointF v = (pose.target - pose.mount) * pose.reach;
+    pose.hand = pose.mount + v;
+    const double len = std::hypot(v.x(), v.y());
+    const QPointF n = len > 0 ? QPointF(-v.y() / len, v.x() / len) : QPointF(0, 0);
+    const double side = pose.target.x() >= w / 2 ? 1.0 : -1.0;
+    const double bow = std::sin(std::numbers::pi * pose.reach) * std::clamp(0.22 * len, 14.0, 38.0) * side;
+    pose.elbow = pose.mount + 0.48 * v + n * bow;
+    const QPointF fore = pose.hand - pose.elbow;
+    pose.clawAngle = std::atan2(fore.y(), fore.x());
+    return pose;
+}
+
+bool RobotArmPainter::shouldRepaint(const RobotArmPainter& previous) const
+{
+    return _progress != previous._progress || !(_event == previous._event) ||
+           !(_themeData == previous._themeData);
+}
+
+void RobotArmPainter::paint(QPainter& painter, QSizeF size) const
+{
+    if (!(size.width() > 0) || !(size.height() > 0))
+        return;
+    const double t = std::isfinite(_progress) ? clamp01(_progress) : 0.0;
+    const Pose ps = pose(size);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+
+    if (t >= kSnatchAt && t <= kFlashEnd)
+        _paintSnatchFlash(painter, ps.target, ps.pitRadius);
+
+    // A faint shadow cast onto the board gives the arm some height above it.
+    {
+        QPainterPath shadow;
+        shadow.moveTo(ps.mount);
+        shadow.lineTo(ps.elbow);
+        shadow.lineTo(ps.hand);
+        painter.save();
+        painter.translate(7, 10);
+        painter.setPen(pen(QColor(0, 0, 0, 46), 15, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shadow);
+        painter.restore();
+    }
+
+    _paintMountTurret(painter, ps.mount);
+    _paintArmSegment(painter, ps.mount, ps.elbow, 18);
+    _paintServoJoint(painter, ps.elbow, 12);
+    _paintArmSegment(painter, ps.elbow, ps.hand, 14);
+    _paintServoJoint(painter, ps.hand, 9.5);
+    _paintClawHand(painter, ps.hand, ps.clawAngle, ps.openness);
+
+    if (t >= kSnatchAt)
+        _paintHeldCholis(painter, ps.hand + 14.0 * QPointF(std::cos(ps.clawAngle), std::sin(ps.clawAngle)));
+    if (t >= 0.36 && ps.tagOpacity > 0)
+        _paintHolographicTag(painter, ps.hand, ps.tagOpacity);
+
+    painter.restore();
+}
+
+void RobotArmPainter::_paintSnatchFlash(QPainter& p, QPointF target, double r) const
+{
+    const double g = (_progress - kSnatchAt) / (kFlashEnd - kSnatchAt);
+    const double fade = 1.0 - g;
+    const double radius = r * (0.85 + 1.15 * g);
+    strokeCircle(p, target, radius, pen(withOpacity(kCyan, fade * 0.8), 3 * (1 - 0.5 * g), Qt::FlatCap));
+    strokeCircle(p, target, 0.65 * radius, pen(withOpacity(kGold, fade * 0.6), 2, Qt::FlatCap));
+    p.setPen(pen(withOpacity(argb(0xFF80D8FF), fade), 2, Qt::RoundCap));
+    for (int i = 0; i < 6; ++i) {
+        const double a = i * std::numbers::pi / 3 + 0.8 * g;
+        const QPointF d(std::cos(a), std::sin(a));
+        p.drawLine(target + d * (0.5 * radius), target + d * (0.95 * radius));
+    }
+}
+
+void RobotArmPainter::_paintMountTurret(QPainter& p, QPointF m) const
+{
+    const QRectF box(m.x() - 22, m.y() - 8, 44, 16);
+    p.setPen(pen(withOpacity(kCyan, 0.8), 1.4, Qt::FlatCap));
+    p.setBrush(kSteel);
+    p.drawRoundedRect(box, 5, 5);
+    fillRRect(p, box.adjusted(1, 1, -1, -1), 4, metalSheen(box.top() + 1, box.bottom() - 1));
+    for (double dx : {-14.0, 14.0}) {
+        fillCircle(p, m + QPointF(dx, 0), 2.2, kCyan);
+        fillCircle(p, m + QPointF(dx - 0.6, -0.6), 0.8, QColor(255, 255, 255, 200));
+    }
+}
+
+void RobotArmPainter::_paintArmSegment(QPainter& p, QPointF a, QPointF b, double thickness) const
+{
+    const QPointF d = b - a;
+    const double len = std::hypot(d.x(), d.y());
+    if (len <= 0)
+        return;
+    const double th = thickness;
+    p.save();
+    p.translate(a);
+    p.rotate(std::atan2(d.y(), d.x()) * 180.0 / std::numbers::pi);
+
+    const QRectF bar(0, -0.5 * th, len, th);
+    fillRRect(p, bar, 0.3 * th, kSteel);
+    fillRRect(p, bar, 0.3 * th, metalSheen(-0.5 * th, 0.5 * th));
+
+    if (len > 8) {
+        QLinearGradient plate(0, -0.48 * th, 0, -0.16 * th);
+        plate.setColorAt(0, kSilver);
+        plate.setColorAt(1, argb(0xFFCFD8DC));
+        fillRRect(p, QRectF(QPointF(4, -0.48 * th), QPointF(len - 4, -0.16 * th)), 3, plate);
+        QLinearGradient lower(0, 0.16 * th, 0, 0.48 * th);
+        lower.setColorAt(0, kSilver);
+        lower.setColorAt(1, kGrey);
+        fillRRect(p, QRectF(QPointF(4, 0.16 * th), QPointF(len - 4, 0.48 * th)), 3, lower);
+    }
+    if (len > 12) {
+        p.setPen(pen(kCyan, 2.2, Qt::RoundCap));
+        p.drawLine(QPointF(6, 0), QPointF(len - 6, 0));
+        p.setPen(pen(withOpacity(kCyan, 0.4), 5, Qt::RoundCap));
+        p.drawLine(QPointF(6, 0), QPointF(len - 6, 0));
+    }
+    p.restore();
+}
+
+void RobotArmPainter::_paintServoJoint(QPainter& p, QPointF c, double r) const
+{
+    fillCircle(p, c, r, kSteel);
+    QRadialGradient sheen(c + QPointF(-0.35 * r, -0.35 * r), 1.3 * r);
+    sheen.setColorAt(0, QColor(255, 255, 255, 60));
+    sheen.setColorAt(0.6, QColor(255, 255, 255, 0));
+    sheen.setColorAt(1, QColor(0, 0, 0, 60));
+    fillCircle(p, c, r, sheen);
+    strokeCircle(p, c, r, pen(kGrey, 2, Qt::FlatCap));
+    QRadialGradient hub(c + QPointF(-0.2 * r, -0.2 * r), 0.65 * r);
+    hub.setColorAt(0, Qt::white);
+    hub.setColorAt(1, kSilver);
+    fillCircle(p, c, 0.65 * r, kSilver);
+    fillCircle(p, c, 0.65 * r, hub);
+    fillCircle(p, c, 0.35 * r, kCyan);
+    strokeCircle(p, c, 0.35 * r, pen(withOpacity(kCyan, 0.45), 3, Qt::FlatCap));
+}
+
+void RobotArmPainter::_paintClawHand(QPainter& p, QPointF hd, double phi, double openness) const
+{
+    p.save();
+    p.translate(hd);
+    p.rotate(phi * 180.0 / std::numbers::pi);
+    const QRectF palm(-1, -8, 10, 16);
+    fillRRect(p, palm, 3, kSteel);
+    fillRRect(p, palm, 3, metalSheen(-8, 8));
+    const double a = 0.55 * openness + 0.1;
+    _paintClawFinger(p, -a);
+    _paintClawFinger(p, a);
+    QLinearGradient prong(0, -1.8, 0, 1.8);
+    prong.setColorAt(0, Qt::white);
+    prong.setColorAt(1, kSilver);
+    fillRRect(p, QRectF(QPointF(8, -1.8), QPointF(16, 1.8)), 1.5, prong);
+    fillCircle(p, QPointF(16, 0), 2.2, kCyan);
+    p.restore();
+}
+
+void RobotArmPainter::_paintClawFinger(QPainter& p, double a) const
+{
+    p.save();
+    p.rotate(a * 180.0 / std::numbers::pi);
+    QLinearGradient finger(0, -3.5, 0, 3.5);
+    finger.setColorAt(0, Qt::white);
+    finger.setColorAt(0.5, kSilver);
+    finger.setColorAt(1, kGrey);
+    fillPolygon(p, {{6, -2.5}, {16, -3.5}, {16, 3.5}, {6, 2.5}}, finger);
+    fillCircle(p, QPointF(16, 0), 2.6, kSteel);
+    fillCircle(p, QPointF(15.3, -0.7), 0.9, QColor(255, 255, 255, 90));
+    p.translate(16, 0);
+    p.rotate((a > 0 ? -0.45 : 0.45) * 180.0 / std::numbers::pi);
+    fillPolygon(p, {{0, -2.2}, {12, -0.6}, {13, 0.6}, {0, 2.2}}, kGrey);
+    fillCircle(p, QPointF(11, 0), 1.6, kCyan);
+    p.restore();
+}
+
+void RobotArmPainter::_paintHeldCholis(QPainter& p, QPointF q) const
+{
+    // The soft glow: a disc of radius 12 blurred with sigma 8, drawn as its radial profile
+    // (the disc convolved with the Gaussian), which is exact and far cheaper than an
+    // offscreen blur on every frame.
+    static const std::array<double, 9> profile = [] {
+        std::array<double, 9> out{};
+        constexpr double radius = 12, sigma = 8;
+        constexpr int n = 48;
+        for (int k = 0; k < 9; ++k) {
+            const double dist = k * 4.0; // 0 .. 32
+            double sum = 0;
+            // Integrate the Gaussian over the disc on a grid.
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    const double x = -radius + (i + 0.5) * 2 * radius / n;
+                    const double y = -radius + (j + 0.5) * 2 * radius / n;
+                    if (x * x + y * y > radius * radius)
+                        continue;
+                    const double dx = x - dist;
+                    sum += std::exp(-(dx * dx + y * y) / (2 * sigma * sigma));
+                }
+            }
+            const double cell = (2 * radius / n) * (2 * radius / n);
+            out[k] = sum * cell / (2 * std::numbers::pi * sigma * sigma);
+        }
+        return out;
+    }();
+    QRadialGradient glow(q, 32);
+    const QColor base = argb(0xFFFFD54F);
+    for (int k = 0; k < 9; ++k) {
+        QColor c = base;
+        c.setAlphaF(float(0.55 * profile[k]));
+        glow.setColorAt(k / 8.0, c);
+    }
+    fillCircle(p, q, 32, glow);
+
+    const QColor shell = argb(0xFFFFE082);
+    const QColor slit = argb(0xFF8D6E63);
+    const std::array<QPointF, 4> offsets = {QPointF(-4, -4), QPointF(4, -4), QPointF(-3, 4), QPointF(4, 4)};
+    for (const QPointF& o : offsets) {
+        const QPointF c = q + o;
+        p.setPen(Qt::NoPen);
+        p.setBrush(shell);
+        p.drawEllipse(c, 3.75, 2.75);
+        fillCircle(p, c + QPointF(-1.2, -1.0), 0.9, QColor(255, 255, 255, 150));
+        p.setPen(pen(slit, 1, Qt::FlatCap));
+        p.drawLine(QPointF(c.x() - 2.5, c.y()), QPointF(c.x() + 2.5, c.y()));
+    }
+}
+
+void RobotArmPainter::_paintHolographicTag(QPainter& p, QPointF hd, double alpha) const
+{
+    alpha = clamp01(alpha);
+    const QPointF centre = hd + QPointF(0, -38);
+    const QRectF pill(centre.x() - 88, centre.y() - 13, 176, 26);
+    p.setPen(pen(withOpacity(kCyan, alpha), 1.5, Qt::FlatCap));
+    p.setBrush(withOpacity(Qt::black, 0.88 * alpha));
+    p.drawRoundedRect(pill, 13, 13);
+
+    struct Piece
+    {
+        QString text;
+        TextStyle style;
+        bool emoji = false;
+    };
+    TextStyle emojiStyle;
+    emojiStyle.size = 11;
+    TextStyle yoink;
+    yoink.color = kCyan;
+    yoink.size = 11;
+    yoink.weight = 900;
+    yoink.letterSpacing = 0.8;
+    TextStyle snatched;
+    snatched.color = argb(0xFFFFD54F);
+    snatched.size = 10;
+    snatched.weight = 700;
+    snatched.letterSpacing = 0.5;
+    const std::array<Piece, 4> pieces = {
+        Piece{QStringLiteral("🤖 "), emojiStyle, true},
+        Piece{QStringLiteral("YOINK! "), yoink},
+        Piece{QStringLiteral("🐄 "), emojiStyle, true},
+        Piece{QStringLiteral("COW SNATCHED!"), snatched},
+    };
+
+    // One line: pieces share a baseline, the line is centred on the pill's centre.
+    const QTransform device = p.deviceTransform();
+    const double deviceScale = std::sqrt(std::abs(device.determinant()));
+    std::array<QFont, 4> fonts;
+    // Copies (the image is shared, not duplicated): making the second sprite may clear the
+    // cache that holds the first.
+    std::array<std::optional<EmojiSprite>, 4> sprites{};
+    std::array<double, 4> widths{};
+    double total = 0, ascent = 0, descent = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        fonts[i] = pieces[i].style.font();
+        if (pieces[i].emoji) {
+            sprites[i] = emojiSprite(pieces[i].text, fonts[i], deviceScale);
+            widths[i] = sprites[i]->advance;
+            ascent = std::max(ascent, sprites[i]->ascent);
+            descent = std::max(descent, sprites[i]->descent);
+        } else {
+            const QFontMetricsF fm(fonts[i]);
+            widths[i] = fm.horizontalAdvance(pieces[i].text);
+            ascent = std::max(ascent, fm.ascent());
+            descent = std::max(descent, fm.descent());
+        }
+        total += widths[i];
+    }
+    const double baseline = centre.y() + (ascent - descent) / 2;
+    double x = centre.x() - total / 2;
+    p.save();
+    p.setOpacity(p.opacity() * alpha);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (sprites[i]) {
+            const QImage& image = sprites[i]->image;
+            p.drawImage(QRectF(QPointF(x, baseline - sprites[i]->ascent), image.deviceIndependentSize()),
+                        image);
+        } else {
+            p.setFont(fonts[i]);
+            p.setPen(pieces[i].style.color);
+            p.drawText(QPointF(x, baseline), pieces[i].text);
+        }
+        x += widths[i];
+    }
+    p.restore();
+}
+
+} // namespace orvanti

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ui/models/robot_arm_event.h"
+#include "ui/theme/game_theme.h"
+
+#include <QPointF>
+#include <QSizeF>
+
+class QPainter;
+
+namespace orvanti {
+
+// Draws one frame of the robot arm's snatch at a given progress t (0..1). A value made for
+// every frame; it keeps nothing between paints, so tests and the gallery can draw any
+// moment without a widget.
+class RobotArmPainter
+{
+  public:
+    RobotArmPainter(double progress, RobotArmEvent event, BoardThemeData themeData);
+
+    // Where the arm's parts stand at this progress on a board of `size`.
+    struct Pose
+    {
+        QPointF target; // P, centre of the target pit
+        double pitRadius = 0;
+        QPointF mount;        // M, 14 above the board's top edge
+        QPointF hand;         // Hd
+        QPointF elbow;        // E
+        double clawAngle = 0; // direction from the elbow to the hand (radians)
+        double reach = 0;
+        double openness = 0;
+        double tagOpacity = 0;
+    };
+    Pose pose(QSizeF size) const;
+
+    void paint(QPainter& painter, QSizeF size) const;
+    bool shouldRepaint(const RobotArmPainter& previous) const;
+
+    double progress() const { return _progress; }
+    const RobotArmEvent& event() const { return _event; }
+    const BoardThemeData& themeData() const { return _themeData; }
+
+    // The timeline's curves, as functions of t.
+    static double reachAt(double t);
+    static double clawOpennessAt(double t);
+    static double tagOpacityAt(double t);
+
+    // The snatch moment, the flash window and the point where the held cholis appear.
+    static constexpr double kSnatchAt = 0.38;
+    static constexpr double kFlashEnd = 0.64;
+    static constexpr int kDurationMs = 2800;
+
+  private:
+    void _paintMountTurret(QPainter& p, QPointF m) const;
+    void _paintArmSegment(QPainter& p, QPointF a, QPointF b, double thickness) const;
+    void _paintServoJoint(QPainter& p, QPointF c, double r) const;
+    void _paintClawHand(QPainter& p, QPointF hd, double phi, double openness) const;
+    void _paintClawFinger(QPainter& p, double a) const;
+    void _paintHeldCholis(QPainter& p, QPointF q) const;
+    void _paintHolographicTag(QPainter& p, QPointF hd, double alpha) const;
+    void _paintSnatchFlash(QPainter& p, QPointF target, double r) const;
+
+    double _progress;
+    RobotArmEvent _event;
+    BoardThemeData _themeData;
+};
+
+} // namespace orvanti

@@ -1,0 +1,134 @@
+#include "ui/widgets/tutorial_dialog/tutorial_dialog.h"
+
+#include "platform/canvas.h"
+#include "ui/kit/chip.h"
+#include "ui/kit/dialog_frame.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/modal_overlay.h"
+#include "ui/kit/radio_row.h"
+#include "ui/kit/switch_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace orvanti {
+
+namespace {
+
+using namespace kit;
+
+// One titled passage of the rules and lore.
+struct TutorialSection
+{
+    const char* title;
+    const char* body;
+};
+
+const std::array<TutorialSection, 6> kTutorialSections = {{
+    {"1. Heritage & Cultural Significance",
+     "Orvanti is an ancient South Indian traditional board game originating in Tamil Nadu. Traditionally "
+     "played "
+     "with cowrie shells (sozhi) or tamarind seeds (puliyaangottai) on carved teakwood boards, it was taught "
+     "to "
+     "cultivate quick mental arithmetic, motor skills, and forward planning. Families traditionally play "
+     "through "
+     "the night during festivals like Maha Shivaratri and Vaikunta Ekadashi."},
+    {"2. Continuous-Lap Sowing",
+     "On your turn, tap any non-empty pit on your side (Pits 0–6 for Player 1, Pits 7–13 for Player 2). "
+     "Seeds "
+     "are scooped and dropped one-by-one in a counter-clockwise loop around the board."},
+    {"3. Chaining & Scooping",
+     "When your final seed drops into a pit, look at the immediate next pit: if it contains seeds, you "
+     "immediately scoop all of them up and continue distributing! A single turn can loop around the board "
+     "multiple times."},
+    {"4. Capturing & Turn End",
+     "If your last seed lands such that the immediate next pit is EMPTY:\n"
+     "• If the pit directly AFTER that empty pit has seeds, you capture all seeds from it into your store "
+     "basin!\n"
+     "• If TWO consecutive pits ahead are empty, your turn ends immediately with no capture."},
+    {"5. Pasu (\"The Cow\") Rule",
+     "If depositing a seed causes ANY pit to reach exactly 4 seeds during active play, that 4-seed cluster "
+     "is "
+     "designated as a Pasu! It is immediately claimed and placed into a store basin."},
+    {"6. Round Reset & Kasavu Kuzhi (Rubbish Pits)",
+     "When a round ends, players refill their 7 pits using only seeds from their captured store (5 or 6 per "
+     "pit). If a player lacks enough seeds to fill all 7 pits, the unfilled pits are designated as Kasavu "
+     "Kuzhi "
+     "(rubbish pits) and blocked from play. The match ends when a player cannot fill a single pit!"},
+}};
+
+constexpr double kBodyTextSize = 13.5;
+
+// The body as rich text: line breaks must survive as real breaks, and every line is 1.45 times
+// the font's size apart. (A percentage would scale the font's own line spacing, which already
+// exceeds its size, so the distance is given in pixels.)
+QString bodyHtml(const QString& body, const QFont& font)
+{
+    const double lineHeight = 1.45 * font.pixelSize();
+    QString html =
+        QStringLiteral("<div style=\"line-height:%1px; -qt-line-height-type:fixed;\">").arg(lineHeight);
+    html += body.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    html += QStringLiteral("</div>");
+    return html;
+}
+
+} // namespace
+
+ModalOverlay* TutorialDialog::show(QWidget* anchor)
+{
+    auto* overlay = new ModalOverlay(anchor, gameDialogStyle(580, 640));
+    overlay->setObjectName("tutorialDialog");
+
+    auto* headerRow = new QHBoxLayout;
+    headerRow->setSpacing(10);
+    headerRow->addWidget(new IconWidget(Icon::book, colors::amber, 26));
+    auto* title =
+        textLabel(QStringLiteral("Orvanti: Rules & Cultural Lore"), colors::paleGold, 18, QFont::Bold);
+    title->setObjectName("dialogTitle");
+    headerRow->addWidget(title, 1);
+    auto* closeButton = new IconButton(Icon::close, QColor(255, 255, 255, 200), 34);
+    closeButton->setObjectName("closeButton");
+    closeButton->setToolTip(QStringLiteral("Close"));
+    headerRow->addWidget(closeButton);
+    overlay->headerLayout()->addLayout(headerRow);
+    overlay->headerLayout()->addWidget(divider());
+
+    auto* body = new QWidget;
+    body->setObjectName("tutorialSections");
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(2, 4, 6, 4);
+    bodyLayout->setSpacing(0);
+    for (std::size_t i = 0; i < kTutorialSections.size(); ++i) {
+        const auto& section = kTutorialSections[i];
+        auto* header = sectionHeader(QString::fromUtf8(section.title), 15.5);
+        header->setObjectName(QStringLiteral("sectionTitle%1").arg(i + 1));
+        bodyLayout->addWidget(header);
+        bodyLayout->addSpacing(6);
+        const QFont bodyFont = orvantiFont(kBodyTextSize);
+        auto* text = new QLabel(bodyHtml(QString::fromUtf8(section.body), bodyFont));
+        text->setObjectName(QStringLiteral("sectionBody%1").arg(i + 1));
+        text->setTextFormat(Qt::RichText);
+        text->setWordWrap(true);
+        text->setFont(bodyFont);
+        text->setStyleSheet(colorStyle(QColor(0xE0, 0xE0, 0xE0)));
+        bodyLayout->addWidget(text);
+        if (i + 1 < kTutorialSections.size())
+            bodyLayout->addSpacing(18);
+    }
+    overlay->contentLayout()->addWidget(body);
+
+    auto* understood = new DialogButton(QStringLiteral("Understood, Let's Play!"), DialogButton::Kind::filled,
+                                        colors::amber);
+    understood->setObjectName("understoodButton");
+    overlay->footerLayout()->addWidget(understood);
+
+    QObject::connect(closeButton, &QAbstractButton::clicked, overlay, &ModalOverlay::dismiss);
+    QObject::connect(understood, &QAbstractButton::clicked, overlay, &ModalOverlay::dismiss);
+    overlay->open();
+    return overlay;
+}
+
+} // namespace orvanti
