@@ -7,7 +7,7 @@ RELEASE_DIR ?= build/release
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run release bench tournament gallery board-photo sounds asan clean
+.PHONY: all deps configure build test run release bench tournament gallery board-photo sounds asan format format-check clean
 
 all: build
 
@@ -101,3 +101,12 @@ screenshot: configure
 
 clean:
 	rm -rf build
+
+# Source formatting by the repository's .clang-format: `make format` rewrites, `make format-check`
+# (run by CI) fails on any file the tool would change.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+format: deps
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(FORMAT_FILES)
