@@ -120,7 +120,8 @@ void FakeFrameClock::advance(double totalMs, double frameMs)
 // ---------------------------------------------------------------------------------------------
 
 AnimationDriver::AnimationDriver(int durationMs, FrameClock* clock, QObject* parent)
-    : QObject(parent), _clock(clock ? clock : FrameClock::defaultClock()), _durationMs(std::max(0, durationMs))
+    : QObject(parent), _clock(clock ? clock : FrameClock::defaultClock()),
+      _durationMs(std::max(0, durationMs))
 {
 }
 

@@ -17,7 +17,7 @@ class AnimationDriver;
 class FrameClock : public QObject
 {
     Q_OBJECT
-public:
+  public:
     ~FrameClock() override;
 
     // Time of the current frame, milliseconds.
@@ -33,18 +33,18 @@ public:
     // Overrides defaultClock() (tests); nullptr restores the real clock.
     static void setDefaultClock(FrameClock* clock);
 
-signals:
+  signals:
     // After every delivered frame.
     void frame(double nowMs);
 
-protected:
+  protected:
     // Delivers one frame at nowMs() to every registered driver (in registration order).
     void deliverFrame();
     // Called when the first driver registers / the last one leaves.
     virtual void startFrames() {}
     virtual void stopFrames() {}
 
-private:
+  private:
     friend class AnimationDriver;
     void attach(AnimationDriver* driver);
     void detach(AnimationDriver* driver);
@@ -56,17 +56,17 @@ private:
 class RealFrameClock : public FrameClock
 {
     Q_OBJECT
-public:
+  public:
     explicit RealFrameClock(QObject* parent = nullptr);
     double nowMs() const override;
     int intervalMs() const { return _timer.interval(); }
     bool timerActive() const { return _timer.isActive(); }
 
-protected:
+  protected:
     void startFrames() override;
     void stopFrames() override;
 
-private:
+  private:
     QTimer _timer;
     QElapsedTimer _elapsed;
 };
@@ -75,7 +75,7 @@ private:
 class FakeFrameClock : public FrameClock
 {
     Q_OBJECT
-public:
+  public:
     explicit FakeFrameClock(QObject* parent = nullptr) : FrameClock() { setParent(parent); }
     double nowMs() const override { return _now; }
     // Moves time by `ms` and delivers one frame.
@@ -83,7 +83,7 @@ public:
     // Delivers frames every `frameMs` until `totalMs` have passed (the last frame may be shorter).
     void advance(double totalMs, double frameMs = 16);
 
-private:
+  private:
     double _now = 0;
 };
 
@@ -93,7 +93,7 @@ private:
 class AnimationDriver : public QObject
 {
     Q_OBJECT
-public:
+  public:
     // clock nullptr: FrameClock::defaultClock() at construction.
     explicit AnimationDriver(int durationMs, FrameClock* clock = nullptr, QObject* parent = nullptr);
     ~AnimationDriver() override;
@@ -120,11 +120,11 @@ public:
     // Value 0, stopped.
     void reset();
 
-signals:
+  signals:
     void valueChanged(double value);
     void completed();
 
-private:
+  private:
     friend class FrameClock;
     enum class Mode { idle, forward, reverse, repeating };
     void start(Mode mode);

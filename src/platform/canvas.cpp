@@ -38,7 +38,8 @@ QColor lerpColor(const QColor& a, const QColor& b, double t)
 {
     t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0;
     auto mix = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
-    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()), mix(a.alpha(), b.alpha()));
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
+                  mix(a.alpha(), b.alpha()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -103,7 +104,8 @@ QColor sampleStops(const std::vector<Stop>& stops, double t)
     for (std::size_t i = 1; i < stops.size(); ++i) {
         if (t <= stops[i].pos) {
             const double span = stops[i].pos - stops[i - 1].pos;
-            return span <= 0 ? stops[i].color : lerpColor(stops[i - 1].color, stops[i].color, (t - stops[i - 1].pos) / span);
+            return span <= 0 ? stops[i].color
+                             : lerpColor(stops[i - 1].color, stops[i].color, (t - stops[i - 1].pos) / span);
         }
     }
     return stops.back().color;
@@ -116,8 +118,8 @@ QPointF alignPoint(const QRectF& box, QPointF align)
     return {box.center().x() + align.x() * box.width() / 2, box.center().y() + align.y() * box.height() / 2};
 }
 
-QBrush linearGradient(const QRectF& box, QPointF fromAlign, QPointF toAlign, const std::vector<QColor>& colors,
-                      const std::vector<double>& stops)
+QBrush linearGradient(const QRectF& box, QPointF fromAlign, QPointF toAlign,
+                      const std::vector<QColor>& colors, const std::vector<double>& stops)
 {
     QLinearGradient g(alignPoint(box, fromAlign), alignPoint(box, toAlign));
     g.setStops(toQtStops(resolveStops(colors, stops)));
@@ -125,8 +127,8 @@ QBrush linearGradient(const QRectF& box, QPointF fromAlign, QPointF toAlign, con
     return QBrush(g);
 }
 
-QBrush radialGradient(const QRectF& box, QPointF centreAlign, double radiusFraction, const std::vector<QColor>& colors,
-                      const std::vector<double>& stops)
+QBrush radialGradient(const QRectF& box, QPointF centreAlign, double radiusFraction,
+                      const std::vector<QColor>& colors, const std::vector<double>& stops)
 {
     const double radius = std::max(1e-6, radiusFraction * std::min(box.width(), box.height()));
     QRadialGradient g(alignPoint(box, centreAlign), radius);
@@ -158,7 +160,8 @@ QBrush sweepGradient(const QRectF& box, QPointF centreAlign, const std::vector<Q
             points.push_back({theta, st.color});
     }
     points.push_back({kTurn, colourAt(kTurn)});
-    std::stable_sort(points.begin(), points.end(), [](const Stop& x, const Stop& y) { return x.pos < y.pos; });
+    std::stable_sort(points.begin(), points.end(),
+                     [](const Stop& x, const Stop& y) { return x.pos < y.pos; });
 
     // QConicalGradient runs anticlockwise on screen from its angle: position q lies at the
     // clockwise angle (1 − q)·2π, so the points are laid in reverse.
@@ -374,7 +377,8 @@ void gaussPass(std::uint8_t* data, int count, int stride, const std::vector<std:
 // Blurs C consecutive channels of each S-byte pixel of a w×h layer (bytesPerLine bytes a row)
 // in place with a Gaussian of `sigma` pixels.
 template <int C, int S>
-void blurLayer(std::uint8_t* data, int w, int h, int bytesPerLine, double sigma, std::vector<std::uint32_t>& tmp)
+void blurLayer(std::uint8_t* data, int w, int h, int bytesPerLine, double sigma,
+               std::vector<std::uint32_t>& tmp)
 {
     if (sigma < 0.3)
         return;
@@ -400,10 +404,12 @@ void blurLayer(std::uint8_t* data, int w, int h, int bytesPerLine, double sigma,
     if (wl % 2 == 0)
         --wl;
     const int wu = wl + 2;
-    const int m = static_cast<int>(std::lround((12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4)));
+    const int m = static_cast<int>(
+        std::lround((12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4)));
     for (int y = 0; y < h; ++y)
         for (int pass = 0; pass < n; ++pass)
-            boxPass<C>(data + static_cast<std::ptrdiff_t>(y) * bytesPerLine, w, S, ((pass < m ? wl : wu) - 1) / 2, tmp);
+            boxPass<C>(data + static_cast<std::ptrdiff_t>(y) * bytesPerLine, w, S,
+                       ((pass < m ? wl : wu) - 1) / 2, tmp);
     for (int x = 0; x < w; ++x)
         for (int pass = 0; pass < n; ++pass)
             boxPass<C>(data + x * S, h, bytesPerLine, ((pass < m ? wl : wu) - 1) / 2, tmp);
@@ -786,7 +792,8 @@ bool drawBlurSprite(QPainter& p, const QPainterPath& path, const Paint& paint, c
 
 } // namespace
 
-void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw)
+void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma,
+                 const std::function<void(QPainter&)>& draw)
 {
     blurredLayer(painter, bounds, sigma, draw, {});
 }
@@ -796,7 +803,8 @@ void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma, const st
 
 QStringList orvantiFontFamilies()
 {
-    return {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Tamil"), QStringLiteral("Noto Color Emoji")};
+    return {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Tamil"),
+            QStringLiteral("Noto Color Emoji")};
 }
 
 QFont orvantiFont(double pixelSize, int weight)
@@ -1056,7 +1064,8 @@ void Canvas::drawLine(QPointF from, QPointF to, const Paint& paint)
     drawShape(path, p);
 }
 
-void Canvas::drawArc(const QRectF& rect, double startAngle, double sweepAngle, bool useCenter, const Paint& paint)
+void Canvas::drawArc(const QRectF& rect, double startAngle, double sweepAngle, bool useCenter,
+                     const Paint& paint)
 {
     // Qt's arc angles are degrees anticlockwise; ours are radians clockwise.
     const double startDeg = -startAngle * 180.0 / std::numbers::pi;
@@ -1137,7 +1146,8 @@ void Canvas::drawText(const QString& text, QPointF topLeft, const TextStyle& sty
             // Drawn as coverage and painted in the shadow's colour, so that colour glyphs (emoji)
             // cast a shadow of that colour too.
             blurredLayer(
-                _p, box, sigma, [&](QPainter& q) { drawTextPlain(q, text, at, font, ascent, s.color); }, {}, s.color);
+                _p, box, sigma, [&](QPainter& q) { drawTextPlain(q, text, at, font, ascent, s.color); }, {},
+                s.color);
         }
     }
     drawTextPlain(_p, text, topLeft, font, ascent, style.color);

@@ -35,8 +35,8 @@ QColor lerpColor(const QColor& a, const QColor& b, double t);
 // centre. Colours without stops are spread evenly. Outside its range a gradient keeps its end
 // colours. The returned brush is in the canvas's local coordinates (it follows translate/rotate).
 
-QBrush linearGradient(const QRectF& box, QPointF fromAlign, QPointF toAlign, const std::vector<QColor>& colors,
-                      const std::vector<double>& stops = {});
+QBrush linearGradient(const QRectF& box, QPointF fromAlign, QPointF toAlign,
+                      const std::vector<QColor>& colors, const std::vector<double>& stops = {});
 // `radiusFraction` is a fraction of the box's shorter side.
 QBrush radialGradient(const QRectF& box, QPointF centreAlign, double radiusFraction,
                       const std::vector<QColor>& colors, const std::vector<double>& stops = {});
@@ -100,7 +100,10 @@ struct RRect
     QRectF rect;
     double tl = 0, tr = 0, br = 0, bl = 0; // corner radii
 
-    static RRect fromRectAndRadius(const QRectF& rect, double radius) { return {rect, radius, radius, radius, radius}; }
+    static RRect fromRectAndRadius(const QRectF& rect, double radius)
+    {
+        return {rect, radius, radius, radius, radius};
+    }
     static RRect fromRectAndCorners(const QRectF& rect, double topLeft, double topRight, double bottomRight,
                                     double bottomLeft)
     {
@@ -134,9 +137,9 @@ struct Shadow
 struct TextStyle
 {
     QColor color = Qt::white;
-    double size = 14; // pixel size
+    double size = 14;           // pixel size
     int weight = QFont::Normal; // 100..900
-    double letterSpacing = 0; // extra pixels after each character
+    double letterSpacing = 0;   // extra pixels after each character
     std::vector<Shadow> shadows;
     bool italic = false;
 
@@ -154,7 +157,7 @@ QSizeF measureText(const QString& text, const TextStyle& style);
 
 class Canvas
 {
-public:
+  public:
     explicit Canvas(QPainter& painter);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -182,7 +185,8 @@ public:
     void drawLine(QPointF from, QPointF to, const Paint& paint);
     // The arc of the oval in `rect` from `startAngle` through `sweepAngle` (radians, clockwise);
     // with useCenter the wedge closed through the centre, else (filled) the chord segment.
-    void drawArc(const QRectF& rect, double startAngle, double sweepAngle, bool useCenter, const Paint& paint);
+    void drawArc(const QRectF& rect, double startAngle, double sweepAngle, bool useCenter,
+                 const Paint& paint);
     void drawPath(const QPainterPath& path, const Paint& paint);
     // Fills everything inside the current clip.
     void drawPaint(const Paint& paint);
@@ -194,7 +198,7 @@ public:
     // The same, centred on `centre`; returns the measured size.
     QSizeF drawTextCentered(const QString& text, QPointF centre, const TextStyle& style);
 
-private:
+  private:
     void drawShape(const QPainterPath& path, const Paint& paint);
     QPainter& _p;
     int _saveDepth = 0;
@@ -203,7 +207,8 @@ private:
 // Draws whatever `draw` paints (in the painter's current coordinates) blurred with a Gaussian of
 // `sigma` local units. `bounds` (local coordinates) must contain everything `draw` paints.
 // Used by the canvas for mask blurs and text shadows; available to painters with special needs.
-void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw);
+void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma,
+                 const std::function<void(QPainter&)>& draw);
 
 // The canvas's cache of blurred layers: a glow or soft shadow drawn a second time with the same
 // shape, paint, blur and device transform (up to a whole-pixel shift) is composited from the

@@ -11,7 +11,7 @@ enum class HapticKind { selectionClick, lightImpact, mediumImpact, heavyImpact }
 // tests install a recorder.
 class Haptics
 {
-public:
+  public:
     virtual ~Haptics() = default;
     virtual void perform(HapticKind kind) = 0;
 
@@ -28,13 +28,13 @@ public:
 
 class SilentHaptics : public Haptics
 {
-public:
+  public:
     void perform(HapticKind) override {}
 };
 
 class RecordingHaptics : public Haptics
 {
-public:
+  public:
     void perform(HapticKind kind) override { events.push_back(kind); }
     std::vector<HapticKind> events;
 };

@@ -21,11 +21,11 @@ enum Tag : quint8 {
     tagNull = 0,
     tagFalse = 1,
     tagTrue = 2,
-    tagInt = 3, // 8 bytes, little-endian two's complement
+    tagInt = 3,    // 8 bytes, little-endian two's complement
     tagDouble = 4, // 8 bytes, little-endian IEEE 754
     tagString = 5, // u32 byte length + UTF-8
-    tagList = 6, // u32 count + values
-    tagMap = 7, // u32 count + (u32 key length + UTF-8 key, value) pairs
+    tagList = 6,   // u32 count + values
+    tagMap = 7,    // u32 count + (u32 key length + UTF-8 key, value) pairs
 };
 
 // Deep enough for any real message, shallow enough that hostile bytes cannot exhaust the stack.
@@ -144,7 +144,7 @@ namespace {
 // decode allocates is charged against one budget for the whole message.
 class Reader
 {
-public:
+  public:
     explicit Reader(const QByteArray& bytes)
         : _data(bytes.constData()), _size(bytes.size()), _budget(maxDecodeBytes(bytes.size()))
     {
@@ -203,7 +203,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const char* _data;
     qsizetype _size;
     qsizetype _pos = 0;

@@ -36,7 +36,7 @@ std::optional<MethodCall> decodeMethodCall(const QByteArray& bytes);
 // A message on a channel without a handler is dropped silently.
 class ChannelMessenger
 {
-public:
+  public:
     using Handler = std::function<void(const QByteArray&)>;
 
     // Registers (or with an empty handler, removes) the handler of a channel. `context`
@@ -49,13 +49,13 @@ public:
 // Sending end of one named channel: encodes a method call and posts it.
 class MethodChannel
 {
-public:
+  public:
     explicit MethodChannel(QString name) : _name(std::move(name)) {}
     const QString& name() const { return _name; }
     // Asynchronous: returns at once, never throws, reads no reply.
     void invokeMethod(const QString& method, const QVariantMap& arguments) const;
 
-private:
+  private:
     QString _name;
 };
 

@@ -68,7 +68,7 @@ std::shared_ptr<Scheduler> gDefaultScheduler;
 // destroyed from inside the timer's own callback.
 class RealTimerHandle : public TimerHandle
 {
-public:
+  public:
     RealTimerHandle(int ms, std::function<void()> callback) : _timer(new QTimer)
     {
         _timer->setSingleShot(true);
@@ -92,7 +92,7 @@ public:
     }
     bool isActive() const override { return _timer && _timer->isActive(); }
 
-private:
+  private:
     QTimer* _timer;
 };
 
@@ -169,7 +169,7 @@ struct FakeScheduler::Entry
 
 class FakeTimerHandle : public TimerHandle
 {
-public:
+  public:
     explicit FakeTimerHandle(std::weak_ptr<FakeScheduler::Entry> entry) : _entry(std::move(entry)) {}
     ~FakeTimerHandle() override { cancel(); }
     void cancel() override
@@ -185,7 +185,7 @@ public:
         return e && !e->cancelled && !e->fired;
     }
 
-private:
+  private:
     std::weak_ptr<FakeScheduler::Entry> _entry;
 };
 
@@ -219,13 +219,13 @@ std::unique_ptr<TimerHandle> FakeScheduler::singleShot(int ms, std::function<voi
 
 int FakeScheduler::pendingCount() const
 {
-    return static_cast<int>(std::count_if(_entries.begin(), _entries.end(), [](const auto& e) { return !e->cancelled; }));
+    return static_cast<int>(
+        std::count_if(_entries.begin(), _entries.end(), [](const auto& e) { return !e->cancelled; }));
 }
 
 namespace {
 // Index of the earliest live entry due at or before `limit`, or -1.
-template <typename Entries>
-int earliest(const Entries& entries, std::int64_t limit)
+template <typename Entries> int earliest(const Entries& entries, std::int64_t limit)
 {
     int best = -1;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/widgets/board_painter/board_painter.h"
 #include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/board_painter/board_painter.h"
 
 #include <QColor>
 #include <QImage>

@@ -74,7 +74,8 @@ TEST(DancerPoses, OrbitHangsFromTheRimOnlyForTheDancers)
     const HumanPose meena = meenaPose(0.3, DanceMove::pitRimInvertedOrbit);
     EXPECT_DOUBLE_EQ(meena.shift, 42);
     // Arms straight up, so the hands reach the rim at the placement point.
-    const LimbPoints hand = limbPoints({7.5, meena.hip - 22 + meena.shift}, meena.rightArm.a1, meena.rightArm.a2, 13, 12);
+    const LimbPoints hand =
+        limbPoints({7.5, meena.hip - 22 + meena.shift}, meena.rightArm.a1, meena.rightArm.a2, 13, 12);
     EXPECT_NEAR(hand.end.y(), 0, 1.5); // within the grip dot on the rim
     EXPECT_DOUBLE_EQ(veeraPose(0.3, DanceMove::pitRimInvertedOrbit).shift, 42);
 
@@ -93,8 +94,8 @@ TEST(DancerPoses, PopLockSnapsExactlyOnTheBeats)
         double t;
         double leftA1, rightA1;
     } cases[] = {
-        {0.0, -1.2, 0.3},   {0.2499, -1.2, 0.3}, {0.25, -0.3, 1.2}, {0.4999, -0.3, 1.2},
-        {0.5, -1.4, 1.4},   {0.7499, -1.4, 1.4}, {0.75, -0.6, 0.6}, {0.9999, -0.6, 0.6},
+        {0.0, -1.2, 0.3}, {0.2499, -1.2, 0.3}, {0.25, -0.3, 1.2}, {0.4999, -0.3, 1.2},
+        {0.5, -1.4, 1.4}, {0.7499, -1.4, 1.4}, {0.75, -0.6, 0.6}, {0.9999, -0.6, 0.6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);
@@ -139,7 +140,10 @@ bool anyPainted(const QImage& img, QRect area)
 }
 
 // Design point → pixel of renderFigure.
-QPoint px(double x, double y) { return QPoint(int(std::lround(150 + 3 * x)), int(std::lround(150 + 3 * y))); }
+QPoint px(double x, double y)
+{
+    return QPoint(int(std::lround(150 + 3 * x)), int(std::lround(150 + 3 * y)));
+}
 
 TEST(DancerFigures, KittenShowsOnlyHeadAndPawsInThePit)
 {

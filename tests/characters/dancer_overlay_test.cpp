@@ -18,7 +18,10 @@ namespace {
 
 const QSizeF kBoard(1280, 595);
 
-BoardThemeData drawnTheme() { return BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::choli); }
+BoardThemeData drawnTheme()
+{
+    return BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::choli);
+}
 
 CelebrationEvent finiteEvent(int loops, AvatarCharacter c = AvatarCharacter::meena,
                              DanceMove m = DanceMove::zorvask, int pit = 4)
@@ -35,11 +38,11 @@ CelebrationEvent claimEvent()
 // An overlay on fake frames, counting its end reports.
 class DancerOverlayTest : public ::testing::Test
 {
-protected:
+  protected:
     std::unique_ptr<MiniatureDancerOverlay> make(const CelebrationEvent& event, double speed = 1.0)
     {
-        auto overlay = std::make_unique<MiniatureDancerOverlay>(event, kBoard, drawnTheme(), speed, 0.6,
-                                                                [this] { ++reports; }, nullptr, &clock);
+        auto overlay = std::make_unique<MiniatureDancerOverlay>(
+            event, kBoard, drawnTheme(), speed, 0.6, [this] { ++reports; }, nullptr, &clock);
         overlay->resize(kBoard.toSize());
         return overlay;
     }
@@ -58,7 +61,8 @@ TEST_F(DancerOverlayTest, DurationFollowsSpeedAndLoops)
         int loops;
         int perLoop;
     };
-    const Case cases[] = {{0.25, 1, 48000}, {0.5, 1, 24000}, {1.0, 3, 12000}, {2.0, 2, 6000}, {0.7, 1, 17143}};
+    const Case cases[] = {
+        {0.25, 1, 48000}, {0.5, 1, 24000}, {1.0, 3, 12000}, {2.0, 2, 6000}, {0.7, 1, 17143}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         auto overlay = make(finiteEvent(c.loops), c.speed);
@@ -82,7 +86,8 @@ TEST_F(DancerOverlayTest, FiniteDanceCountsLoopsAndReportsOnceAtTheEnd)
     {
         double atMs;
         const char* counter;
-    } checkpoints[] = {{100, "[1/3]"}, {11900, "[1/3]"}, {12100, "[2/3]"}, {23900, "[2/3]"}, {24100, "[3/3]"}, {35900, "[3/3]"}};
+    } checkpoints[] = {{100, "[1/3]"},   {11900, "[1/3]"}, {12100, "[2/3]"},
+                       {23900, "[2/3]"}, {24100, "[3/3]"}, {35900, "[3/3]"}};
     double now = 0;
     for (const auto& cp : checkpoints) {
         clock.advance(cp.atMs - now);
@@ -143,7 +148,8 @@ TEST_F(DancerOverlayTest, LoopUntilDismissedStartsAQuarterInAndNeverEndsByItself
     clock.advance(10 * 12000.0, 40);
     EXPECT_EQ(reports, 0);
     EXPECT_TRUE(overlay->isRunning());
-    EXPECT_TRUE(overlay->currentPainter().currentBadge()->text.endsWith(QStringLiteral("[Tap Pit to Claim!]")));
+    EXPECT_TRUE(
+        overlay->currentPainter().currentBadge()->text.endsWith(QStringLiteral("[Tap Pit to Claim!]")));
     tap(*overlay);
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(overlay->isRunning());
@@ -167,8 +173,8 @@ TEST_F(DancerOverlayTest, NewEventRestartsWithNewTextsAndSpeed)
     EXPECT_EQ(overlay->perLoopDurationMs(), 12000);
     EXPECT_NEAR(overlay->progress(), 5000.0 / 24000, 0.01);
 
-    overlay->setInputs(finiteEvent(3, AvatarCharacter::kitten, DanceMove::catPitJump), kBoard, drawnTheme(), 2.0,
-                       0.8, [this] { reports += 10; });
+    overlay->setInputs(finiteEvent(3, AvatarCharacter::kitten, DanceMove::catPitJump), kBoard, drawnTheme(),
+                       2.0, 0.8, [this] { reports += 10; });
     EXPECT_DOUBLE_EQ(overlay->progress(), 0.0);
     EXPECT_EQ(overlay->perLoopDurationMs(), 6000);
     EXPECT_EQ(overlay->driverDurationMs(), 18000);
@@ -188,7 +194,8 @@ MiniatureDancerPainter painterAt(const CelebrationEvent& event, double progress,
     return MiniatureDancerPainter(progress, event.totalLoops(), event, board, drawnTheme(), scale, badges);
 }
 
-void expectNear(QPointF a, QPointF b) {
+void expectNear(QPointF a, QPointF b)
+{
     EXPECT_NEAR(a.x(), b.x(), 1e-6);
     EXPECT_NEAR(a.y(), b.y(), 1e-6);
 }
@@ -388,7 +395,8 @@ TEST(DancerPainter, ParticlesFollowTheCharacterLook)
 
 TEST(DancerPainter, BadgePillCarriesTheCharacterColour)
 {
-    const auto event = CelebrationEvent(AvatarCharacter::roboChitti, DanceMove::robotPopLock, 9, "ROBO POP & LOCK! 🤖 +9", 1);
+    const auto event = CelebrationEvent(AvatarCharacter::roboChitti, DanceMove::robotPopLock, 9,
+                                        "ROBO POP & LOCK! 🤖 +9", 1);
     auto badges = std::make_shared<const std::vector<DancerBadgeText>>(makeDancerBadgeTexts(event, 1.0));
     const MiniatureDancerPainter painter(0.1, 1, event, kBoard, drawnTheme(), 0.6, badges);
     const QImage img = render(painter);

@@ -11,7 +11,7 @@ using namespace testing;
 
 class AudioMixerTest : public ::testing::Test
 {
-protected:
+  protected:
     AudioMixer mixer{kSampleRate, kSampleRate};
     AudioMixer::Samples drop = effectSamples(QStringLiteral("choli_drop"));
     AudioMixer::Samples bell = effectSamples(QStringLiteral("round_close"));
@@ -89,7 +89,8 @@ TEST_F(AudioMixerTest, BurstOfThirtyDropsStaysBelowFullScaleAndNothingIsCutOff)
         const char* name;
         int spacingFrames;
     };
-    constexpr Burst kBursts[] = {{"all at once", 0}, {"5 ms apart", kSampleRate / 200}, {"15 ms apart", kSampleRate * 15 / 1000}};
+    constexpr Burst kBursts[] = {
+        {"all at once", 0}, {"5 ms apart", kSampleRate / 200}, {"15 ms apart", kSampleRate * 15 / 1000}};
     for (const Burst& b : kBursts) {
         SCOPED_TRACE(b.name);
         AudioMixer m(kSampleRate, kSampleRate);
@@ -108,7 +109,8 @@ TEST_F(AudioMixerTest, BurstOfThirtyDropsStaysBelowFullScaleAndNothingIsCutOff)
         EXPECT_GT(peakOf(out), 0.5f);
         // The last drop rings for its full length after it started.
         const double lastStart = 29.0 * b.spacingFrames / kSampleRate;
-        EXPECT_GE(audibleSeconds(out), lastStart + 0.9 * audibleSeconds(renderEffect(QStringLiteral("choli_drop"), 1.13)));
+        EXPECT_GE(audibleSeconds(out),
+                  lastStart + 0.9 * audibleSeconds(renderEffect(QStringLiteral("choli_drop"), 1.13)));
     }
 }
 
@@ -121,7 +123,7 @@ TEST_F(AudioMixerTest, RefusesInvalidVoices)
         const char* name;
         double gain, rate;
     };
-    constexpr Case kCases[] = {{"zero rate", 1, 0}, {"negative rate", 1, -1}, {"nan rate", 1, nan},
+    constexpr Case kCases[] = {{"zero rate", 1, 0},       {"negative rate", 1, -1},   {"nan rate", 1, nan},
                                {"infinite rate", 1, inf}, {"negative gain", -0.5, 1}, {"nan gain", nan, 1}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +139,8 @@ TEST_F(AudioMixerTest, OutputRateChangeKeepsPitchAndLength)
     AudioMixer m(kSampleRate, 48000);
     m.play(drop, 1.0, 1.0);
     const std::vector<float> out = renderUntilSilent(m);
-    EXPECT_NEAR(audibleSeconds(out) * kSampleRate / 48000.0, audibleSeconds(renderEffect(QStringLiteral("choli_drop"))), 0.01);
+    EXPECT_NEAR(audibleSeconds(out) * kSampleRate / 48000.0,
+                audibleSeconds(renderEffect(QStringLiteral("choli_drop"))), 0.01);
 }
 
 } // namespace

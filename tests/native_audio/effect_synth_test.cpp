@@ -40,26 +40,19 @@ int zeroCrossings(const std::vector<float>& s)
 struct EffectCase
 {
     const char* name;
-    double minSeconds, maxSeconds;     // how long its kind of sound lasts
-    double minCentroid, maxCentroid;   // where its energy sits (Hz)
+    double minSeconds, maxSeconds;   // how long its kind of sound lasts
+    double minCentroid, maxCentroid; // where its energy sits (Hz)
 };
 
 // Thuds and moos are low, shells and ankle bells bright, a temple bell rings for seconds.
 constexpr EffectCase kEffects[] = {
-    {"wood_tap", 0.05, 0.4, 500, 2500},
-    {"choli_drop", 0.04, 0.25, 2000, 6000},
-    {"wheel_pickup", 0.2, 0.8, 2000, 6000},
-    {"pit_capture", 0.6, 2.5, 1000, 5000},
-    {"pasu_win", 0.6, 2.5, 1200, 5000},
-    {"round_close", 2.5, 6.0, 150, 1000},
-    {"invalid_move", 0.2, 0.7, 50, 300},
-    {"robot_beep", 0.2, 0.8, 800, 2500},
-    {"robot_calculate", 0.3, 1.2, 1000, 3000},
-    {"robot_stretch", 0.6, 1.8, 400, 2500},
-    {"ghungroo_jingle", 0.5, 1.8, 3500, 9000},
-    {"kitten_meow", 0.4, 1.2, 600, 2500},
-    {"puppy_bark", 0.25, 1.0, 500, 2500},
-    {"cow_moo", 0.9, 2.5, 150, 900},
+    {"wood_tap", 0.05, 0.4, 500, 2500},        {"choli_drop", 0.04, 0.25, 2000, 6000},
+    {"wheel_pickup", 0.2, 0.8, 2000, 6000},    {"pit_capture", 0.6, 2.5, 1000, 5000},
+    {"pasu_win", 0.6, 2.5, 1200, 5000},        {"round_close", 2.5, 6.0, 150, 1000},
+    {"invalid_move", 0.2, 0.7, 50, 300},       {"robot_beep", 0.2, 0.8, 800, 2500},
+    {"robot_calculate", 0.3, 1.2, 1000, 3000}, {"robot_stretch", 0.6, 1.8, 400, 2500},
+    {"ghungroo_jingle", 0.5, 1.8, 3500, 9000}, {"kitten_meow", 0.4, 1.2, 600, 2500},
+    {"puppy_bark", 0.25, 1.0, 500, 2500},      {"cow_moo", 0.9, 2.5, 150, 900},
     {"elephant_trumpet", 0.7, 2.0, 600, 2500},
 };
 

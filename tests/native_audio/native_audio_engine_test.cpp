@@ -24,13 +24,14 @@ QByteArray call(const QString& method, const QVariantMap& args)
 
 QByteArray playMsg(const QVariant& name, const QVariant& volScale = 1.0, const QVariant& rate = 1.0)
 {
-    return call(QStringLiteral("play"), {{QStringLiteral("name"), name}, {QStringLiteral("volScale"), volScale},
+    return call(QStringLiteral("play"), {{QStringLiteral("name"), name},
+                                         {QStringLiteral("volScale"), volScale},
                                          {QStringLiteral("rate"), rate}});
 }
 
 class NativeAudioEngineTest : public ::testing::Test
 {
-protected:
+  protected:
     NativeAudioEngine engine{NativeAudioEngine::OutputMode::none};
 };
 
@@ -90,7 +91,8 @@ TEST_F(NativeAudioEngineTest, IgnoresMalformedAndWrongTypedMessages)
         {"truncated", valid.left(valid.size() - 3)},
         {"trailing bytes", valid + QByteArray(1, '\x00')},
         {"bare value", channel_codec::encodeValue(QStringLiteral("play"))},
-        {"unknown method", call(QStringLiteral("stop"), {{QStringLiteral("name"), QStringLiteral("wood_tap")}})},
+        {"unknown method",
+         call(QStringLiteral("stop"), {{QStringLiteral("name"), QStringLiteral("wood_tap")}})},
         {"unknown effect", playMsg(QStringLiteral("trumpet"))},
         {"name missing", call(QStringLiteral("play"), {{QStringLiteral("rate"), 1.0}})},
         {"name not text", playMsg(7)},
@@ -124,7 +126,8 @@ TEST_F(NativeAudioEngineTest, IgnoresMalformedAndWrongTypedMessages)
 
 TEST_F(NativeAudioEngineTest, MissingRateAndVolScaleDefaultToOne)
 {
-    engine.handleMessage(call(QStringLiteral("play"), {{QStringLiteral("name"), QStringLiteral("choli_drop")}}));
+    engine.handleMessage(
+        call(QStringLiteral("play"), {{QStringLiteral("name"), QStringLiteral("choli_drop")}}));
     EXPECT_EQ(renderUntilSilent(engine.mixer()), renderEffect(QStringLiteral("choli_drop")));
 }
 
@@ -136,7 +139,8 @@ TEST_F(NativeAudioEngineTest, ReceivesThroughTheChannel)
     MethodChannel sender(channel);
     sender.invokeMethod(QStringLiteral("setVolume"), {{QStringLiteral("volume"), 0.3}});
     sender.invokeMethod(QStringLiteral("play"), {{QStringLiteral("name"), QStringLiteral("pasu_win")},
-                                                 {QStringLiteral("volScale"), 1.0}, {QStringLiteral("rate"), 1.0}});
+                                                 {QStringLiteral("volScale"), 1.0},
+                                                 {QStringLiteral("rate"), 1.0}});
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     ChannelMessenger::removeHandler(channel);
@@ -157,8 +161,10 @@ TEST(NativeAudio, StartsOnceAndStopsWithItsOwnerWithoutBlocking)
         startNativeAudio(&owner); // a second start is a no-op
         MethodChannel sender(QString::fromLatin1(kAudioChannelName));
         for (int i = 0; i < 30; ++i)
-            sender.invokeMethod(QStringLiteral("play"), {{QStringLiteral("name"), QStringLiteral("choli_drop")},
-                                                         {QStringLiteral("volScale"), 1.0}, {QStringLiteral("rate"), 1.0}});
+            sender.invokeMethod(QStringLiteral("play"),
+                                {{QStringLiteral("name"), QStringLiteral("choli_drop")},
+                                 {QStringLiteral("volScale"), 1.0},
+                                 {QStringLiteral("rate"), 1.0}});
         sender.invokeMethod(QStringLiteral("play"), {{QStringLiteral("name"), 42}});
         QCoreApplication::processEvents();
         EXPECT_LT(timer.elapsed(), 1000) << "sending must not wait for the audio thread";

@@ -22,8 +22,7 @@ struct Surface
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
     }
-    template <typename F>
-    void paint(F&& f)
+    template <typename F> void paint(F&& f)
     {
         QPainter p(&image);
         Canvas canvas(p);
@@ -62,7 +61,8 @@ TEST(Colours, OpacityAndArgb)
     {
         double opacity;
         int alpha;
-    } cases[] = {{0.55, 140}, {0.85, 217}, {0.25, 64}, {0.5, 128}, {0.0, 0}, {1.0, 255}, {1.7, 255}, {-0.2, 0}};
+    } cases[] = {{0.55, 140}, {0.85, 217}, {0.25, 64}, {0.5, 128},
+                 {0.0, 0},    {1.0, 255},  {1.7, 255}, {-0.2, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opacity);
         const QColor col = withOpacity(argb(0xFF00E5FF), c.opacity);
@@ -114,8 +114,8 @@ TEST(Gradients, SweepOutsideItsAnglesKeepsTheEndColours)
         canvas.drawRect(box, Paint::fillShader(sweepGradient(box, {0, 0}, {Qt::red, Qt::blue}, {}, 0,
                                                              std::numbers::pi / 2)));
     });
-    EXPECT_EQ(dominant(s.at(30, 100)), 'b'); // left, past the end angle
-    EXPECT_EQ(dominant(s.at(100, 20)), 'b'); // above
+    EXPECT_EQ(dominant(s.at(30, 100)), 'b');  // left, past the end angle
+    EXPECT_EQ(dominant(s.at(100, 20)), 'b');  // above
     EXPECT_EQ(dominant(s.at(190, 102)), 'r'); // just after the start
 }
 
@@ -139,8 +139,8 @@ TEST(Gradients, LinearRunsAcrossTheBoxAndHonoursStops)
     Surface s;
     s.paint([](Canvas& canvas) {
         const QRectF box(0, 0, 200, 200);
-        canvas.drawRect(box, Paint::fillShader(linearGradient(box, {-1, 0}, {1, 0}, {Qt::red, Qt::green, Qt::blue},
-                                                              {0, 0.25, 1})));
+        canvas.drawRect(box, Paint::fillShader(linearGradient(box, {-1, 0}, {1, 0},
+                                                              {Qt::red, Qt::green, Qt::blue}, {0, 0.25, 1})));
     });
     EXPECT_EQ(dominant(s.at(2, 100)), 'r');
     EXPECT_EQ(dominant(s.at(50, 100)), 'g'); // the stop at 0.25, not the middle
@@ -152,7 +152,8 @@ TEST(Paints, ShaderOpacityComesFromTheColourAlpha)
     Surface s;
     s.paint([](Canvas& canvas) {
         const QRectF box(0, 0, 200, 200);
-        canvas.drawRect(box, Paint::fill(withOpacity(Qt::black, 0.5)).withShader(linearGradient(box, {-1, 0}, {1, 0}, {Qt::red})));
+        canvas.drawRect(box, Paint::fill(withOpacity(Qt::black, 0.5))
+                                 .withShader(linearGradient(box, {-1, 0}, {1, 0}, {Qt::red})));
     });
     EXPECT_NEAR(s.alpha(100, 100), 128, 2);
 }
@@ -160,23 +161,23 @@ TEST(Paints, ShaderOpacityComesFromTheColourAlpha)
 TEST(Blurs, GlowKeepsTheShapeOpaqueWithAHaloOutside)
 {
     Surface s;
-    s.paint([](Canvas& canvas) {
-        canvas.drawCircle({100, 100}, 30, Paint::stroke(Qt::white, 4).glow(5));
-    });
+    s.paint([](Canvas& canvas) { canvas.drawCircle({100, 100}, 30, Paint::stroke(Qt::white, 4).glow(5)); });
     s.save("glow_ring");
     EXPECT_EQ(s.alpha(130, 100), 255); // on the ring
     EXPECT_EQ(s.alpha(100, 70), 255);
     const int halo = s.alpha(138, 100); // 8 beyond the ring's centre line
     EXPECT_GT(halo, 10);
     EXPECT_LT(halo, 200);
-    EXPECT_LT(s.alpha(160, 100), 5); // far beyond 3σ
+    EXPECT_LT(s.alpha(160, 100), 5);  // far beyond 3σ
     EXPECT_GT(s.alpha(124, 100), 10); // inside the ring too
 }
 
 TEST(Blurs, GlowOfATranslucentColourKeepsItsOwnAlphaInside)
 {
     Surface s;
-    s.paint([](Canvas& canvas) { canvas.drawCircle({100, 100}, 30, Paint::fill(withOpacity(Qt::white, 0.5)).glow(4)); });
+    s.paint([](Canvas& canvas) {
+        canvas.drawCircle({100, 100}, 30, Paint::fill(withOpacity(Qt::white, 0.5)).glow(4));
+    });
     EXPECT_NEAR(s.alpha(100, 100), 128, 2);
     EXPECT_GT(s.alpha(134, 100), 5);
 }
@@ -184,11 +185,12 @@ TEST(Blurs, GlowOfATranslucentColourKeepsItsOwnAlphaInside)
 TEST(Blurs, SoftShapeHasNoOpaqueEdge)
 {
     Surface s;
-    s.paint([](Canvas& canvas) { canvas.drawRect(QRectF(50, 50, 100, 100), Paint::fill(Qt::white).blur(4)); });
+    s.paint(
+        [](Canvas& canvas) { canvas.drawRect(QRectF(50, 50, 100, 100), Paint::fill(Qt::white).blur(4)); });
     s.save("soft_rect");
-    EXPECT_EQ(s.alpha(100, 100), 255); // deep inside
+    EXPECT_EQ(s.alpha(100, 100), 255);      // deep inside
     EXPECT_NEAR(s.alpha(50, 100), 128, 30); // the edge: half covered
-    EXPECT_GT(s.alpha(46, 100), 20); // spills outside
+    EXPECT_GT(s.alpha(46, 100), 20);        // spills outside
     EXPECT_LT(s.alpha(36, 100), 5);
     for (int x = 44; x <= 56; ++x)
         EXPECT_LT(s.alpha(x, 100), 255) << x;
@@ -198,7 +200,8 @@ TEST(Blurs, LargeSigmaIsSmoothAndSymmetric)
 {
     Surface s(300);
     s.paint([](Canvas& canvas) {
-        canvas.drawRRect(RRect::fromRectAndRadius(QRectF(60, 60, 180, 180), 28), Paint::fill(withOpacity(Qt::black, 0.55)).blur(16));
+        canvas.drawRRect(RRect::fromRectAndRadius(QRectF(60, 60, 180, 180), 28),
+                         Paint::fill(withOpacity(Qt::black, 0.55)).blur(16));
     });
     s.save("shadow_large_sigma");
     EXPECT_NEAR(s.alpha(150, 150), 140, 4);
@@ -221,7 +224,7 @@ TEST(Blurs, FollowTheTransformAndDevicePixelRatio)
     });
     s.save("rotated_glow_dpr2");
     EXPECT_EQ(s.alpha(100, 150), 255); // (50, 75) logical, below the centre
-    EXPECT_EQ(s.alpha(150, 100), 0); // (75, 50) logical: nothing to the right
+    EXPECT_EQ(s.alpha(150, 100), 0);   // (75, 50) logical: nothing to the right
     // The bar covers device columns 92..107; the halo falls off alike on both sides.
     EXPECT_GT(s.alpha(110, 150), 10);
     EXPECT_NEAR(s.alpha(110, 150), s.alpha(89, 150), 2);
@@ -356,7 +359,8 @@ bool hasColouredPixels(const QImage& img)
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
             const QRgb px = img.pixel(x, y);
-            if (qAlpha(px) > 200 && (std::abs(qRed(px) - qGreen(px)) > 40 || std::abs(qGreen(px) - qBlue(px)) > 40))
+            if (qAlpha(px) > 200 &&
+                (std::abs(qRed(px) - qGreen(px)) > 40 || std::abs(qGreen(px) - qBlue(px)) > 40))
                 return true;
         }
     return false;

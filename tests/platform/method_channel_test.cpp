@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointF>
 #include <cmath>
 #include <cstring>
-#include <QPointF>
 #include <limits>
 #include <random>
 
@@ -109,7 +109,9 @@ TEST(ChannelCodec, RejectsMalformedBytes)
         {"empty", QByteArray()},
         {"unknown tag", QByteArray("\x09", 1)},
         {"truncated int", QByteArray("\x03\x01\x02", 3)},
-        {"string longer than the bytes", QByteArray("\x05\xff\xff\xff\x7f" "abc", 8)},
+        {"string longer than the bytes", QByteArray("\x05\xff\xff\xff\x7f"
+                                                    "abc",
+                                                    8)},
         {"list count beyond the bytes", QByteArray("\x06\xff\xff\xff\xff\x00", 6)},
         {"map count beyond the bytes", QByteArray("\x07\x00\x00\x00\x40", 5)},
         {"invalid UTF-8", QByteArray("\x05\x02\x00\x00\x00\xc3\x28", 7)},
@@ -307,9 +309,11 @@ TEST_F(MessengerFixture, ReplacedHandlerDoesNotSeeMessagesSentBeforeTheSwitch)
 {
     QObject context;
     std::vector<std::string> log;
-    ChannelMessenger::setHandler("test/channel", &context, [&](const QByteArray& b) { log.push_back("old " + b.toStdString()); });
+    ChannelMessenger::setHandler("test/channel", &context,
+                                 [&](const QByteArray& b) { log.push_back("old " + b.toStdString()); });
     ChannelMessenger::send("test/channel", "1");
-    ChannelMessenger::setHandler("test/channel", &context, [&](const QByteArray& b) { log.push_back("new " + b.toStdString()); });
+    ChannelMessenger::setHandler("test/channel", &context,
+                                 [&](const QByteArray& b) { log.push_back("new " + b.toStdString()); });
     ChannelMessenger::send("test/channel", "2");
     QCoreApplication::processEvents();
     EXPECT_EQ(log, (std::vector<std::string>{"new 2"}));

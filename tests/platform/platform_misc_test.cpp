@@ -15,7 +15,8 @@ TEST(Haptics, SilentByDefaultAndRecorderCanBeInstalled)
     Haptics::setInstance(recorder);
     Haptics::instance().selectionClick();
     Haptics::instance().mediumImpact();
-    EXPECT_EQ(recorder->events, (std::vector<HapticKind>{HapticKind::selectionClick, HapticKind::mediumImpact}));
+    EXPECT_EQ(recorder->events,
+              (std::vector<HapticKind>{HapticKind::selectionClick, HapticKind::mediumImpact}));
     Haptics::setInstance(nullptr);
     Haptics::instance().lightImpact();
     EXPECT_EQ(recorder->events.size(), 2u);
@@ -51,7 +52,8 @@ TEST(Palette, DarkSchemeFromSeed)
     // Text on the highlight stays readable: dark on the light accent.
     EXPECT_LT(p.color(QPalette::HighlightedText).lightnessF(), 0.3);
     // Another seed gives another accent hue.
-    EXPECT_NEAR(darkPaletteFromSeed(QColor(0, 0x80, 0xFF)).color(QPalette::Highlight).hslHue(), QColor(0, 0x80, 0xFF).hslHue(), 3);
+    EXPECT_NEAR(darkPaletteFromSeed(QColor(0, 0x80, 0xFF)).color(QPalette::Highlight).hslHue(),
+                QColor(0, 0x80, 0xFF).hslHue(), 3);
 }
 
 } // namespace

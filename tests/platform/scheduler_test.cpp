@@ -12,8 +12,7 @@ namespace orvanti {
 namespace {
 
 // Runs the event loop until `done` holds (bounded); zero-length timers need only a few turns.
-template <typename Pred>
-bool spinUntil(Pred done)
+template <typename Pred> bool spinUntil(Pred done)
 {
     QElapsedTimer t;
     t.start();

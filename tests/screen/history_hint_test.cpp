@@ -6,8 +6,8 @@
 #include "ui/screens/game_screen.h"
 #include "ui/screens/top_bar.h"
 #include "ui/services/audio_service.h"
-#include "ui/widgets/board_painter/board_painter.h"
 #include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/board_painter/board_painter.h"
 #include "ui/widgets/tutorial_dialog/tutorial_dialog.h"
 
 #include <QApplication>

@@ -4,21 +4,21 @@
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/modal_overlay.h"
 #include "ui/screens/game_screen.h"
-#include "ui/screens/top_bar.h"
 #include "ui/screens/player_panel.h"
+#include "ui/screens/top_bar.h"
 #include "ui/services/audio_service.h"
 #include "ui/services/audio_service_native.h"
-#include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
 #include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
 #include "ui/widgets/dance_studio_dialog/dance_studio_dialog.h"
 #include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QPointer>
 #include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
@@ -42,16 +42,17 @@ namespace {
 // A game screen on fake time and fake frames, listening to the sound channel.
 class ScreenTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         AudioService::instance().setMuted(false);
         AudioService::instance().setVolume(0.85);
-        ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), &context, [this](const QByteArray& b) {
-            const auto call = channel_codec::decodeMethodCall(b);
-            if (call && call->method == QLatin1String("play"))
-                sounds.push_back(call->arguments.value("name").toString());
-        });
+        ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), &context,
+                                     [this](const QByteArray& b) {
+                                         const auto call = channel_codec::decodeMethodCall(b);
+                                         if (call && call->method == QLatin1String("play"))
+                                             sounds.push_back(call->arguments.value("name").toString());
+                                     });
         open(QSize(1280, 720));
     }
 
@@ -170,7 +171,8 @@ TEST_F(ScreenTest, CompactLayoutBelow520PixelsHigh)
         bool compact;
         int topBar;
     };
-    for (const Case c : {Case{500, true, 30}, Case{519, true, 30}, Case{520, false, 44}, Case{720, false, 44}}) {
+    for (const Case c :
+         {Case{500, true, 30}, Case{519, true, 30}, Case{520, false, 44}, Case{720, false, 44}}) {
         SCOPED_TRACE(c.height);
         screen->resize(1100, c.height);
         QCoreApplication::processEvents();
@@ -186,7 +188,11 @@ TEST_F(ScreenTest, ColumnNeverRunsIntoTheBars)
     for (const ThemeVariant v : kThemeVariants) {
         ctl().setTheme(v, TokenStyle::choli);
         for (const QSize size : sizes) {
-            SCOPED_TRACE(QStringLiteral("%1 at %2x%3").arg(toString(v)).arg(size.width()).arg(size.height()).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 at %2x%3")
+                             .arg(toString(v))
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
             screen->resize(size);
             QCoreApplication::processEvents();
             const ScreenLayout& l = screen->currentLayout();
@@ -512,9 +518,10 @@ TEST(PaceDialogRules, ChipSelectionAndPaceNames)
         int ms;
         const char* name;
     };
-    for (const Case c : {Case{349, "Fast"}, Case{350, "Moderate"}, Case{549, "Moderate"},
-                         Case{550, "Clear & Observable (Default)"}, Case{749, "Clear & Observable (Default)"},
-                         Case{750, "Slow & Relaxed"}, Case{999, "Slow & Relaxed"}, Case{1000, "Detailed Study"}}) {
+    for (const Case c :
+         {Case{349, "Fast"}, Case{350, "Moderate"}, Case{549, "Moderate"},
+          Case{550, "Clear & Observable (Default)"}, Case{749, "Clear & Observable (Default)"},
+          Case{750, "Slow & Relaxed"}, Case{999, "Slow & Relaxed"}, Case{1000, "Detailed Study"}}) {
         SCOPED_TRACE(c.ms);
         EXPECT_EQ(paceName(c.ms, PaceWording::brief), QString::fromUtf8(c.name));
     }
@@ -569,7 +576,8 @@ TEST_F(ScreenTest, PlayerPanelsByModeAndTurn)
 
     // After the match end neither panel is active and the close-round button is gone.
     BoardState over(BoardState::Pits{5, 5, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0}, BoardState::Stores{31, 4},
-                    PlayerIndex::player1, {7, 8, 9, 10, 11, 12, 13}, GameConfig{}, 3, true, PlayerIndex::player1);
+                    PlayerIndex::player1, {7, 8, 9, 10, 11, 12, 13}, GameConfig{}, 3, true,
+                    PlayerIndex::player1);
     ctl().loadStateForTesting(over);
     ctl().notifyListeners();
     EXPECT_FALSE(p1->look().active);
@@ -587,7 +595,8 @@ TEST_F(ScreenTest, CloseRoundButtonRefusesWhileDisabledAndDialogFreezesFigures)
     ctl().loadStateForTesting(s);
     ctl().notifyListeners();
     EXPECT_EQ(button->toolTip(),
-              QStringLiteral("Claim your side's cholis (9) and close Round 3 early to replenish for the next round."));
+              QStringLiteral(
+                  "Claim your side's cholis (9) and close Round 3 early to replenish for the next round."));
 
     click(button);
     auto* dialog = ModalOverlay::topmostIn(screen.get());
@@ -622,7 +631,8 @@ TEST_F(ScreenTest, ConfirmingClosesTheRoundEarly)
     ASSERT_NE(dialog, nullptr);
     click(dialog->findChild<TapTarget*>("confirmCloseRound"));
     EXPECT_TRUE(ctl().isAnimating());
-    EXPECT_EQ(ctl().statusMessage(), QStringLiteral("Closing round! P1 claims 35 cholis, AI claims 35 cholis."));
+    EXPECT_EQ(ctl().statusMessage(),
+              QStringLiteral("Closing round! P1 claims 35 cholis, AI claims 35 cholis."));
     scheduler->runUntilIdle();
     EXPECT_EQ(ctl().boardState().roundNumber(), 2);
 }

@@ -4,8 +4,8 @@
 #include "platform/animation.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
-#include "ui/screens/game_screen.h"
 #include "ui/screens/board_view.h"
+#include "ui/screens/game_screen.h"
 #include "ui/theme/board_layout_helper.h"
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 

@@ -19,11 +19,11 @@
 #include "ui/widgets/tutorial_dialog/tutorial_dialog.h"
 
 #include <QApplication>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cstdio>
 #include <deque>
@@ -159,7 +159,7 @@ QString enumName(const QString& printed)
 
 class Gallery
 {
-public:
+  public:
     Gallery(QString dir, QStringList only) : _dir(std::move(dir)), _only(std::move(only)) {}
 
     struct Shot
@@ -201,7 +201,7 @@ public:
         return false;
     }
 
-private:
+  private:
     bool wanted(const QString& name) const
     {
         if (_only.isEmpty())
@@ -222,8 +222,8 @@ private:
 
 // Plays the found move automatically until `reached` holds, then lets the spin run `spinMs`.
 bool autoMoveUntil(Gallery& g, const std::function<bool(const MoveResult&)>& want,
-                   const std::function<bool(GameController&)>& reached, double spinMs, QSize size = kDefaultWindow,
-                   const std::function<void(GameController&)>& setup = {})
+                   const std::function<bool(GameController&)>& reached, double spinMs,
+                   QSize size = kDefaultWindow, const std::function<void(GameController&)>& setup = {})
 {
     const auto found = findMove(want);
     if (!found)
@@ -290,18 +290,21 @@ AiAttitudeState attitudeOf(const BoardState& s)
 // is to move in the same round.
 std::optional<Found> attitudeMove(AiAttitudeState attitude)
 {
-    const BoardState::Stores stores = attitude == AiAttitudeState::beachRelaxed   ? BoardState::Stores{4, 24}
-                                      : attitude == AiAttitudeState::nervousFocus ? BoardState::Stores{24, 4}
-                                                                                  : BoardState::Stores{14, 14};
-    const BoardState::Pits patterns[] = {
-        {1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1}, {2, 1, 1, 3, 2, 4, 1, 3, 2, 2, 1, 3, 4, 2},
-        {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, {1, 1, 2, 2, 3, 3, 1, 2, 2, 3, 3, 1, 1, 2}};
+    const BoardState::Stores stores = attitude == AiAttitudeState::beachRelaxed ? BoardState::Stores{4, 24}
+                                      : attitude == AiAttitudeState::nervousFocus
+                                          ? BoardState::Stores{24, 4}
+                                          : BoardState::Stores{14, 14};
+    const BoardState::Pits patterns[] = {{1, 3, 2, 4, 1, 2, 3, 2, 3, 1, 2, 4, 3, 1},
+                                         {2, 1, 1, 3, 2, 4, 1, 3, 2, 2, 1, 3, 4, 2},
+                                         {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3},
+                                         {1, 1, 2, 2, 3, 3, 1, 2, 2, 3, 3, 1, 1, 2}};
     for (const auto& pits : patterns) {
         const BoardState s = position(pits, stores, {}, 2);
         for (int pit : s.getLegalMoves()) {
             const MoveResult r = GameEngine::executeMove(s, pit);
-            if (!r.roundEnded && !r.newState.isGameOver() && r.newState.currentPlayer() == PlayerIndex::player2
-                && attitudeOf(r.newState) == attitude && attitudeOf(s) == attitude)
+            if (!r.roundEnded && !r.newState.isGameOver() &&
+                r.newState.currentPlayer() == PlayerIndex::player2 && attitudeOf(r.newState) == attitude &&
+                attitudeOf(s) == attitude)
                 return Found{s, pit};
         }
     }
@@ -412,7 +415,8 @@ std::vector<Gallery::Shot> shots()
     list.push_back({"move_chain_scoop_wheel", [](Gallery& g) {
                         return autoMoveUntil(
                             g, [](const MoveResult& r) { return hasStep(r, StepType::chainScoop); },
-                            [](GameController& c) { return c.currentStepType() == StepType::chainScoop; }, 450);
+                            [](GameController& c) { return c.currentStepType() == StepType::chainScoop; },
+                            450);
                     }});
     list.push_back({"move_drop_ripple", [](Gallery& g) {
                         return autoMoveUntil(
@@ -431,7 +435,8 @@ std::vector<Gallery::Shot> shots()
                         return autoMoveUntil(
                             g, [](const MoveResult& r) { return hasStep(r, StepType::capture); },
                             [](GameController& c) { return c.activeCelebration().has_value(); }, 900,
-                            kDefaultWindow, [](GameController& c) {
+                            kDefaultWindow,
+                            [](GameController& c) {
                                 c.setCelebrationSettings(true, true, 1, std::nullopt, c.seedDropDelayMs(),
                                                          c.figurineScaleFactor(), c.celebrationSpeed());
                             });
@@ -439,7 +444,8 @@ std::vector<Gallery::Shot> shots()
     list.push_back({"move_empty_turn_end", [](Gallery& g) {
                         return autoMoveUntil(
                             g, [](const MoveResult& r) { return hasStep(r, StepType::emptyTurnEnd); },
-                            [](GameController& c) { return c.currentStepType() == StepType::emptyTurnEnd; }, 200);
+                            [](GameController& c) { return c.currentStepType() == StepType::emptyTurnEnd; },
+                            200);
                     }});
     list.push_back({"move_pasu", [](Gallery& g) {
                         return autoMoveUntil(
@@ -457,14 +463,13 @@ std::vector<Gallery::Shot> shots()
                             g, ManualStepAction::chainScoop,
                             [](const MoveResult& r) { return hasStep(r, StepType::chainScoop); }, 300);
                     }});
-    list.push_back({"manual_pasu_claim", [](Gallery& g) {
-                        return manualPrompt(
-                            g, ManualStepAction::pasuClaim,
-                            [](const MoveResult& r) {
-                                return hasStep(r, StepType::pasuClaimed, PlayerIndex::player1);
-                            },
-                            900);
-                    }});
+    list.push_back(
+        {"manual_pasu_claim", [](Gallery& g) {
+             return manualPrompt(
+                 g, ManualStepAction::pasuClaim,
+                 [](const MoveResult& r) { return hasStep(r, StepType::pasuClaimed, PlayerIndex::player1); },
+                 900);
+         }});
     list.push_back({"manual_capture", [](Gallery& g) {
                         return manualPrompt(
                             g, ManualStepAction::capture,
@@ -513,17 +518,17 @@ std::vector<Gallery::Shot> shots()
 
     // The end of a match reached by play: player 1's last move leaves the computer nothing to sow,
     // and its store cannot fill a single pit.
-    list.push_back({"game_over", [](Gallery& g) {
-                        Rig rig;
-                        GameController& c = rig.c();
-                        c.loadStateForTesting(
-                            position({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {65, 3}, {}, 4));
-                        rig.tap(0);
-                        rig.stepUntil([&] { return !c.isAnimating(); });
-                        if (!c.boardState().isGameOver())
-                            return g.fail("the match did not end");
-                        return g.save(rig);
-                    }});
+    list.push_back(
+        {"game_over", [](Gallery& g) {
+             Rig rig;
+             GameController& c = rig.c();
+             c.loadStateForTesting(position({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {65, 3}, {}, 4));
+             rig.tap(0);
+             rig.stepUntil([&] { return !c.isAnimating(); });
+             if (!c.boardState().isGameOver())
+                 return g.fail("the match did not end");
+             return g.save(rig);
+         }});
 
     // The compact layout at 900 x 480: the start and a move with the in-hand badge.
     list.push_back({"compact_start", [](Gallery& g) {
@@ -615,9 +620,9 @@ std::vector<Gallery::Shot> shots()
     for (AiAttitudeState a : kAiAttitudeStates) {
         for (bool active : {false, true}) {
             for (bool compact : {false, true}) {
-                const QString name = QStringLiteral("mascot_%1_%2%3")
-                                         .arg(enumName(toString(a)), active ? "active" : "resting",
-                                              compact ? "_compact" : "");
+                const QString name =
+                    QStringLiteral("mascot_%1_%2%3")
+                        .arg(enumName(toString(a)), active ? "active" : "resting", compact ? "_compact" : "");
                 list.push_back({name, [a, active, compact](Gallery& g) {
                                     return mascot(g, a, active, compact ? kCompactWindow : kDefaultWindow);
                                 }});
@@ -779,7 +784,8 @@ std::vector<Gallery::Shot> shots()
     };
     for (const auto& [base, open] : scrolling) {
         for (bool compact : {false, true}) {
-            const QString name = QStringLiteral("%1%2_bottom").arg(QLatin1String(base), compact ? "_compact" : "");
+            const QString name =
+                QStringLiteral("%1%2_bottom").arg(QLatin1String(base), compact ? "_compact" : "");
             list.push_back({name, [open, compact](Gallery& g) {
                                 Rig rig(compact ? kCompactWindow : kDefaultWindow);
                                 ModalOverlay* overlay = open(rig);

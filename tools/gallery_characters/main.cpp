@@ -107,12 +107,24 @@ int main(int argc, char** argv)
         const char* name;
     };
     const std::vector<Frame> frames = {
-        {CelebrationEvent(AvatarCharacter::meena, DanceMove::pitRimInvertedOrbit, 5, "PIT RIM INVERTED ORBIT! 🤸 +5", 3), 0.1, "overlay_meena_orbit"},
-        {CelebrationEvent(AvatarCharacter::kitten, DanceMove::catPitJump, 4, "PLAYFUL KITTEN JUMPS IN PIT! 🐈 +3", 1), 0.3, "overlay_kitten_leap"},
-        {CelebrationEvent(AvatarCharacter::roboChitti, DanceMove::robotBreakdance, 9, "ROBO RIM BREAKDANCE! ⚙️ +6", 2), 0.2, "overlay_robo_breakdance"},
-        {CelebrationEvent(AvatarCharacter::elephant, DanceMove::elephantTrumpet, 2, "DECORATED ELEPHANT TRUMPET! 🐘 +9", 1, true), 0.5, "overlay_elephant_claim"},
-        {CelebrationEvent(AvatarCharacter::veera, DanceMove::cartwheel, 3, "MATCH VICTORY! GRAND CARTWHEEL ACROSS THE BOARD! 👑", 2), 0.3, "overlay_veera_cartwheel"},
-        {CelebrationEvent(AvatarCharacter::cow, DanceMove::cowMoo, 11, "PASU CLAIMED! SACRED COW GENTLE MOO! 🐄 +4", 1), 0.2, "overlay_cow_top"},
+        {CelebrationEvent(AvatarCharacter::meena, DanceMove::pitRimInvertedOrbit, 5,
+                          "PIT RIM INVERTED ORBIT! 🤸 +5", 3),
+         0.1, "overlay_meena_orbit"},
+        {CelebrationEvent(AvatarCharacter::kitten, DanceMove::catPitJump, 4,
+                          "PLAYFUL KITTEN JUMPS IN PIT! 🐈 +3", 1),
+         0.3, "overlay_kitten_leap"},
+        {CelebrationEvent(AvatarCharacter::roboChitti, DanceMove::robotBreakdance, 9,
+                          "ROBO RIM BREAKDANCE! ⚙️ +6", 2),
+         0.2, "overlay_robo_breakdance"},
+        {CelebrationEvent(AvatarCharacter::elephant, DanceMove::elephantTrumpet, 2,
+                          "DECORATED ELEPHANT TRUMPET! 🐘 +9", 1, true),
+         0.5, "overlay_elephant_claim"},
+        {CelebrationEvent(AvatarCharacter::veera, DanceMove::cartwheel, 3,
+                          "MATCH VICTORY! GRAND CARTWHEEL ACROSS THE BOARD! 👑", 2),
+         0.3, "overlay_veera_cartwheel"},
+        {CelebrationEvent(AvatarCharacter::cow, DanceMove::cowMoo, 11,
+                          "PASU CLAIMED! SACRED COW GENTLE MOO! 🐄 +4", 1),
+         0.2, "overlay_cow_top"},
     };
     for (const Frame& f : frames) {
         const QString path = outDir + QStringLiteral("/%1.png").arg(f.name);

@@ -1,8 +1,8 @@
 // Renders the robot arm at five moments of its snatch and the mascot's three scenes in both
 // poses into PNG files, so a person can look at them. Usage: gallery_robot [output-dir]
 #include "platform/canvas.h"
-#include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
 #include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
 #include <QApplication>

@@ -41,7 +41,8 @@ bool writeWav(const QString& path, const std::vector<float>& samples)
     data.append("data");
     putLe(data, dataBytes, 4);
     for (float v : samples) {
-        const auto s = static_cast<std::int16_t>(std::lround(std::fmax(-1.0f, std::fmin(1.0f, v)) * 32767.0f));
+        const auto s =
+            static_cast<std::int16_t>(std::lround(std::fmax(-1.0f, std::fmin(1.0f, v)) * 32767.0f));
         putLe(data, static_cast<std::uint16_t>(s), 2);
     }
     QFile f(path);

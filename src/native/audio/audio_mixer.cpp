@@ -106,7 +106,8 @@ void AudioMixer::render(float* out, int frames)
             v.position += v.step;
         }
     }
-    std::erase_if(_voices, [](const Voice& v) { return v.position > static_cast<double>(v.samples->size() - 1); });
+    std::erase_if(_voices,
+                  [](const Voice& v) { return v.position > static_cast<double>(v.samples->size() - 1); });
 
     const float target = _muted ? 0.0f : static_cast<float>(_volume);
     const float release = static_cast<float>(1.0 - std::exp(-1.0 / (kReleaseSeconds * _outputRate)));

@@ -14,7 +14,7 @@ namespace orvanti::native_audio {
 // pulls samples on another.
 class AudioMixer
 {
-public:
+  public:
     using Samples = std::shared_ptr<const std::vector<float>>;
 
     // Largest magnitude the limiter lets through (about -1.9 dBFS).
@@ -45,7 +45,7 @@ public:
     // Writes `frames` mono samples; silence when nothing plays.
     void render(float* out, int frames);
 
-private:
+  private:
     struct Voice
     {
         Samples samples;

@@ -118,8 +118,8 @@ bool AudioOutput::isStreaming() const
 {
     if (_fallback)
         return !_fallback->failed() && !_fallback->finished();
-    return _sink && _sink->error() == QAudio::NoError
-           && (_sink->state() == QAudio::ActiveState || _sink->state() == QAudio::IdleState);
+    return _sink && _sink->error() == QAudio::NoError &&
+           (_sink->state() == QAudio::ActiveState || _sink->state() == QAudio::IdleState);
 }
 
 bool AudioOutput::ensureStarted()
@@ -176,8 +176,8 @@ bool AudioOutput::startFallback()
 {
     // Qt Multimedia reached a server before, so one may well answer again; the writer
     // finds out on its own thread. Tried at most every probe interval, as above.
-    if (!PulseSimpleWriter::available()
-        || (_sinceFallback.isValid() && _sinceFallback.elapsed() < kProbeIntervalMs)) {
+    if (!PulseSimpleWriter::available() ||
+        (_sinceFallback.isValid() && _sinceFallback.elapsed() < kProbeIntervalMs)) {
         _mixer.clear();
         return false;
     }

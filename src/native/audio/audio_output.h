@@ -27,17 +27,17 @@ qint64 renderMixer(AudioMixer& mixer, const QAudioFormat& format, std::vector<fl
 class MixerDevice : public QIODevice
 {
     Q_OBJECT
-public:
+  public:
     explicit MixerDevice(AudioMixer& mixer, QObject* parent = nullptr);
     void setFormat(const QAudioFormat& format);
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
 
-protected:
+  protected:
     qint64 readData(char* data, qint64 maxSize) override;
     qint64 writeData(const char*, qint64) override { return -1; }
 
-private:
+  private:
     AudioMixer& _mixer;
     QAudioFormat _format;
     std::vector<float> _scratch;
@@ -52,7 +52,7 @@ private:
 class AudioOutput : public QObject
 {
     Q_OBJECT
-public:
+  public:
     explicit AudioOutput(AudioMixer& mixer, QObject* parent = nullptr);
     ~AudioOutput() override;
 
@@ -61,7 +61,7 @@ public:
     bool ensureStarted();
     bool isStreaming() const;
 
-private:
+  private:
     bool startFallback();
     void stop();
     void reapRetired();

@@ -35,8 +35,8 @@ Buffer woodTap()
     {
         double f, a, d;
     };
-    constexpr M modes[] = {{190, 0.25, 0.030}, {720, 0.9, 0.020}, {1480, 0.5, 0.012},
-                           {2350, 0.35, 0.008}, {3900, 0.18, 0.004}};
+    constexpr M modes[] = {
+        {190, 0.25, 0.030}, {720, 0.9, 0.020}, {1480, 0.5, 0.012}, {2350, 0.35, 0.008}, {3900, 0.18, 0.004}};
     for (const M& m : modes)
         addMode(b, kSr, 0, m.f, m.a, m.d);
     addNoiseBurst(b, kSr, n, 0, 0.006, 2500, 0.8, 0.6, 0.0015);
@@ -124,7 +124,8 @@ Buffer pitCapture()
     rush.bandpass(kSr, 3000, 0.9);
     for (std::size_t i = 0; i < b.size(); ++i) {
         const double t = timeOf(i);
-        b[i] += static_cast<float>(0.08 * smoothstep(0, 0.05, t) * std::exp(-t / 0.35)) * rush.process(n.next());
+        b[i] +=
+            static_cast<float>(0.08 * smoothstep(0, 0.05, t) * std::exp(-t / 0.35)) * rush.process(n.next());
     }
     normalize(b, 0.7f);
     trimTail(b, kSr);
@@ -139,7 +140,8 @@ void bellStrike(Buffer& b, double t0, double f0, double amp, double length, Nois
     {
         double ratio, a, d;
     };
-    constexpr P partials[] = {{1.0, 1.0, 0.9}, {2.0, 0.5, 0.5}, {2.76, 0.35, 0.35}, {4.07, 0.2, 0.2}, {5.4, 0.12, 0.12}};
+    constexpr P partials[] = {
+        {1.0, 1.0, 0.9}, {2.0, 0.5, 0.5}, {2.76, 0.35, 0.35}, {4.07, 0.2, 0.2}, {5.4, 0.12, 0.12}};
     for (const P& p : partials) {
         const double f = f0 * p.ratio;
         addMode(b, kSr, t0, f, amp * p.a * 0.6, p.d * length);
@@ -172,7 +174,7 @@ Buffer roundClose()
     {
         double ratio, a, d;
     };
-    constexpr P partials[] = {{0.5, 0.55, 1.6},  {1.0, 0.8, 1.3},   {1.19, 0.5, 1.0},  {1.5, 0.35, 0.75},
+    constexpr P partials[] = {{0.5, 0.55, 1.6},  {1.0, 0.8, 1.3},   {1.19, 0.5, 1.0},   {1.5, 0.35, 0.75},
                               {2.0, 0.55, 0.6},  {2.51, 0.3, 0.42}, {2.66, 0.25, 0.38}, {3.01, 0.2, 0.3},
                               {4.17, 0.15, 0.2}, {5.43, 0.1, 0.13}, {6.8, 0.06, 0.08}};
     for (const P& p : partials) {
@@ -206,8 +208,8 @@ void thud(Buffer& b, double t0, double fStart, double fEnd, double amp, Noise& n
         const double f = fEnd + (fStart - fEnd) * std::exp(-t / 0.03);
         phase += 2 * std::numbers::pi * f / kSr;
         const double env = smoothstep(0, 0.004, t) * std::exp(-t / 0.06);
-        b[start + i] += static_cast<float>(amp * env * std::sin(phase))
-                        + static_cast<float>(amp * 0.5 * std::exp(-t / 0.015)) * puff.process(n.next());
+        b[start + i] += static_cast<float>(amp * env * std::sin(phase)) +
+                        static_cast<float>(amp * 0.5 * std::exp(-t / 0.015)) * puff.process(n.next());
     }
 }
 
@@ -232,7 +234,8 @@ void beepTone(Buffer& b, double t0, double dur, double f, double amp)
         const double t = timeOf(i);
         const double env = smoothstep(0, 0.005, t) * smoothstep(dur, dur - 0.012, t);
         const double w = 2 * std::numbers::pi * f * t;
-        b[start + i] += static_cast<float>(amp * env * (std::sin(w) + 0.25 * std::sin(3 * w) + 0.08 * std::sin(5 * w)));
+        b[start + i] +=
+            static_cast<float>(amp * env * (std::sin(w) + 0.25 * std::sin(3 * w) + 0.08 * std::sin(5 * w)));
     }
 }
 
@@ -362,7 +365,8 @@ Buffer voice(const VoiceShape& v)
     return b;
 }
 
-std::array<Formant, 3> lerpFormants(const std::array<Formant, 3>& a, const std::array<Formant, 3>& c, double x)
+std::array<Formant, 3> lerpFormants(const std::array<Formant, 3>& a, const std::array<Formant, 3>& c,
+                                    double x)
 {
     std::array<Formant, 3> r{};
     for (std::size_t k = 0; k < 3; ++k)
@@ -387,7 +391,8 @@ Buffer kittenMeow()
         const std::array<Formant, 3> ah{{{1000, 6, 1.0}, {1600, 8, 0.6}, {3000, 12, 0.3}}};
         const std::array<Formant, 3> oo{{{550, 7, 1.0}, {1000, 8, 0.5}, {2800, 12, 0.2}}};
         const double x = t / kLen;
-        return x < 0.4 ? lerpFormants(ee, ah, smoothstep(0.05, 0.4, x)) : lerpFormants(ah, oo, smoothstep(0.5, 0.95, x));
+        return x < 0.4 ? lerpFormants(ee, ah, smoothstep(0.05, 0.4, x))
+                       : lerpFormants(ah, oo, smoothstep(0.5, 0.95, x));
     };
     v.envelope = [](double t) { return smoothstep(0, 0.07, t) * smoothstep(kLen, kLen - 0.18, t); };
     v.breath = 0.08;
@@ -409,7 +414,9 @@ Buffer bark(double pitch, std::uint32_t seed)
         const double open = std::exp(-t / 0.12);
         return std::array<Formant, 3>{{{550 + 250 * open, 5, 1.0}, {1400, 6, 0.7}, {2700, 8, 0.35}}};
     };
-    v.envelope = [](double t) { return smoothstep(0, 0.006, t) * (t < 0.02 ? 1.0 : std::exp(-(t - 0.02) / 0.045)); };
+    v.envelope = [](double t) {
+        return smoothstep(0, 0.006, t) * (t < 0.02 ? 1.0 : std::exp(-(t - 0.02) / 0.045));
+    };
     v.breath = 0.45;
     v.drive = 1.5;
     return voice(v);
@@ -444,8 +451,9 @@ Buffer cowMoo()
     };
     v.formants = [](double t) {
         const double open = smoothstep(0.15, 0.5, t) * smoothstep(kLen - 0.05, kLen - 0.4, t);
-        return std::array<Formant, 3>{
-            {{280 + 240 * open, 5, 1.0}, {900 + 150 * open, 7, 0.25 + 0.35 * open}, {2400, 10, 0.08 + 0.1 * open}}};
+        return std::array<Formant, 3>{{{280 + 240 * open, 5, 1.0},
+                                       {900 + 150 * open, 7, 0.25 + 0.35 * open},
+                                       {2400, 10, 0.08 + 0.1 * open}}};
     };
     v.envelope = [](double t) { return smoothstep(0, 0.15, t) * smoothstep(kLen, kLen - 0.25, t); };
     v.breath = 0.06;
@@ -469,10 +477,13 @@ Buffer elephantTrumpet()
         const double glide = 420 + 150 * smoothstep(0, 0.25, t) - 70 * smoothstep(0.9, kLen, t);
         return glide * (1 + 0.03 * std::sin(2 * std::numbers::pi * 7 * t) + 0.6 * *wobble);
     };
-    v.formants = [](double) { return std::array<Formant, 3>{{{750, 3, 1.0}, {1600, 4, 0.8}, {2700, 5, 0.5}}}; };
+    v.formants = [](double) {
+        return std::array<Formant, 3>{{{750, 3, 1.0}, {1600, 4, 0.8}, {2700, 5, 0.5}}};
+    };
     v.envelope = [](double t) {
         const double rough = 1 + 0.3 * std::sin(2 * std::numbers::pi * 30 * t);
-        return rough * smoothstep(0, 0.08, t) * (0.75 + 0.25 * smoothstep(0.1, 0.6, t)) * smoothstep(kLen, kLen - 0.2, t);
+        return rough * smoothstep(0, 0.08, t) * (0.75 + 0.25 * smoothstep(0.1, 0.6, t)) *
+               smoothstep(kLen, kLen - 0.2, t);
     };
     v.breath = 0.2;
     v.drive = 2.5;

@@ -18,7 +18,7 @@ namespace {
 // channel messages reach it through the messenger, which posts them to its thread.
 class NativeAudioHost : public QObject
 {
-public:
+  public:
     explicit NativeAudioHost(QObject* parent) : QObject(parent)
     {
         _thread = new QThread;
@@ -28,7 +28,8 @@ public:
         auto* engine = _engine;
         // Queued ahead of any message, so the effects are ready before the first play,
         // yet synthesised off the GUI thread.
-        QMetaObject::invokeMethod(engine, [engine] { engine->prepareEffects(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            engine, [engine] { engine->prepareEffects(); }, Qt::QueuedConnection);
         ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), engine,
                                      [engine](const QByteArray& bytes) { engine->handleMessage(bytes); });
         // The application object is gone by the time its children are destroyed; the audio
@@ -73,10 +74,10 @@ public:
         delete thread;
     }
 
-private:
-  static constexpr int kShutdownTimeoutMs = 5000;
-  QThread* _thread = nullptr;
-  NativeAudioEngine* _engine = nullptr;
+  private:
+    static constexpr int kShutdownTimeoutMs = 5000;
+    QThread* _thread = nullptr;
+    NativeAudioEngine* _engine = nullptr;
 };
 
 QPointer<NativeAudioHost>& currentHost()

@@ -21,9 +21,8 @@ class AudioOutput;
 class NativeAudioEngine : public QObject
 {
     Q_OBJECT
-public:
-    enum class OutputMode
-    {
+  public:
+    enum class OutputMode {
         none,   // mix only; the caller pulls samples from mixer() (tests, offline render)
         device, // play through the default audio device
     };
@@ -49,7 +48,7 @@ public:
 
     AudioMixer& mixer() { return _mixer; }
 
-private:
+  private:
     AudioMixer _mixer;
     AudioOutput* _output = nullptr; // child, so it moves to the engine's thread with it
     QHash<QString, AudioMixer::Samples> _effects;

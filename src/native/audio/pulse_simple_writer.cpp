@@ -31,8 +31,8 @@ constexpr std::uint32_t kDefault = static_cast<std::uint32_t>(-1);
 
 struct SimpleApi
 {
-    void* (*simpleNew)(const char*, const char*, int, const char*, const char*, const SampleSpec*, const void*,
-                       const BufferAttr*, int*) = nullptr;
+    void* (*simpleNew)(const char*, const char*, int, const char*, const char*, const SampleSpec*,
+                       const void*, const BufferAttr*, int*) = nullptr;
     int (*simpleWrite)(void*, const void*, std::size_t, int*) = nullptr;
     void (*simpleFree)(void*) = nullptr;
     bool ok = false;
@@ -100,11 +100,13 @@ void PulseSimpleWriter::run()
         _finished = true;
         return;
     }
-    const SampleSpec sampleSpec{kSampleS16le, static_cast<std::uint32_t>(kSampleRate), static_cast<std::uint8_t>(kChannels)};
+    const SampleSpec sampleSpec{kSampleS16le, static_cast<std::uint32_t>(kSampleRate),
+                                static_cast<std::uint8_t>(kChannels)};
     const BufferAttr attr{kDefault, static_cast<std::uint32_t>(kTargetFrames * kBytesPerFrame), kDefault,
                           static_cast<std::uint32_t>(kPeriodFrames * kBytesPerFrame), kDefault};
     int error = 0;
-    void* stream = pa.simpleNew(nullptr, "Orvanti", kStreamPlayback, nullptr, "Game sounds", &sampleSpec, nullptr, &attr, &error);
+    void* stream = pa.simpleNew(nullptr, "Orvanti", kStreamPlayback, nullptr, "Game sounds", &sampleSpec,
+                                nullptr, &attr, &error);
     if (!stream) {
         fail();
         _finished = true;
@@ -118,7 +120,8 @@ void PulseSimpleWriter::run()
     std::vector<float> scratch;
     std::vector<char> bytes(static_cast<std::size_t>(kPeriodFrames * kBytesPerFrame));
     while (!_stop) {
-        const qint64 n = renderMixer(_mixer, format, scratch, bytes.data(), static_cast<qint64>(bytes.size()));
+        const qint64 n =
+            renderMixer(_mixer, format, scratch, bytes.data(), static_cast<qint64>(bytes.size()));
         if (n <= 0 || pa.simpleWrite(stream, bytes.data(), static_cast<std::size_t>(n), &error) < 0) {
             fail();
             break;

@@ -18,7 +18,7 @@ namespace orvanti::native_audio {
 // on the writer's thread only; the owner merely starts it, asks it to stop and polls it.
 class PulseSimpleWriter
 {
-public:
+  public:
     static constexpr int kSampleRate = 44100;
 
     // Whether the client library could be loaded.
@@ -39,7 +39,7 @@ public:
     // The thread has left its loop; destroying the writer now does not wait.
     bool finished() const { return _finished; }
 
-private:
+  private:
     void run();
     void fail();
 

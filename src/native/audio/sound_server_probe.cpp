@@ -32,8 +32,7 @@ constexpr int kContextFailed = 5;
 constexpr int kContextTerminated = 6;
 constexpr int kNoAutospawn = 1;
 
-template <typename F>
-bool resolve(void* lib, const char* name, F& fn)
+template <typename F> bool resolve(void* lib, const char* name, F& fn)
 {
     fn = reinterpret_cast<F>(dlsym(lib, name));
     return fn != nullptr;
@@ -46,13 +45,15 @@ const PulseApi& pulseApi()
         void* lib = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!lib)
             return a;
-        a.ok = resolve(lib, "pa_mainloop_new", a.mainloopNew) && resolve(lib, "pa_mainloop_get_api", a.mainloopGetApi)
-               && resolve(lib, "pa_mainloop_iterate", a.mainloopIterate)
-               && resolve(lib, "pa_mainloop_free", a.mainloopFree) && resolve(lib, "pa_context_new", a.contextNew)
-               && resolve(lib, "pa_context_connect", a.contextConnect)
-               && resolve(lib, "pa_context_get_state", a.contextGetState)
-               && resolve(lib, "pa_context_disconnect", a.contextDisconnect)
-               && resolve(lib, "pa_context_unref", a.contextUnref);
+        a.ok = resolve(lib, "pa_mainloop_new", a.mainloopNew) &&
+               resolve(lib, "pa_mainloop_get_api", a.mainloopGetApi) &&
+               resolve(lib, "pa_mainloop_iterate", a.mainloopIterate) &&
+               resolve(lib, "pa_mainloop_free", a.mainloopFree) &&
+               resolve(lib, "pa_context_new", a.contextNew) &&
+               resolve(lib, "pa_context_connect", a.contextConnect) &&
+               resolve(lib, "pa_context_get_state", a.contextGetState) &&
+               resolve(lib, "pa_context_disconnect", a.contextDisconnect) &&
+               resolve(lib, "pa_context_unref", a.contextUnref);
         return a; // the library stays loaded for the life of the process
     }();
     return api;

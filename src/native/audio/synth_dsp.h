@@ -15,7 +15,7 @@ using Buffer = std::vector<float>;
 // Deterministic white noise (xorshift32): buffers are reproducible run to run.
 class Noise
 {
-public:
+  public:
     explicit Noise(std::uint32_t seed) : _s(seed != 0 ? seed : 0x9E3779B9u) {}
     // Uniform in [-1, 1).
     float next()
@@ -27,7 +27,7 @@ public:
     }
     double uniform(double lo, double hi) { return lo + (hi - lo) * (next() * 0.5 + 0.5); }
 
-private:
+  private:
     std::uint32_t _s;
 };
 
@@ -35,7 +35,7 @@ private:
 // changed while running, which the formant filters do to glide between vowels.
 class Biquad
 {
-public:
+  public:
     void lowpass(double sampleRate, double freq, double q)
     {
         const Prep p = prep(sampleRate, freq, q);
@@ -60,7 +60,7 @@ public:
         return static_cast<float>(y);
     }
 
-private:
+  private:
     struct Prep
     {
         double cs;
@@ -87,7 +87,7 @@ private:
 // Band-limited sawtooth (PolyBLEP), so glottal and brass sources do not alias.
 class Saw
 {
-public:
+  public:
     float next(double freq, double sampleRate)
     {
         const double dt = std::clamp(freq / sampleRate, 1e-6, 0.45);
@@ -99,7 +99,7 @@ public:
         return static_cast<float>(v);
     }
 
-private:
+  private:
     static double blep(double t, double dt)
     {
         if (t < dt) {
@@ -122,8 +122,8 @@ inline double smoothstep(double e0, double e1, double x)
 }
 
 // Adds one exponentially damped vibrating mode (a struck resonance) starting at t0.
-inline void addMode(Buffer& b, double sampleRate, double t0, double freq, double amp,
-                    double decaySeconds, double phase = 0)
+inline void addMode(Buffer& b, double sampleRate, double t0, double freq, double amp, double decaySeconds,
+                    double phase = 0)
 {
     if (freq >= sampleRate * 0.48 || amp == 0)
         return;

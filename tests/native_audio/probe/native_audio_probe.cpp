@@ -33,8 +33,9 @@ constexpr int kRate = 44100;
 void sendPlay(const QString& name)
 {
     orvanti::MethodChannel channel(QString::fromLatin1(orvanti::kAudioChannelName));
-    channel.invokeMethod(QStringLiteral("play"),
-                         {{QStringLiteral("name"), name}, {QStringLiteral("volScale"), 1.0}, {QStringLiteral("rate"), 1.0}});
+    channel.invokeMethod(
+        QStringLiteral("play"),
+        {{QStringLiteral("name"), name}, {QStringLiteral("volScale"), 1.0}, {QStringLiteral("rate"), 1.0}});
 }
 
 // Sends "play" NAME every intervalMs until SECONDS have passed (server restarts by hand).
@@ -131,7 +132,8 @@ int measure(char** argv)
     const double peakRms = *std::max_element(capture.begin(), capture.end());
     // Audible span: windows more than 40 dB above the floor and above -60 dBFS.
     const double threshold = std::max(floorRms * 100.0, 0.001);
-    const auto audible = std::count_if(capture.begin(), capture.end(), [&](double v) { return v > threshold; });
+    const auto audible =
+        std::count_if(capture.begin(), capture.end(), [&](double v) { return v > threshold; });
     const double audibleSeconds = static_cast<double>(audible) * kWindow / kRate;
     std::printf("floor %.6f  peak window rms %.4f (%.1f dBFS)  audible %.2f s\n", floorRms, peakRms,
                 20 * std::log10(std::max(peakRms, 1e-9)), audibleSeconds);
@@ -150,6 +152,7 @@ int main(int argc, char** argv)
         return repeat(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "measure") == 0)
         return measure(argv);
-    std::fprintf(stderr, "usage: native_audio_probe play NAME SECONDS [READY_FILE] | repeat NAME INTERVAL_MS SECONDS | measure CAPTURE\n");
+    std::fprintf(stderr, "usage: native_audio_probe play NAME SECONDS [READY_FILE] | repeat NAME INTERVAL_MS "
+                         "SECONDS | measure CAPTURE\n");
     return 2;
 }

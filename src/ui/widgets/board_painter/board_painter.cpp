@@ -124,9 +124,8 @@ void BoardPainter::_drawStaticSurface(Canvas& canvas, QSizeF size, bool isPhoto)
     } else {
         const QColor board = theme.boardColor();
         const QColor trim = theme.boardTrimColor();
-        canvas.drawRRect(boardRRect,
-                         Paint::fillShader(radialGradient(boardRect, {0, 0}, 1.1,
-                                                          {board, withOpacity(board, 0.92), trim})));
+        canvas.drawRRect(boardRRect, Paint::fillShader(radialGradient(
+                                         boardRect, {0, 0}, 1.1, {board, withOpacity(board, 0.92), trim})));
         canvas.drawRRect(boardRRect, Paint::stroke(withOpacity(trim, 0.85), 4));
         canvas.drawLine({0.16 * W, 0.5 * H}, {0.84 * W, 0.5 * H}, Paint::stroke(withOpacity(trim, 0.35), 2));
     }
@@ -255,9 +254,10 @@ void BoardPainter::_drawStoreBasinHollow(Canvas& canvas, const QRectF& rect) con
     const QColor deep = wood ? argb(0xFF140702) : theme.pitDeepColor();
     const QColor middle = wood ? argb(0xFF2C1306) : withOpacity(theme.pitDeepColor(), 0.85);
     const QColor rim = wood ? argb(0xFF5A2A10) : theme.pitRimColor();
-    canvas.drawRRect(basin, Paint::fillShader(radialGradient(
-                                rect, {-0.25, -0.35}, 0.95,
-                                {deep, withOpacity(deep, 0.95), middle, withOpacity(rim, 0.65)}, {0, 0.45, 0.8, 1})));
+    canvas.drawRRect(
+        basin, Paint::fillShader(radialGradient(
+                   rect, {-0.25, -0.35}, 0.95,
+                   {deep, withOpacity(deep, 0.95), middle, withOpacity(rim, 0.65)}, {0, 0.45, 0.8, 1})));
     const Paint contour = Paint::stroke(withOpacity(kBlack, 0.25), 1);
     canvas.drawRRect(basin.deflate(0.15 * w), contour);
     canvas.drawRRect(basin.deflate(0.28 * w), contour);
@@ -341,9 +341,8 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
         key.add(r).add(isPhoto ? 1 : 0).add(isRubbish ? ((pit % 4) + 4) % 4 : -1);
         const QByteArray pitKey = "pit" + _lookKey() + key.key();
         if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, pitKey,
-                                 squareAround(centre, reach), [&](Canvas& c) {
-                                     _drawPitBase(c, centre, isPhoto, pit, isRubbish, r);
-                                 }))
+                                 squareAround(centre, reach),
+                                 [&](Canvas& c) { _drawPitBase(c, centre, isPhoto, pit, isRubbish, r); }))
             _drawPitBase(canvas, centre, isPhoto, pit, isRubbish, r);
     }
 

@@ -13,9 +13,9 @@ class ModalOverlay;
 // studio and raises that celebration on the board through the controller.
 class DanceStudioDialog
 {
-public:
+  public:
     // Opens the studio over the window of `anchor`; returns the open overlay.
-  static kit::ModalOverlay* show(QWidget* anchor, GameController& controller);
+    static kit::ModalOverlay* show(QWidget* anchor, GameController& controller);
 };
 
 } // namespace orvanti

@@ -98,7 +98,8 @@ HumanPose veeraPose(double t, DanceMove move)
         pose.leftLeg = {0.45 * se - 0.8, -0.15};
         pose.rightLeg = {0.8 - 0.45 * se, 0.15};
         break;
-    case DanceMove::zorvask: break;
+    case DanceMove::zorvask:
+        break;
     default:
         pose.leftArm = {0.35 * se - 1.3, -0.8};
         pose.rightArm = {1.3 - 0.35 * se, 0.8};
@@ -115,10 +116,22 @@ RobotPose roboChittiPose(double t, DanceMove move)
         // Four locked poses per loop, switched without easing.
         const int k = static_cast<int>(std::floor(4 * t)) % 4;
         switch ((k + 4) % 4) {
-        case 0: pose.leftArm = {-1.2, 1.57}; pose.rightArm = {0.3, -0.8}; break;
-        case 1: pose.leftArm = {-0.3, 0.8}; pose.rightArm = {1.2, -1.57}; break;
-        case 2: pose.leftArm = {-1.4, 0}; pose.rightArm = {1.4, 0}; break;
-        default: pose.leftArm = {-0.6, 0.8}; pose.rightArm = {0.6, -0.8}; break;
+        case 0:
+            pose.leftArm = {-1.2, 1.57};
+            pose.rightArm = {0.3, -0.8};
+            break;
+        case 1:
+            pose.leftArm = {-0.3, 0.8};
+            pose.rightArm = {1.2, -1.57};
+            break;
+        case 2:
+            pose.leftArm = {-1.4, 0};
+            pose.rightArm = {1.4, 0};
+            break;
+        default:
+            pose.leftArm = {-0.6, 0.8};
+            pose.rightArm = {0.6, -0.8};
+            break;
         }
         break;
     }
@@ -139,18 +152,35 @@ RobotPose roboChittiPose(double t, DanceMove move)
     return pose;
 }
 
-bool kittenInPit(double t) { return t >= 0.45 && t < 0.85; }
+bool kittenInPit(double t)
+{
+    return t >= 0.45 && t < 0.85;
+}
 
 void paintFigure(QPainter& painter, AvatarCharacter character, double t, DanceMove move)
 {
     switch (character) {
-    case AvatarCharacter::veera: paintVeeraDancer(painter, t, move); break;
-    case AvatarCharacter::meena: paintMeenaDancer(painter, t, move); break;
-    case AvatarCharacter::roboChitti: paintRoboChitti(painter, t, move); break;
-    case AvatarCharacter::elephant: paintDecoratedElephant(painter, t); break;
-    case AvatarCharacter::cow: paintSacredCow(painter, t); break;
-    case AvatarCharacter::puppy: paintPuppy(painter, t); break;
-    case AvatarCharacter::kitten: paintKitten(painter, t); break;
+    case AvatarCharacter::veera:
+        paintVeeraDancer(painter, t, move);
+        break;
+    case AvatarCharacter::meena:
+        paintMeenaDancer(painter, t, move);
+        break;
+    case AvatarCharacter::roboChitti:
+        paintRoboChitti(painter, t, move);
+        break;
+    case AvatarCharacter::elephant:
+        paintDecoratedElephant(painter, t);
+        break;
+    case AvatarCharacter::cow:
+        paintSacredCow(painter, t);
+        break;
+    case AvatarCharacter::puppy:
+        paintPuppy(painter, t);
+        break;
+    case AvatarCharacter::kitten:
+        paintKitten(painter, t);
+        break;
     }
 }
 

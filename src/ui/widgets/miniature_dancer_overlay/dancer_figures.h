@@ -36,11 +36,11 @@ struct LimbPoints
 LimbPoints limbPoints(QPointF origin, double a1, double a2, double l1, double l2);
 
 // Round-capped limb (5.5 / 4.5 wide) with a joint dot (2.5) and a hand or foot dot (3.5).
-void drawHumanLimb(QPainter& painter, QPointF origin, const QColor& limb, const QColor& joint,
-                   double a1, double a2, double l1, double l2);
+void drawHumanLimb(QPainter& painter, QPointF origin, const QColor& limb, const QColor& joint, double a1,
+                   double a2, double l1, double l2);
 // Square-capped limb (5 / 4 wide) with an elbow dot (2.5) and a square hand (5.5).
-void drawRobotLimb(QPainter& painter, QPointF origin, const QColor& limb, const QColor& joint,
-                   double a1, double a2, double l1, double l2);
+void drawRobotLimb(QPainter& painter, QPointF origin, const QColor& limb, const QColor& joint, double a1,
+                   double a2, double l1, double l2);
 
 // Pose values exposed for tests: limb angles as (a1, a2).
 struct LimbAngles
@@ -53,7 +53,7 @@ struct HumanPose
     double hip = 6;      // b
     double headTilt = 0; // h
     LimbAngles leftLeg, rightLeg, leftArm, rightArm;
-    double shift = 0;    // D
+    double shift = 0; // D
 };
 // Squat envelope of the squat-kick (0 standing, 1 fully down), two per loop.
 double zorvaskSquat(double t);

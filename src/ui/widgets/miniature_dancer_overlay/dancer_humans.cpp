@@ -13,7 +13,10 @@ using namespace kit::draw;
 
 namespace {
 
-bool isOrbit(DanceMove move) { return move == DanceMove::pitRimInvertedOrbit; }
+bool isOrbit(DanceMove move)
+{
+    return move == DanceMove::pitRimInvertedOrbit;
+}
 
 } // namespace
 

@@ -20,18 +20,13 @@ constexpr long long kMaxDurationMs = 1'000'000'000LL;
 
 } // namespace
 
-MiniatureDancerOverlay::MiniatureDancerOverlay(CelebrationEvent event, QSizeF boardSize, BoardThemeData themeData,
-                                               double celebrationSpeed, double figurineScaleFactor,
-                                               std::function<void()> onComplete, QWidget* parent,
-                                               FrameClock* clock)
-    : QWidget(parent)
-    , _event(std::move(event))
-    , _boardSize(boardSize)
-    , _themeData(std::move(themeData))
-    , _figurineScaleFactor(figurineScaleFactor)
-    , _onComplete(std::move(onComplete))
-    , _celebrationSpeed(celebrationSpeed)
-    , _clock(clock)
+MiniatureDancerOverlay::MiniatureDancerOverlay(CelebrationEvent event, QSizeF boardSize,
+                                               BoardThemeData themeData, double celebrationSpeed,
+                                               double figurineScaleFactor, std::function<void()> onComplete,
+                                               QWidget* parent, FrameClock* clock)
+    : QWidget(parent), _event(std::move(event)), _boardSize(boardSize), _themeData(std::move(themeData)),
+      _figurineScaleFactor(figurineScaleFactor), _onComplete(std::move(onComplete)),
+      _celebrationSpeed(celebrationSpeed), _clock(clock)
 {
     // Transparent layer: only the dance is painted, the board shows through.
     setAttribute(Qt::WA_NoSystemBackground);
@@ -60,7 +55,10 @@ int MiniatureDancerOverlay::perLoopDurationMsFor(double speed)
     return static_cast<int>(std::clamp(ms, 1.0, static_cast<double>(kMaxDurationMs)));
 }
 
-int MiniatureDancerOverlay::perLoopDurationMs() const { return perLoopDurationMsFor(_speed); }
+int MiniatureDancerOverlay::perLoopDurationMs() const
+{
+    return perLoopDurationMsFor(_speed);
+}
 
 int MiniatureDancerOverlay::driverDurationMs() const
 {
@@ -71,9 +69,15 @@ int MiniatureDancerOverlay::driverDurationMs() const
     return static_cast<int>(std::min(loops * perLoop, kMaxDurationMs));
 }
 
-double MiniatureDancerOverlay::progress() const { return _controller ? _controller->value() : 0.0; }
+double MiniatureDancerOverlay::progress() const
+{
+    return _controller ? _controller->value() : 0.0;
+}
 
-bool MiniatureDancerOverlay::isRunning() const { return _controller && _controller->isAnimating(); }
+bool MiniatureDancerOverlay::isRunning() const
+{
+    return _controller && _controller->isAnimating();
+}
 
 const std::vector<DancerBadgeText>& MiniatureDancerOverlay::badgeTexts() const
 {
@@ -120,7 +124,10 @@ void MiniatureDancerOverlay::_initBadgePainters()
     _badgePainters = std::make_shared<const std::vector<DancerBadgeText>>(makeDancerBadgeTexts(_event, dpr));
 }
 
-void MiniatureDancerOverlay::_disposeBadgePainters() { _badgePainters.reset(); }
+void MiniatureDancerOverlay::_disposeBadgePainters()
+{
+    _badgePainters.reset();
+}
 
 void MiniatureDancerOverlay::_initController()
 {
@@ -197,6 +204,9 @@ void MiniatureDancerOverlay::mouseReleaseEvent(QMouseEvent* event)
         stopDance();
 }
 
-void MiniatureDancerOverlay::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void MiniatureDancerOverlay::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
 
 } // namespace orvanti

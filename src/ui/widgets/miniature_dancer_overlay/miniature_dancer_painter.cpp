@@ -31,7 +31,10 @@ TextStyle badgeTextStyle(const QColor& color)
     return style;
 }
 
-double fractionalPart(double v) { return v - std::floor(v); }
+double fractionalPart(double v)
+{
+    return v - std::floor(v);
+}
 
 } // namespace
 
@@ -39,12 +42,18 @@ QColor dancerCharacterColor(AvatarCharacter character)
 {
     switch (character) {
     case AvatarCharacter::veera:
-    case AvatarCharacter::meena: return argb(0xFFFFD700);
-    case AvatarCharacter::roboChitti: return argb(0xFF00E5FF);
-    case AvatarCharacter::elephant: return argb(0xFFFFB300);
-    case AvatarCharacter::cow: return argb(0xFFFFD54F);
-    case AvatarCharacter::puppy: return argb(0xFFFFB74D);
-    case AvatarCharacter::kitten: return argb(0xFFFF8A65);
+    case AvatarCharacter::meena:
+        return argb(0xFFFFD700);
+    case AvatarCharacter::roboChitti:
+        return argb(0xFF00E5FF);
+    case AvatarCharacter::elephant:
+        return argb(0xFFFFB300);
+    case AvatarCharacter::cow:
+        return argb(0xFFFFD54F);
+    case AvatarCharacter::puppy:
+        return argb(0xFFFFB74D);
+    case AvatarCharacter::kitten:
+        return argb(0xFFFF8A65);
     }
     return argb(0xFFFFD700);
 }
@@ -87,17 +96,12 @@ std::vector<DancerBadgeText> makeDancerBadgeTexts(const CelebrationEvent& event,
     return texts;
 }
 
-MiniatureDancerPainter::MiniatureDancerPainter(double progress, int totalLoops, CelebrationEvent event,
-                                               QSizeF boardSize, BoardThemeData themeData,
-                                               double figurineScaleFactor,
-                                               std::shared_ptr<const std::vector<DancerBadgeText>> badgePainters)
-    : _progress(progress)
-    , _totalLoops(std::max(1, totalLoops))
-    , _event(std::move(event))
-    , _boardSize(boardSize)
-    , _themeData(std::move(themeData))
-    , _figurineScaleFactor(figurineScaleFactor)
-    , _badgePainters(std::move(badgePainters))
+MiniatureDancerPainter::MiniatureDancerPainter(
+    double progress, int totalLoops, CelebrationEvent event, QSizeF boardSize, BoardThemeData themeData,
+    double figurineScaleFactor, std::shared_ptr<const std::vector<DancerBadgeText>> badgePainters)
+    : _progress(progress), _totalLoops(std::max(1, totalLoops)), _event(std::move(event)),
+      _boardSize(boardSize), _themeData(std::move(themeData)), _figurineScaleFactor(figurineScaleFactor),
+      _badgePainters(std::move(badgePainters))
 {
 }
 
@@ -239,8 +243,8 @@ const DancerBadgeText* MiniatureDancerPainter::_badgeFor(int n) const
 
 QColor MiniatureDancerPainter::rimTrailColor() const
 {
-    const bool cyan = _event.character() == AvatarCharacter::roboChitti
-                      || _event.move() == DanceMove::robotBreakdance;
+    const bool cyan =
+        _event.character() == AvatarCharacter::roboChitti || _event.move() == DanceMove::robotBreakdance;
     return withOpacity(argb(cyan ? 0xFF00E5FF : 0xFFFFD700), 0.9);
 }
 
@@ -268,14 +272,14 @@ QRectF MiniatureDancerPainter::paintedBounds() const
 
 bool MiniatureDancerPainter::shouldRepaint(const MiniatureDancerPainter& previous) const
 {
-    return _progress != previous._progress || _event.timestamp() != previous._event.timestamp()
-           || _figurineScaleFactor != previous._figurineScaleFactor;
+    return _progress != previous._progress || _event.timestamp() != previous._event.timestamp() ||
+           _figurineScaleFactor != previous._figurineScaleFactor;
 }
 
 void MiniatureDancerPainter::paint(QPainter& painter, QSizeF size) const
 {
-    if (!(size.width() > 0) || !(size.height() > 0) || !(_boardSize.width() > 0)
-        || !(_boardSize.height() > 0))
+    if (!(size.width() > 0) || !(size.height() > 0) || !(_boardSize.width() > 0) ||
+        !(_boardSize.height() > 0))
         return;
 
     Canvas canvas(painter);
@@ -303,16 +307,14 @@ void MiniatureDancerPainter::paint(QPainter& painter, QSizeF size) const
 void MiniatureDancerPainter::_paintRimTrail(Canvas& canvas, QPointF c, double r, double e) const
 {
     const QRectF circle(c.x() - r, c.y() - r, 2 * r, 2 * r);
-    canvas.drawArc(circle, e - 0.35, 0.7, false,
-                   Paint::stroke(rimTrailColor(), 3).withCap(StrokeCap::round));
+    canvas.drawArc(circle, e - 0.35, 0.7, false, Paint::stroke(rimTrailColor(), 3).withCap(StrokeCap::round));
 }
 
 void MiniatureDancerPainter::_paintParticles(Canvas& canvas, QPointF p, AvatarCharacter character, double t,
                                              double r) const
 {
-    static constexpr std::array<double, 18> kJitter = {0.12, 0.35, 0.08, 0.28, 0.19, 0.39,
-                                                       0.05, 0.22, 0.31, 0.14, 0.27, 0.03,
-                                                       0.37, 0.18, 0.25, 0.09, 0.33, 0.21};
+    static constexpr std::array<double, 18> kJitter = {0.12, 0.35, 0.08, 0.28, 0.19, 0.39, 0.05, 0.22, 0.31,
+                                                       0.14, 0.27, 0.03, 0.37, 0.18, 0.25, 0.09, 0.33, 0.21};
     const int alpha = static_cast<int>(std::lround(255 * std::clamp(1 - t, 0.0, 1.0)));
     if (alpha <= 0)
         return;
@@ -325,13 +327,34 @@ void MiniatureDancerPainter::_paintParticles(Canvas& canvas, QPointF p, AvatarCh
     };
     Look even{}, odd{};
     switch (character) {
-    case AvatarCharacter::meena: even = {0xFFFFFDE7, 6, 4}; odd = {0xFFF48FB1, 6, 4}; break;
-    case AvatarCharacter::veera: even = {0xFFFFD700, 6, 6}; odd = {0xFFFFF9C4, 6, 3.5}; break;
-    case AvatarCharacter::elephant: even = {0xFFFF80AB, 5.5, 4}; odd = {0xFF80D8FF, 5, 5}; break;
-    case AvatarCharacter::cow: even = {0xFFFFFDE7, 5.5, 4}; odd = {0xFFFFD54F, 5, 5}; break;
-    case AvatarCharacter::puppy: even = {0xFFFFD700, 5.6, 5.6}; odd = {0xFFFF4081, 4.4, 4.4}; break;
-    case AvatarCharacter::kitten: even = {0xFFFFE082, 4.8, 4.8}; odd = {0xFFFF8A80, 4.8, 4.8}; break;
-    case AvatarCharacter::roboChitti: even = {0xFF00E5FF, 5, 5}; odd = {0xFFFFD700, 5, 5}; break;
+    case AvatarCharacter::meena:
+        even = {0xFFFFFDE7, 6, 4};
+        odd = {0xFFF48FB1, 6, 4};
+        break;
+    case AvatarCharacter::veera:
+        even = {0xFFFFD700, 6, 6};
+        odd = {0xFFFFF9C4, 6, 3.5};
+        break;
+    case AvatarCharacter::elephant:
+        even = {0xFFFF80AB, 5.5, 4};
+        odd = {0xFF80D8FF, 5, 5};
+        break;
+    case AvatarCharacter::cow:
+        even = {0xFFFFFDE7, 5.5, 4};
+        odd = {0xFFFFD54F, 5, 5};
+        break;
+    case AvatarCharacter::puppy:
+        even = {0xFFFFD700, 5.6, 5.6};
+        odd = {0xFFFF4081, 4.4, 4.4};
+        break;
+    case AvatarCharacter::kitten:
+        even = {0xFFFFE082, 4.8, 4.8};
+        odd = {0xFFFF8A80, 4.8, 4.8};
+        break;
+    case AvatarCharacter::roboChitti:
+        even = {0xFF00E5FF, 5, 5};
+        odd = {0xFFFFD700, 5, 5};
+        break;
     }
 
     QPainter& painter = canvas.painter();
@@ -360,7 +383,8 @@ void MiniatureDancerPainter::_paintBannerBadge(Canvas& canvas, QPointF p, int n,
     const QColor color = dancerCharacterColor(_event.character());
     const QSizeF pill(badge->size.width() + 22, badge->size.height() + 10);
     const RRect rrect = RRect::fromRectAndRadius(
-        QRectF(centre.x() - pill.width() / 2, centre.y() - pill.height() / 2, pill.width(), pill.height()), 14);
+        QRectF(centre.x() - pill.width() / 2, centre.y() - pill.height() / 2, pill.width(), pill.height()),
+        14);
     canvas.drawRRect(rrect, Paint::fill(withOpacity(Qt::black, 0.85)));
     canvas.drawRRect(rrect, Paint::stroke(withOpacity(color, 0.85), 1.3));
 

@@ -13,9 +13,9 @@ class ModalOverlay;
 // controller together by "Apply & Save". Modal inside the game window; a tap outside closes it.
 class SettingsDialog
 {
-public:
+  public:
     // Opens the dialog over the window of `anchor` for `controller`; returns the open overlay.
-  static kit::ModalOverlay* show(QWidget* anchor, GameController& controller);
+    static kit::ModalOverlay* show(QWidget* anchor, GameController& controller);
 };
 
 } // namespace orvanti

@@ -11,9 +11,9 @@ class ModalOverlay;
 // The rules and cultural lore: a scrolling list between a fixed header and a fixed closing button.
 class TutorialDialog
 {
-public:
+  public:
     // Opens the dialog over the window of `anchor`; returns the open overlay.
-  static kit::ModalOverlay* show(QWidget* anchor);
+    static kit::ModalOverlay* show(QWidget* anchor);
 };
 
 } // namespace orvanti
