@@ -5,8 +5,14 @@
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/screens/board_view.h"
+#include "ui/screens/bottom_bar.h"
 #include "ui/screens/game_screen.h"
+#include "ui/screens/player2_region.h"
+#include "ui/screens/player_panel.h"
+#include "ui/screens/player_side_bar.h"
+#include "ui/screens/top_bar.h"
 #include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/board_painter/board_painter.h"
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
 #include <QApplication>

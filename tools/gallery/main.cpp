@@ -14,6 +14,12 @@
 #include "ui/kit/modal_overlay.h"
 #include "ui/screens/game_screen.h"
 
+#include "ui/screens/board_view.h"
+#include "ui/screens/bottom_bar.h"
+#include "ui/screens/player2_region.h"
+#include "ui/screens/player_panel.h"
+#include "ui/screens/player_side_bar.h"
+#include "ui/screens/top_bar.h"
 #include "ui/widgets/dance_studio_dialog/dance_studio_dialog.h"
 #include "ui/widgets/settings_dialog/settings_dialog.h"
 #include "ui/widgets/tutorial_dialog/tutorial_dialog.h"

@@ -2,8 +2,12 @@
 #include "platform/assets.h"
 #include "platform/canvas.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/palette.h"
 #include "ui/screens/game_screen_accessibility.h"
 #include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/board_painter/board_painter.h"
 
 #include <QAccessible>
 #include <QFocusEvent>

@@ -2,6 +2,10 @@
 #include "platform/animation.h"
 #include "platform/canvas.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/clickable.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/painting.h"
+#include "ui/kit/palette.h"
 
 #include <QPainter>
 #include <QResizeEvent>

@@ -4,7 +4,10 @@
 #include "platform/canvas.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/clickable.h"
 #include "ui/kit/modal_overlay.h"
+#include "ui/kit/palette.h"
+#include "ui/models/sowing_pace.h"
 #include "ui/screens/board_view.h"
 #include "ui/screens/bottom_bar.h"
 #include "ui/screens/game_screen_accessibility.h"
@@ -13,6 +16,7 @@
 #include "ui/screens/top_bar.h"
 #include "ui/services/audio_service.h"
 #include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/board_painter/board_painter.h"
 #include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 

@@ -2,8 +2,10 @@
 
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/chip.h"
+#include "ui/kit/clickable.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/palette.h"
 #include "ui/kit/radio_row.h"
 #include "ui/kit/switch_row.h"
 #include "ui/screens/board_view.h"

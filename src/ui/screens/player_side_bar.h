@@ -13,7 +13,6 @@ namespace orvanti {
 class AnimationDriver;
 class FrameClock;
 class GameController;
-class ModalOverlay;
 namespace kit {
 class ModalOverlay;
 }

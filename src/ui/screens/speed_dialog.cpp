@@ -10,6 +10,7 @@
 #include "ui/kit/painting.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/slider_style.h"
+#include "ui/models/sowing_pace.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,7 +9,6 @@ class QHBoxLayout;
 namespace orvanti {
 
 class GameController;
-class ModalOverlay;
 namespace kit {
 class ModalOverlay;
 }
