@@ -40,29 +40,11 @@ case "$MODE" in events | resize-storm) ;; *)
     exit 1
     ;;
 esac
-for tool in Xvfb xdotool xprop awk timeout; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_common.sh"
+skip_without_tools Xvfb xdotool xprop awk timeout
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanti-monkey.XXXXXX")
-source "$(dirname "${BASH_SOURCE[0]}")/real_window_common.sh"
-
-cleanup() {
-    local rc=$?
-    trap - EXIT INT TERM
-    stop_game_and_display
-    wait 2>/dev/null
-    if [[ $rc -ne 0 && -s "$WORK/game.log" ]]; then
-        echo "--- game output (last lines) ---"
-        tail -n 40 "$WORK/game.log"
-    fi
-    rm -rf "$WORK"
-    exit $rc
-}
-trap cleanup EXIT
+trap 'finish_real_window 40' EXIT
 trap 'exit 130' INT TERM
 
 fail() {

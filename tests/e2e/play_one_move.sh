@@ -35,32 +35,11 @@ if [[ -z "$GAME" || -z "$GALLERY" || ! -x "$GAME" || ! -x "$GALLERY" ]]; then
     echo "usage: $0 ORVANTI_BINARY GALLERY_BINARY (both executable)" >&2
     exit 1
 fi
-for tool in Xvfb xdotool import compare timeout; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/real_window_common.sh"
+skip_without_tools Xvfb xdotool import compare timeout
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanti-e2e.XXXXXX")
-source "$(dirname "${BASH_SOURCE[0]}")/real_window_common.sh"
-
-cleanup() {
-    local rc=$?
-    trap - EXIT INT TERM
-    stop_game_and_display
-    wait 2>/dev/null
-    if [[ -n "${ORVANTI_E2E_KEEP:-}" ]]; then
-        mkdir -p "$ORVANTI_E2E_KEEP" && cp -r "$WORK"/. "$ORVANTI_E2E_KEEP"/
-    fi
-    if [[ $rc -ne 0 && -s "$WORK/game.log" ]]; then
-        echo "--- game output (last lines) ---"
-        tail -n 20 "$WORK/game.log"
-    fi
-    rm -rf "$WORK"
-    exit $rc
-}
-trap cleanup EXIT
+trap 'finish_real_window 20' EXIT
 trap 'exit 130' INT TERM
 
 fail() {

@@ -10,6 +10,32 @@ check() {
     echo "ok: $*"
 }
 
+# Skips the test (exit 77) when a program it needs is not installed.
+skip_without_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+}
+
+# The EXIT trap of a script that runs the game: ends game and display, copies $WORK to
+# $ORVANTI_E2E_KEEP when that is set, shows the game's last LINES lines after a failure.
+finish_real_window() { # LINES
+    local rc=$?
+    trap - EXIT INT TERM
+    stop_game_and_display
+    wait 2>/dev/null
+    if [[ -n "${ORVANTI_E2E_KEEP:-}" ]]; then
+        mkdir -p "$ORVANTI_E2E_KEEP" && cp -r "$WORK"/. "$ORVANTI_E2E_KEEP"/
+    fi
+    if [[ $rc -ne 0 && -s "$WORK/game.log" ]]; then
+        echo "--- game output (last lines) ---"
+        tail -n "$1" "$WORK/game.log"
+    fi
+    rm -rf "$WORK"
+    exit $rc
+}
+
 # Ends the game, then its display: asked first, then for sure.
 stop_game_and_display() {
     if [[ -n "$GAME_PID" ]] && kill -0 "$GAME_PID" 2>/dev/null; then
