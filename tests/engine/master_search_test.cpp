@@ -237,19 +237,22 @@ TEST(MasterSearchTest, SharesTheRulesOfEveryStrength)
               0);
 }
 
-TEST(MasterSearchTest, APositionOfTheMatchThatComesBackIsACycle)
+// For the first move of each position that `picks` accepts, Master's value with
+// `historyOf(child)` as the match so far equals the plain reference's at depths 1 and 3. Returns
+// how many positions had such a move.
+template <class Picks, class HistoryOf>
+int checkCycleValues(const std::vector<BoardState>& positions, Picks picks, HistoryOf historyOf)
 {
-    // A quiet move (no seed reaches a store) whose result is already in the match's history.
     int checked = 0;
     MasterSearch search;
-    for (const BoardState& s : sampledPositions(40, 5)) {
+    for (const BoardState& s : positions) {
         for (int m : s.getLegalMoves()) {
             const auto child = tryMove(s, m);
-            if (!child || child->roundNumber() != s.roundNumber() || child->stores() != s.stores()) {
+            if (!child || !picks(s, *child)) {
                 continue;
             }
             SCOPED_TRACE(s.toString());
-            const std::vector<BoardState> history{*child};
+            const std::vector<BoardState> history = historyOf(*child);
             for (int depth : {1, 3}) {
                 const SearchReport r = search.run(s, SearchBudget::depth(depth), history);
                 if (r.depth == 0) {
@@ -261,6 +264,18 @@ TEST(MasterSearchTest, APositionOfTheMatchThatComesBackIsACycle)
             break;
         }
     }
+    return checked;
+}
+
+TEST(MasterSearchTest, APositionOfTheMatchThatComesBackIsACycle)
+{
+    // A quiet move (no seed reaches a store) whose result is already in the match's history.
+    const int checked = checkCycleValues(
+        sampledPositions(40, 5),
+        [](const BoardState& s, const BoardState& child) {
+            return child.roundNumber() == s.roundNumber() && child.stores() == s.stores();
+        },
+        [](const BoardState& child) { return std::vector<BoardState>{child}; });
     EXPECT_GT(checked, 5);
 }
 
@@ -268,29 +283,15 @@ TEST(MasterSearchTest, ARoundThatStartsAsAnEarlierOneDidIsACycle)
 {
     // A move that ends the round, where an earlier round of the match started just as the next will
     // (the same seeds held give the same start): the two rounds repeat.
-    int checked = 0;
-    MasterSearch search;
-    for (const BoardState& s : sampledPositions(150, 11)) {
-        for (int m : s.getLegalMoves()) {
-            const auto child = tryMove(s, m);
-            if (!child || child->isGameOver() || child->roundNumber() == s.roundNumber()) {
-                continue;
-            }
-            SCOPED_TRACE(s.toString());
-            const std::vector<BoardState> history{makeState(child->pits(), child->stores(), P1,
-                                                            child->rubbishPits(), child->config(),
-                                                            child->roundNumber() - 1)};
-            for (int depth : {1, 3}) {
-                const SearchReport r = search.run(s, SearchBudget::depth(depth), history);
-                if (r.depth == 0) {
-                    continue;
-                }
-                EXPECT_EQ(r.value, referenceValue(s, depth, history));
-            }
-            ++checked;
-            break;
-        }
-    }
+    const int checked = checkCycleValues(
+        sampledPositions(150, 11),
+        [](const BoardState& s, const BoardState& child) {
+            return !child.isGameOver() && child.roundNumber() != s.roundNumber();
+        },
+        [](const BoardState& child) {
+            return std::vector<BoardState>{makeState(child.pits(), child.stores(), P1, child.rubbishPits(),
+                                                     child.config(), child.roundNumber() - 1)};
+        });
     EXPECT_GT(checked, 5);
 }
 
