@@ -6,6 +6,7 @@
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/screens/game_screen.h"
+#include "ui/screens/player_side_bar.h"
 
 #include <QApplication>
 #include <QImage>
@@ -16,8 +17,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace orvanti {
 namespace {
@@ -133,6 +136,76 @@ TEST_P(PartialRepaintTest, PlaybackStepsLeaveTheSamePictureAsAFullRepaint)
     // The move's end (the turn passing, the board waiting for a tap) is a step too.
     const Difference end = compare(shown(), repaintedWhole());
     EXPECT_LE(end.worst, 3) << "at " << end.at.x() << ", " << end.at.y();
+}
+
+// Counts the paint events the window's widgets receive, by the region of the screen they
+// belong to.
+class PaintCounter : public QObject
+{
+  public:
+    explicit PaintCounter(QWidget* window) : _window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    // Paints of `name`'d widgets and of everything inside them since the last call.
+    int take(const char* name) { return std::exchange(_counts[name], 0); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            for (QObject* o = watched; o && o != _window; o = o->parent())
+                ++_counts[o->objectName().toStdString()];
+        }
+        return false;
+    }
+
+  private:
+    QWidget* _window;
+    std::map<std::string, int> _counts;
+};
+
+// A step of a move changes pits, a basin and marks. The top bar shows nothing that changes with
+// them, so it repaints when the move starts or ends, never per step; the close-round button
+// only when its count of player 1's seeds changes (or its look fades as the move starts).
+TEST_P(PartialRepaintTest, PlaybackStepsRepaintNoBar)
+{
+    ctl().loadStateForTesting(BoardState(BoardState::Pits{4, 4, 4, 6, 4, 1, 0, 4, 4, 4, 4, 4, 4, 4},
+                                         BoardState::Stores{0, 0}, PlayerIndex::player1, {}, GameConfig{}, 1,
+                                         false, std::nullopt));
+    ctl().notifyListeners();
+    QCoreApplication::processEvents();
+    PaintCounter counter(screen.get());
+    ctl().onPitTapped(3);
+    int steps = 0, boardFrames = 0, topBarFrames = 0, staleButtonFrames = 0;
+    for (int frame = 0; frame < 3000 && (frame == 0 || ctl().isAnimating()); ++frame) {
+        const auto pits = ctl().visualPits();
+        const int sideSeeds = ctl().player1SideSeedCount();
+        const double look = screen->sideBar()->closeRoundLook();
+        const bool canClose = ctl().canCloseRound();
+        const QRect placed = screen->sideBar()->closeRoundButton()->geometry();
+        scheduler->advance(16);
+        frames.tick(16);
+        QCoreApplication::processEvents();
+        steps += ctl().visualPits() != pits;
+        boardFrames += counter.take("boardView") > 0;
+        topBarFrames += counter.take("topBar") > 0;
+        // Its look fades over 200 ms as the move starts and ends, and it moves when player 1's
+        // panel changes width as the turn passes; the photo board's marks reach
+        // under the button, which then repaints with them.
+        const bool buttonPainted = counter.take("closeRoundButton") > 0;
+        staleButtonFrames += buttonPainted && ctl().player1SideSeedCount() == sideSeeds &&
+                             screen->sideBar()->closeRoundLook() == look &&
+                             ctl().canCloseRound() == canClose &&
+                             screen->sideBar()->closeRoundButton()->geometry() == placed &&
+                             GetParam() != ThemeVariant::heirloomPhoto;
+    }
+    ASSERT_GE(steps, 8) << "the move had steps";
+    EXPECT_GE(boardFrames, steps) << "the board repaints every step";
+    EXPECT_LE(topBarFrames, 2) << "the top bar repainted in " << topBarFrames << " frames of " << steps
+                               << " steps";
+    EXPECT_EQ(staleButtonFrames, 0) << "the close-round button repainted with nothing changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, PartialRepaintTest,

@@ -78,15 +78,23 @@ double BottomBar::promptGlow() const
 
 void BottomBar::refresh(bool compact)
 {
-    _compact = compact;
     const GameController& c = _controller;
+    const bool prompt = wantsManualPrompt(c);
+    QString text = c.statusMessage();
+    QString em = prompt ? emoji(*c.manualAction()) : QString();
+    const BoardThemeData theme = c.theme();
+    const std::array<QColor, 3> colors{theme.boardTrimColor(), theme.accentColor(), theme.textColor()};
+    if (compact == _compact && prompt == _manualPrompt && text == _text && em == _emoji && colors == _colors)
+        return;
+    _compact = compact;
     const bool promptShown = _manualPrompt;
-    _manualPrompt = wantsManualPrompt(c);
-    _text = c.statusMessage();
+    _manualPrompt = prompt;
+    _text = std::move(text);
+    _emoji = std::move(em);
+    _colors = colors;
     // The status bar's name is the line itself: a change is announced as a name change.
     if (accessibleName() != _text)
         setAccessibleName(_text);
-    _emoji = _manualPrompt ? emoji(*c.manualAction()) : QString();
     if (_manualPrompt && !promptShown)
         _pillAppear->forward(0);
     else if (!_manualPrompt) {

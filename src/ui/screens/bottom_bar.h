@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <QColor>
+
+#include <array>
 #include <memory>
 
 namespace orvanti {
@@ -41,6 +44,9 @@ class BottomBar : public QWidget
     bool _manualPrompt = false;
     QString _text;
     QString _emoji;
+    // The skin's colours the line was last drawn in (empty before the first refresh): a refresh
+    // that changes none of what the bar shows repaints nothing.
+    std::array<QColor, 3> _colors;
     kit::TapTarget* _pill = nullptr;
     std::unique_ptr<AnimationDriver> _pillAppear;
     std::unique_ptr<AnimationDriver> _pillHover;

@@ -343,6 +343,12 @@ void PlayerSideBar::refresh(bool compact)
     _closeRound->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
     const int n = c.player1SideSeedCount();
+    const std::array<int, 4> shown{compact ? 1 : 0, n, s.roundNumber(), s.isGameOver() ? 0 : 1};
+    if (_buttonShown == shown) {
+        _place();
+        return;
+    }
+    _buttonShown = shown;
     _closeRound->setSpokenName(QStringLiteral("Close Round +%1").arg(n));
     _closeRound->setToolTip(
         QStringLiteral(

@@ -6,7 +6,9 @@
 
 #include <QWidget>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 namespace orvanti {
 
@@ -45,6 +47,9 @@ class PlayerSideBar : public QWidget
     PlayerPanel* _panel = nullptr;
     kit::TapTarget* _closeRound = nullptr;
     std::unique_ptr<AnimationDriver> _lookAnimation;
+    // The close-round button as last drawn (compact, side's seeds, round, shown): its picture is
+    // rebuilt only when one of them changes, not on every step of a move.
+    std::optional<std::array<int, 4>> _buttonShown;
 };
 
 } // namespace orvanti

@@ -143,11 +143,28 @@ TopBar::TopBar(GameController& controller, QWidget* parent) : QWidget(parent), _
 
 void TopBar::refresh(bool compact)
 {
+    const GameController& c = _controller;
+    const BoardThemeData theme = c.theme();
+    const int available = parentWidget() ? parentWidget()->width() : width();
+    const Shown shown{compact,
+                      available,
+                      c.boardState().roundNumber(),
+                      theme.textColor(),
+                      theme.secondaryAccentColor(),
+                      theme.boardTrimColor(),
+                      c.isManualMode(),
+                      c.seedDropDelayMs(),
+                      c.isMuted() || AudioService::instance().muted(),
+                      c.canTakeBackMove(),
+                      c.canReplayMove(),
+                      c.canShowHint()};
+    if (_shown == shown)
+        return;
+    _shown = shown;
     _compact = compact;
     _applyMetrics(compact);
     // The bar spans the window; a window too narrow for the regular metrics gets the small ones,
     // so nothing overlaps or is cut.
-    const int available = parentWidget() ? parentWidget()->width() : width();
     _row->invalidate();
     if (!compact && _row->sizeHint().width() > available)
         _applyMetrics(true);

@@ -2,7 +2,10 @@
 
 #include "ui/kit/clickable.h"
 
+#include <QColor>
 #include <QWidget>
+
+#include <optional>
 
 class QHBoxLayout;
 
@@ -42,9 +45,27 @@ class TopBar : public QWidget
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // Everything the bar's controls show: a refresh that finds it unchanged touches nothing, so
+    // a move's playback repaints no part of the bar.
+    struct Shown
+    {
+        bool compact = false;
+        int available = 0;
+        int round = 0;
+        QColor text, accent, trim;
+        bool manual = false;
+        int paceMs = 0;
+        bool muted = false;
+        bool canTakeBack = false;
+        bool canReplay = false;
+        bool canHint = false;
+        bool operator==(const Shown&) const = default;
+    };
+
     void _applyMetrics(bool small);
 
     GameController& _controller;
+    std::optional<Shown> _shown;
     bool _compact = false;
     bool _small = false;
     QHBoxLayout* _row = nullptr;
