@@ -1,6 +1,7 @@
 #include "ui/screens/board_view.h"
 #include "platform/assets.h"
 #include "platform/canvas.h"
+#include "platform/layer_paint.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/painting.h"
@@ -13,6 +14,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -211,8 +213,8 @@ void BoardView::setBoardRect(const QRect& boardRect, bool compact)
     _compact = compact;
     setGeometry(boardRect.adjusted(-kMargin, -kMargin, kMargin, kMargin));
     if (resized) {
-        _scaledImage = QPixmap();
-        _frameShadow = QPixmap();
+        _scaledImage = QImage();
+        _frameShadow = QImage();
     }
     _painter.reset();
     refresh();
@@ -223,8 +225,8 @@ void BoardView::setTheme(const BoardThemeData& theme)
     _theme = theme;
     // The photo layer exists only on a photo board; a photo that cannot be loaded leaves it empty.
     _image = theme.boardImageAsset() ? loadImageAsset(*theme.boardImageAsset()) : QImage();
-    _scaledImage = QPixmap();
-    _frameShadow = QPixmap();
+    _scaledImage = QImage();
+    _frameShadow = QImage();
     _painter.reset();
     refresh();
 }
@@ -391,14 +393,13 @@ QRectF BoardView::_inHandBadgeRect(int n) const
     return QRectF(right - w, _compact ? 4 : 12, w, h);
 }
 
-void BoardView::_paintPhotoFrame(QPainter& p, const QRectF& board)
+void BoardView::_paintPhotoFrame(QPainter& p, const QRectF& board, qreal dpr)
 {
     // A deep dark drop shadow with a faint gold halo, rendered once per size.
-    const qreal dpr = devicePixelRatioF();
     // Rendered at the device's resolution: a window moved to a screen of another density
     // renders it anew.
     if (_frameShadow.isNull() || _frameShadow.devicePixelRatio() != dpr) {
-        _frameShadow = QPixmap(size() * dpr);
+        _frameShadow = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
         _frameShadow.setDevicePixelRatio(dpr);
         _frameShadow.fill(Qt::transparent);
         QPainter sp(&_frameShadow);
@@ -416,7 +417,7 @@ void BoardView::_paintPhotoFrame(QPainter& p, const QRectF& board)
             bp.fillPath(path, withOpacity(argb(0xFFC89A3E), 0.35));
         });
     }
-    p.drawPixmap(0, 0, _frameShadow);
+    p.drawImage(QPointF(0, 0), _frameShadow);
 }
 
 void BoardView::_paintInHandBadge(QPainter& p, const QRectF& board)
@@ -435,31 +436,35 @@ void BoardView::_paintInHandBadge(QPainter& p, const QRectF& board)
     Canvas(p).drawText(text, QPointF(r.left() + pad + iconSize + 6, r.center().y() - s.height() / 2), ts);
 }
 
-void BoardView::paintEvent(QPaintEvent*)
+void BoardView::paintEvent(QPaintEvent* event)
 {
     if (_boardRect.isEmpty() || !_painter)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal dpr = devicePixelRatioF();
+    paintThroughLayer(p, event->region(), [this, dpr](QPainter& q) { _paintLayers(q, dpr); });
+}
+
+void BoardView::_paintLayers(QPainter& p, qreal dpr)
+{
     const QRectF board(kMargin, kMargin, _boardRect.width(), _boardRect.height());
 
     // Layer 1: the photograph, clipped to rounded corners, under a shadowed frame.
     if (_theme.isPhotoBoard()) {
-        _paintPhotoFrame(p, board);
+        _paintPhotoFrame(p, board, dpr);
         if (!_image.isNull()) {
-            const qreal dpr = devicePixelRatioF();
             const QSize device = (board.size() * dpr).toSize();
             if (_scaledImage.isNull() || _scaledImage.size() != device) {
-                _scaledImage = QPixmap::fromImage(
-                    _image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                _scaledImage = _image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
                 _scaledImage.setDevicePixelRatio(dpr);
             }
             p.save();
             QPainterPath clip;
             clip.addRoundedRect(board, 10, 10);
             p.setClipPath(clip);
-            p.drawPixmap(board.topLeft(), _scaledImage);
+            p.drawImage(board.topLeft(), _scaledImage);
             p.restore();
         }
     }

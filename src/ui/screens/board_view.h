@@ -3,7 +3,6 @@
 #include "ui/widgets/board_painter/board_painter.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -78,7 +77,10 @@ class BoardView : public QWidget
     std::optional<QRegion> _changedRegion(const BoardPainterInputs& before,
                                           const BoardPainterInputs& after) const;
     QRectF _inHandBadgeRect(int seeds) const; // in board coordinates
-    void _paintPhotoFrame(QPainter& p, const QRectF& board);
+    // Everything the view shows, in the widget's coordinates (run on a pool thread: it touches
+    // no widget and no pixmap).
+    void _paintLayers(QPainter& p, qreal dpr);
+    void _paintPhotoFrame(QPainter& p, const QRectF& board, qreal dpr);
     void _paintInHandBadge(QPainter& p, const QRectF& board);
     std::optional<int> _pitAt(QPointF position) const;
 
@@ -89,9 +91,9 @@ class BoardView : public QWidget
     double _spin = 0;
     double _hintPulse = 0;
     std::optional<BoardPainter> _painter;
-    QImage _image;        // the photo as loaded
-    QPixmap _scaledImage; // the photo at the board's device size
-    QPixmap _frameShadow; // the photo board's shadow and halo
+    QImage _image;       // the photo as loaded
+    QImage _scaledImage; // the photo at the board's device size
+    QImage _frameShadow; // the photo board's shadow and halo
     // The pit under a primary-button press; a tap counts only when released over the same pit.
     std::optional<int> _pressedPit;
     int _shownSeedsInHand = 0;
