@@ -9,6 +9,10 @@
 // Counters: drop_* for frames in which a seed lands (a pit or store count changes), other_* for
 // the rest (the spinning wheel, glows, dances), median_ms and worst_ms over all.
 // With ORVANTI_BENCH_PAINTS set, every paint event (widget, region, CPU) and frame is printed.
+// Under callgrind with ORVANTI_BENCH_CALLGRIND=drop (or other), every frame of that kind is
+// dumped on its own, a count of instructions that no other load on the machine changes:
+//   ORVANTI_BENCH_CALLGRIND=drop valgrind --tool=callgrind bench_screen --benchmark_filter=Drawn
+// (one iteration under valgrind; each dump's "summary:" line is one frame).
 #include "common/frame_stats.h"
 #include "engine/models/board_state.h"
 #include "platform/animation.h"
@@ -19,6 +23,14 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPaintEvent>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(label)
+#endif
 
 #include <cstdio>
 
@@ -91,6 +103,7 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
 
     PaintTimer timer;
     app.installEventFilter(&timer);
+    const QByteArray callgrindKind = qgetenv("ORVANTI_BENCH_CALLGRIND");
     bench::FrameStats drops, others, all;
     for (auto _ : state) {
         state.PauseTiming();
@@ -109,18 +122,18 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
             const auto storesBefore = ctl.visualStores();
             scheduler->advance(16);
             clock.tick(16);
+            CALLGRIND_ZERO_STATS;
             QCoreApplication::processEvents();
             const auto [wall, cpu] = timer.take();
             if (wall == 0)
                 continue; // nothing was painted
+            const bool drop = ctl.visualPits() != pitsBefore || ctl.visualStores() != storesBefore;
+            if (RUNNING_ON_VALGRIND && callgrindKind == (drop ? "drop" : "other"))
+                CALLGRIND_DUMP_STATS_AT(drop ? "drop frame" : "other frame");
             all.add(wall, cpu);
             if (qEnvironmentVariableIsSet("ORVANTI_BENCH_PAINTS"))
-                fprintf(stderr, "frame %d %s cpu=%.2f\n", frame,
-                        ctl.visualPits() != pitsBefore || ctl.visualStores() != storesBefore ? "drop"
-                                                                                             : "other",
-                        cpu);
-            (ctl.visualPits() != pitsBefore || ctl.visualStores() != storesBefore ? drops : others)
-                .add(wall, cpu);
+                fprintf(stderr, "frame %d %s cpu=%.2f\n", frame, drop ? "drop" : "other", cpu);
+            (drop ? drops : others).add(wall, cpu);
         }
     }
     app.removeEventFilter(&timer);
@@ -140,7 +153,11 @@ void BM_PlaybackFramesDrawn(benchmark::State& state)
 {
     playbackFrames(state, ThemeVariant::traditional);
 }
-BENCHMARK(BM_PlaybackFramesPhoto)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlaybackFramesDrawn)->Iterations(2)->Unit(benchmark::kMillisecond);
+int iterations()
+{
+    return RUNNING_ON_VALGRIND ? 1 : 2;
+}
+BENCHMARK(BM_PlaybackFramesPhoto)->Iterations(iterations())->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaybackFramesDrawn)->Iterations(iterations())->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,42 +2,122 @@
 
 #include <QImage>
 #include <QPaintEngine>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTransform>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace orvanti {
+
+namespace {
+
+// The region's parts that lie apart (an in-hand badge and a pit far below it): each gets a layer
+// of its own rather than one spanning the gap between them.
+std::vector<QRegion> clusters(const QRegion& region)
+{
+    std::vector<QRegion> groups;
+    for (const QRect& r : region) {
+        QRegion joined(r);
+        // Rects of a region are disjoint; touching ones (one pixel apart) belong together.
+        const QRect reach = r.adjusted(-1, -1, 1, 1);
+        for (auto it = groups.begin(); it != groups.end();) {
+            if (it->intersects(reach)) {
+                joined += *it;
+                it = groups.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        groups.push_back(joined);
+    }
+    return groups;
+}
+
+struct Layer
+{
+    QRect device; // where it lies on the painter's device
+    QRegion clip; // its part of the region, in the layer's pixels
+    QImage image;
+};
+
+// The layers' memory, kept from one repaint to the next: a frame at 2x would otherwise fault in
+// megabytes of fresh pages. At most four layers of up to 4 MiB each are kept (16 MiB); larger
+// ones (a whole board repainted after a resize) are allocated for their repaint alone. Repaints
+// run one at a time on the GUI thread; a nested one (none today) would take memory of its own.
+struct Buffers
+{
+    static constexpr std::size_t kMaxKept = 4;
+    static constexpr qint64 kMaxKeptPixels = 1024 * 1024;
+
+    std::vector<std::vector<std::uint32_t>> memory;
+    bool inUse = false;
+};
+Buffers& buffers()
+{
+    static Buffers b;
+    return b;
+}
+
+} // namespace
 
 void paintThroughLayer(QPainter& painter, const QRegion& region, const std::function<void(QPainter&)>& paint)
 {
     const QTransform toDevice = painter.deviceTransform();
-    // Only a plain scale and shift put the layer's pixels on the device's; anything else, and
-    // an empty or absurd region, paints directly.
-    const QRect device = toDevice.mapRect(QRectF(region.boundingRect())).toAlignedRect();
-    if (!painter.isActive() || toDevice.type() > QTransform::TxScale || device.isEmpty() ||
-        static_cast<qint64>(device.width()) * device.height() > 64LL * 1024 * 1024) {
+    // Only a plain scale and shift put a layer's pixels on the device's; anything else, and an
+    // empty or absurd region, paints directly.
+    const QRect bounds = toDevice.mapRect(QRectF(region.boundingRect())).toAlignedRect();
+    if (!painter.isActive() || toDevice.type() > QTransform::TxScale || bounds.isEmpty() ||
+        static_cast<qint64>(bounds.width()) * bounds.height() > 64LL * 1024 * 1024) {
         paint(painter);
         return;
     }
-    QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull()) {
-        paint(painter);
-        return;
+    Buffers& kept = buffers();
+    const bool reuse = !std::exchange(kept.inUse, true);
+    const auto release = qScopeGuard([&] {
+        if (reuse)
+            kept.inUse = false;
+    });
+    std::vector<Layer> layers;
+    for (const QRegion& part : clusters(region)) {
+        Layer layer;
+        layer.device = toDevice.mapRect(QRectF(part.boundingRect())).toAlignedRect();
+        for (const QRect& r : part)
+            layer.clip += toDevice.mapRect(QRectF(r)).toAlignedRect();
+        layer.clip.translate(-layer.device.topLeft());
+        const QSize size = layer.device.size();
+        if (reuse && layers.size() < Buffers::kMaxKept &&
+            static_cast<qint64>(size.width()) * size.height() <= Buffers::kMaxKeptPixels) {
+            if (kept.memory.size() <= layers.size())
+                kept.memory.emplace_back();
+            std::vector<std::uint32_t>& memory = kept.memory[layers.size()];
+            memory.resize(static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()));
+            layer.image = QImage(reinterpret_cast<uchar*>(memory.data()), size.width(), size.height(),
+                                 size.width() * 4, QImage::Format_ARGB32_Premultiplied);
+        } else {
+            layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        }
+        if (layer.image.isNull()) {
+            paint(painter);
+            return;
+        }
+        layers.push_back(std::move(layer));
     }
-    layer.fill(Qt::transparent);
-    QRegion clip;
-    for (const QRect& r : region)
-        clip += toDevice.mapRect(QRectF(r)).toAlignedRect();
-    clip.translate(-device.topLeft());
     const QPainter::RenderHints hints = painter.renderHints();
 
     auto render = [&] {
-        // The engine reads the system clip as the painter begins, as a widget's paint does.
-        layer.paintEngine()->setSystemClip(clip);
-        QPainter q(&layer);
-        q.setRenderHints(hints);
-        q.setTransform(toDevice * QTransform::fromTranslate(-device.x(), -device.y()));
-        paint(q);
+        for (Layer& layer : layers) {
+            layer.image.fill(Qt::transparent);
+            // The engine reads the system clip as the painter begins, as a widget's paint does.
+            layer.image.paintEngine()->setSystemClip(layer.clip);
+            QPainter q(&layer.image);
+            q.setRenderHints(hints);
+            q.setTransform(toDevice * QTransform::fromTranslate(-layer.device.x(), -layer.device.y()));
+            paint(q);
+        }
     };
     QSemaphore done;
     if (QThreadPool::globalInstance()->tryStart([&] {
@@ -53,7 +133,8 @@ void paintThroughLayer(QPainter& painter, const QRegion& region, const std::func
     // Pixel for pixel: no resampling.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QTransform base = painter.deviceTransform().inverted();
-    painter.drawImage(base.mapRect(QRectF(device)), layer);
+    for (const Layer& layer : layers)
+        painter.drawImage(base.mapRect(QRectF(layer.device)), layer.image);
     painter.restore();
 }
 
