@@ -5,8 +5,10 @@
 // large fills to helper threads, whose work counts too; Time is wall time.
 // Warm paints (the static layers already cached) are what a frame costs during play; the Cold
 // ones drop the cached layers before every paint, as on the first frame after a resize or a
-// change of skin.
+// change of skin. The Layered ones paint as the board view does: into a device-resolution layer
+// on a thread of Qt's pool (paintThroughLayer), composited onto the frame.
 #include "common/frame_stats.h"
+#include "platform/layer_paint.h"
 #include "ui/widgets/board_painter/board_painter.h"
 
 #include <QGuiApplication>
@@ -57,9 +59,10 @@ BoardPainterInputs inputs(ThemeVariant variant, bool heavy)
 }
 
 enum class Cache { warm, cold };
+enum class Path { direct, layered };
 
 void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool heavy,
-                Cache cache = Cache::warm)
+                Cache cache = Cache::warm, Path path = Path::direct)
 {
     ensureApplication();
     const double ratio = bench::ratioOf(state);
@@ -76,7 +79,11 @@ void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool 
         frames.time([&] {
             image.fill(Qt::transparent);
             QPainter p(&image);
-            BoardPainter(in).paint(p, QSizeF(size));
+            if (path == Path::layered)
+                paintThroughLayer(p, QRegion(QRect(QPoint(), size)),
+                                  [&](QPainter& q) { BoardPainter(in).paint(q, QSizeF(size)); });
+            else
+                BoardPainter(in).paint(p, QSizeF(size));
             p.end();
         });
         benchmark::DoNotOptimize(image.constBits());
@@ -120,6 +127,14 @@ void BM_PhotoBoardIdleCold(benchmark::State& s)
 void BM_PhotoBoardHeavyCold(benchmark::State& s)
 {
     paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, true, Cache::cold);
+}
+void BM_DrawnBoardHeavyLayered(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::traditional, {1280, 595}, true, Cache::warm, Path::layered);
+}
+void BM_PhotoBoardHeavyLayered(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, true, Cache::warm, Path::layered);
 }
 
 BENCHMARK(BM_DrawnBoardIdle)
@@ -188,6 +203,23 @@ BENCHMARK(BM_PhotoBoardIdleCold)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PhotoBoardHeavyCold)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_DrawnBoardHeavyLayered)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhotoBoardHeavyLayered)
     ->Arg(100)
     ->Arg(150)
     ->Arg(200)
