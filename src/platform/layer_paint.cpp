@@ -91,8 +91,9 @@ void paintThroughLayer(QPainter& painter, const QRegion& region, const std::func
         const QSize size = layer.device.size();
         if (reuse && layers.size() < Buffers::kMaxKept &&
             static_cast<qint64>(size.width()) * size.height() <= Buffers::kMaxKeptPixels) {
+            // A layer not kept (too large) before this one leaves its slot unused.
             if (kept.memory.size() <= layers.size())
-                kept.memory.emplace_back();
+                kept.memory.resize(layers.size() + 1);
             std::vector<std::uint32_t>& memory = kept.memory[layers.size()];
             memory.resize(static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()));
             layer.image = QImage(reinterpret_cast<uchar*>(memory.data()), size.width(), size.height(),

@@ -99,6 +99,29 @@ TEST_P(LayerPaintTest, LeavesTheDirectPaintsPixelsInsideTheRegionOnly)
     EXPECT_GT(worstDifference(layered, background, deviceRegion), 100) << "the scene was painted";
 }
 
+// Parts of a region far apart get layers of their own; a part too large to keep its layer's
+// memory between repaints (a whole board) may lie between small ones.
+TEST(LayerPaint, PartsApartLargeAndSmallEachPaintOnce)
+{
+    QImage target(QSize(1600, 900), QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::black);
+    const QRegion region = QRegion(0, 0, 40, 40) + QRegion(50, 60, 1480, 760) + QRegion(1540, 840, 40, 40);
+    for (int repaint = 0; repaint < 2; ++repaint) {
+        int painted = 0;
+        {
+            QPainter p(&target);
+            paintThroughLayer(p, region, [&](QPainter& q) {
+                ++painted;
+                q.fillRect(QRect(0, 0, 1600, 900), QColor(255, 255, 255));
+            });
+        }
+        EXPECT_EQ(painted, 3) << "one paint per part";
+        for (const QPoint at : {QPoint(20, 20), QPoint(800, 450), QPoint(1560, 860)})
+            EXPECT_EQ(target.pixel(at), qRgb(255, 255, 255));
+        EXPECT_EQ(target.pixel(45, 45), qRgb(0, 0, 0)) << "nothing between the parts";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Ratios, LayerPaintTest,
                          ::testing::Values(Case{1, {0, 0}}, Case{1.5, {0, 0}}, Case{1.5, {13, 7}},
                                            Case{2, {13, 7}}),
