@@ -801,23 +801,13 @@ void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma,
 // ---------------------------------------------------------------------------------------------
 // Text
 
-QStringList orvantiFontFamilies()
-{
-    return {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Tamil"),
-            QStringLiteral("Noto Color Emoji")};
-}
-
-QFont orvantiFont(double pixelSize, int weight)
-{
-    QFont f;
-    f.setFamilies(orvantiFontFamilies());
-    // QFont takes whole pixel sizes only.
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
-    f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
-    return f;
-}
-
 namespace {
+
+QStringList& textFontFamilies()
+{
+    static QStringList families;
+    return families;
+}
 
 // A font with its metrics, made once per look: building a QFont over three families and
 // resolving its metrics costs far more than laying out a short text with them.
@@ -827,33 +817,44 @@ struct CachedFont
     QFontMetricsF metrics;
 };
 
+// Keyed by what TextStyle::font() reads: the whole pixel size, weight, italic and spacing.
+// Used from the GUI thread only, like all painting to the screen; bounded by clearing when
+// full, since the few looks in use are rebuilt at once.
+struct FontKey
+{
+    int pixelSize;
+    int weight;
+    bool italic;
+    double letterSpacing;
+    bool operator<(const FontKey& o) const
+    {
+        return std::tie(pixelSize, weight, italic, letterSpacing) <
+               std::tie(o.pixelSize, o.weight, o.italic, o.letterSpacing);
+    }
+};
+
+std::map<FontKey, CachedFont>& fontCache()
+{
+    static std::map<FontKey, CachedFont> cache;
+    return cache;
+}
+
 const CachedFont& cachedFont(const TextStyle& style)
 {
-    // Keyed by what TextStyle::font() reads: the whole pixel size, weight, italic and spacing.
-    // Used from the GUI thread only, like all painting to the screen; bounded by clearing when
-    // full, since the few looks in use are rebuilt at once.
-    struct Key
-    {
-        int pixelSize;
-        int weight;
-        bool italic;
-        double letterSpacing;
-        bool operator<(const Key& o) const
-        {
-            return std::tie(pixelSize, weight, italic, letterSpacing) <
-                   std::tie(o.pixelSize, o.weight, o.italic, o.letterSpacing);
-        }
-    };
-    static std::map<Key, CachedFont> cache;
+    auto& cache = fontCache();
     const double size = std::isfinite(style.size) ? style.size : 1.0;
-    const Key key{std::max(1, static_cast<int>(std::lround(std::clamp(size, 1.0, 1e6)))),
-                  std::clamp(style.weight, 1, 1000), style.italic,
-                  std::isfinite(style.letterSpacing) ? style.letterSpacing : 0.0};
+    const FontKey key{std::max(1, static_cast<int>(std::lround(std::clamp(size, 1.0, 1e6)))),
+                      std::clamp(style.weight, 1, 1000), style.italic,
+                      std::isfinite(style.letterSpacing) ? style.letterSpacing : 0.0};
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
     if (cache.size() >= 64)
         cache.clear();
-    QFont f = orvantiFont(key.pixelSize, key.weight);
+    QFont f;
+    if (!textFontFamilies().isEmpty())
+        f.setFamilies(textFontFamilies());
+    f.setPixelSize(key.pixelSize);
+    f.setWeight(static_cast<QFont::Weight>(key.weight));
     if (key.letterSpacing != 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, key.letterSpacing);
     f.setItalic(key.italic);
@@ -861,6 +862,12 @@ const CachedFont& cachedFont(const TextStyle& style)
 }
 
 } // namespace
+
+void setTextFontFamilies(const QStringList& families)
+{
+    textFontFamilies() = families;
+    fontCache().clear();
+}
 
 QFont TextStyle::font() const
 {
