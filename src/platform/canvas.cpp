@@ -178,69 +178,60 @@ QBrush sweepGradient(const QRectF& box, QPointF centreAlign, const std::vector<Q
 // ---------------------------------------------------------------------------------------------
 // Paint
 
+namespace {
+
+// A copy of `base` with one field changed: the one shape every Paint builder shares.
+template <class Field, class Value> Paint with(Paint base, Field Paint::*field, Value value)
+{
+    base.*field = std::move(value);
+    return base;
+}
+
+} // namespace
+
 Paint Paint::fill(const QColor& color)
 {
-    Paint p;
-    p.color = color;
-    return p;
+    return with(Paint{}, &Paint::color, color);
 }
 
 Paint Paint::stroke(const QColor& color, double width)
 {
-    Paint p;
-    p.color = color;
-    p.style = PaintStyle::stroke;
-    p.strokeWidth = width;
-    return p;
+    return with(with(fill(color), &Paint::style, PaintStyle::stroke), &Paint::strokeWidth, width);
 }
 
 Paint Paint::fillShader(const QBrush& shader)
 {
-    Paint p;
-    p.shader = shader;
-    return p;
+    return with(Paint{}, &Paint::shader, shader);
 }
 
 Paint Paint::withColor(const QColor& c) const
 {
-    Paint p = *this;
-    p.color = c;
-    return p;
+    return with(*this, &Paint::color, c);
 }
 
 Paint Paint::withCap(StrokeCap c) const
 {
-    Paint p = *this;
-    p.cap = c;
-    return p;
+    return with(*this, &Paint::cap, c);
 }
 
 Paint Paint::withJoin(StrokeJoin j) const
 {
-    Paint p = *this;
-    p.join = j;
-    return p;
+    return with(*this, &Paint::join, j);
 }
 
 Paint Paint::withShader(const QBrush& s) const
 {
-    Paint p = *this;
-    p.shader = s;
-    return p;
+    return with(*this, &Paint::shader, s);
 }
 
 Paint Paint::withStrokeWidth(double w) const
 {
-    Paint p = *this;
-    p.strokeWidth = w;
-    return p;
+    return with(*this, &Paint::strokeWidth, w);
 }
 
 Paint Paint::blur(double sigma) const
 {
-    Paint p = *this;
-    p.maskBlur = MaskBlur{BlurStyle::normal, sigma};
-    return p;
+    return with(*this, &Paint::maskBlur, MaskBlur{BlurStyle::normal, sigma});
 }
 
 Paint Paint::glow(double sigma) const
