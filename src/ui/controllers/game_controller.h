@@ -26,6 +26,8 @@
 
 namespace orvanti {
 
+class AudioService;
+
 // Who plays player 2: a second person on the same device, or the computer.
 enum class GameMode { passAndPlay, vsAI };
 
@@ -254,6 +256,21 @@ class GameController : public QObject
         std::optional<CelebrationEvent> dance = std::nullopt;
         bool moo = false;
     };
+    // What a Pasu claim and a capture share: in manual mode the prompt first; then `count` seeds
+    // leave `fromPit` for the claimant's store with a heavy impact and `sound`; played
+    // automatically, `dancer`'s dance (or a pause of `pausePercent`) shows the claim.
+    struct SeedClaim
+    {
+        int highlightPit = 0;
+        int fromPit = 0;
+        PlayerIndex claimant = PlayerIndex::player1;
+        int count = 0;
+        ManualPrompt prompt;
+        void (AudioService::*sound)() = nullptr;
+        AvatarCharacter dancer = AvatarCharacter::cow;
+        CelebrationAutoOptions danceOptions;
+        int pausePercent = 0;
+    };
 
     // Plays the move at `pit` back step by step, then commits it. Each step coroutine below returns
     // whether its playback is still current; when it is not, nothing more may be touched.
@@ -266,6 +283,7 @@ class GameController : public QObject
     QCoro::Task<bool> _playRobotPasuClaim(Playback run, MoveStep step);
     QCoro::Task<bool> _playChainScoop(Playback run, MoveStep step);
     QCoro::Task<bool> _playCapture(Playback run, MoveStep step);
+    QCoro::Task<bool> _playSeedClaim(Playback run, SeedClaim claim);
     QCoro::Task<bool> _playEmptyTurnEnd(Playback run, MoveStep step);
     QCoro::Task<bool> _playTurnSwitched(Playback run, MoveStep step);
     QCoro::Task<bool> _playRoundEnded(Playback run, MoveStep step);

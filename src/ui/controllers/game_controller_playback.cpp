@@ -346,36 +346,27 @@ QCoro::Task<bool> GameController::_playPasuClaim(Playback run, MoveStep step)
         const bool current = co_await _playRobotPasuClaim(run, step);
         co_return current;
     }
-    if (_isManualStep(run)) {
-        _isPasuClaimActive = true;
-        const ManualPrompt prompt{
-            .highlightPit = p,
-            .targetPit = p,
-            .action = ManualStepAction::pasuClaim,
-            .status = QStringLiteral("🐄 Cow Claim! Tap Pit %1 to claim Pasu (4 cholis)!").arg(p + 1),
-            .dance = CelebrationEvent::autoEvent(p, claimant, AvatarCharacter::cow, c,
-                                                 {.isPasu = true, .loopUntilDismissed = true}),
-            .moo = true};
-        const bool current = co_await _promptManualStep(run, prompt);
-        if (!current)
-            co_return false;
-    }
-    _highlightPit = p;
     _isPasuClaimActive = true;
-    _visualPits[at(p)] = 0;
-    _visualStores[at(storeIndex(claimant))] += c;
-    Haptics::instance().heavyImpact();
-    AudioService::instance().playPasuWin();
-    if (!_isManualStep(run)) {
-        const auto dance =
-            _claimDance(run, AvatarCharacter::cow, p, claimant, c, {.isPasu = true, .totalLoops = 1});
-        const bool current = co_await _showClaim(run, dance, 125);
-        if (!current)
-            co_return false;
-    }
+    const SeedClaim claim{
+        .highlightPit = p,
+        .fromPit = p,
+        .claimant = claimant,
+        .count = c,
+        .prompt = {.highlightPit = p,
+                   .targetPit = p,
+                   .action = ManualStepAction::pasuClaim,
+                   .status = QStringLiteral("🐄 Cow Claim! Tap Pit %1 to claim Pasu (4 cholis)!").arg(p + 1),
+                   .dance = CelebrationEvent::autoEvent(p, claimant, AvatarCharacter::cow, c,
+                                                        {.isPasu = true, .loopUntilDismissed = true}),
+                   .moo = true},
+        .sound = &AudioService::playPasuWin,
+        .dancer = AvatarCharacter::cow,
+        .danceOptions = {.isPasu = true, .totalLoops = 1},
+        .pausePercent = 125};
+    const bool current = co_await _playSeedClaim(run, claim);
+    if (!current)
+        co_return false;
     _isPasuClaimActive = false;
-    _manualTargetPit.reset();
-    _manualAction.reset();
     notifyListeners();
     co_return true;
 }
@@ -429,36 +420,52 @@ QCoro::Task<bool> GameController::_playCapture(Playback run, MoveStep step)
     const int t = step.targetPit.value_or(0);
     const int c = step.count.value_or(0);
     const PlayerIndex capturer = step.player.value_or(PlayerIndex::player1);
+    _captureTargetPit = t;
+    const SeedClaim claim{
+        .highlightPit = p,
+        .fromPit = t,
+        .claimant = capturer,
+        .count = c,
+        .prompt = {.highlightPit = p,
+                   .targetPit = t,
+                   .action = ManualStepAction::capture,
+                   .status =
+                       QStringLiteral("🎉 Capture! Tap Pit %1 to sweep %2 captured cholis!").arg(t + 1).arg(c),
+                   .dance = CelebrationEvent::autoEvent(t, capturer, _celebrationCharacter, c,
+                                                        {.loopUntilDismissed = true})},
+        .sound = &AudioService::playPitCapture,
+        .dancer = AvatarCharacter::roboChitti,
+        .danceOptions = {.totalLoops = _celebrationLoops},
+        .pausePercent = 130};
+    const bool current = co_await _playSeedClaim(run, claim);
+    if (!current)
+        co_return false;
+    _captureTargetPit.reset();
+    notifyListeners();
+    co_return true;
+}
+
+QCoro::Task<bool> GameController::_playSeedClaim(Playback run, SeedClaim claim)
+{
     if (_isManualStep(run)) {
-        _captureTargetPit = t;
-        const ManualPrompt prompt{
-            .highlightPit = p,
-            .targetPit = t,
-            .action = ManualStepAction::capture,
-            .status = QStringLiteral("🎉 Capture! Tap Pit %1 to sweep %2 captured cholis!").arg(t + 1).arg(c),
-            .dance = CelebrationEvent::autoEvent(t, capturer, _celebrationCharacter, c,
-                                                 {.loopUntilDismissed = true})};
-        const bool current = co_await _promptManualStep(run, prompt);
+        const bool current = co_await _promptManualStep(run, claim.prompt);
         if (!current)
             co_return false;
     }
-    _highlightPit = p;
-    _captureTargetPit = t;
-    _visualPits[at(t)] = 0;
-    _visualStores[at(storeIndex(capturer))] += c;
+    _highlightPit = claim.highlightPit;
+    _visualPits[at(claim.fromPit)] = 0;
+    _visualStores[at(storeIndex(claim.claimant))] += claim.count;
     Haptics::instance().heavyImpact();
-    AudioService::instance().playPitCapture();
+    (AudioService::instance().*claim.sound)();
     if (!_isManualStep(run)) {
         const auto dance =
-            _claimDance(run, AvatarCharacter::roboChitti, t, capturer, c, {.totalLoops = _celebrationLoops});
-        const bool current = co_await _showClaim(run, dance, 130);
+            _claimDance(run, claim.dancer, claim.fromPit, claim.claimant, claim.count, claim.danceOptions);
+        const bool current = co_await _showClaim(run, dance, claim.pausePercent);
         if (!current)
             co_return false;
     }
-    _captureTargetPit.reset();
     _manualTargetPit.reset();
     _manualAction.reset();
-    notifyListeners();
     co_return true;
 }
 
