@@ -9,6 +9,7 @@
 // on a thread of Qt's pool (paintThroughLayer), composited onto the frame.
 #include "common/frame_stats.h"
 #include "platform/layer_paint.h"
+#include "ui/theme/game_fonts.h"
 #include "ui/widgets/board_painter/board_painter.h"
 
 #include <QGuiApplication>
@@ -31,6 +32,7 @@ void ensureApplication()
         static char name[] = "bench_board";
         static char* argv[] = {name, nullptr};
         new QGuiApplication(argc, argv);
+        useGameFonts();
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/screens/game_screen.h"
+#include "ui/theme/game_fonts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -50,7 +51,9 @@ QApplication& application()
         static int argc = 1;
         static char name[] = "bench_screen";
         static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
+        auto* created = new QApplication(argc, argv);
+        useGameFonts();
+        return created;
     }();
     return *app;
 }
