@@ -12,7 +12,9 @@
 // Under callgrind with ORVANTI_BENCH_CALLGRIND=drop (or other), every frame of that kind is
 // dumped on its own, a count of instructions that no other load on the machine changes:
 //   ORVANTI_BENCH_CALLGRIND=drop valgrind --tool=callgrind bench_screen --benchmark_filter=Drawn
-// (one iteration under valgrind; each dump's "summary:" line is one frame).
+// (one iteration under valgrind; each dump's "summary:" line is one frame). The dumps count the
+// GUI thread's instructions only: the raster engine's helper threads, and the pool thread the
+// board view paints on, are not in them. Without the variable the run's total counts them all.
 #include "common/frame_stats.h"
 #include "engine/models/board_state.h"
 #include "platform/animation.h"
@@ -125,14 +127,17 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
             const auto storesBefore = ctl.visualStores();
             scheduler->advance(16);
             clock.tick(16);
-            CALLGRIND_ZERO_STATS;
+            if (RUNNING_ON_VALGRIND && !callgrindKind.isEmpty()) {
+                CALLGRIND_ZERO_STATS;
+            }
             QCoreApplication::processEvents();
             const auto [wall, cpu] = timer.take();
             if (wall == 0)
                 continue; // nothing was painted
             const bool drop = ctl.visualPits() != pitsBefore || ctl.visualStores() != storesBefore;
-            if (RUNNING_ON_VALGRIND && callgrindKind == (drop ? "drop" : "other"))
+            if (RUNNING_ON_VALGRIND && callgrindKind == (drop ? "drop" : "other")) {
                 CALLGRIND_DUMP_STATS_AT(drop ? "drop frame" : "other frame");
+            }
             all.add(wall, cpu);
             if (qEnvironmentVariableIsSet("ORVANTI_BENCH_PAINTS"))
                 fprintf(stderr, "frame %d %s cpu=%.2f\n", frame, drop ? "drop" : "other", cpu);
