@@ -1,13 +1,16 @@
 #include "platform/layer_paint.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
+#include <QMutex>
 #include <QPaintEngine>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QThreadPool>
 #include <QTransform>
+#include <QWaitCondition>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -61,6 +64,18 @@ Buffers& buffers()
     static Buffers b;
     return b;
 }
+
+// What the GUI thread and the pool task know of each other; shared, since a task called off may
+// still run after the repaint has returned.
+struct HandOver
+{
+    static constexpr int kStartWithinMs = 100;
+    QMutex mutex;
+    QWaitCondition changed;
+    bool started = false;
+    bool finished = false;
+    bool calledOff = false;
+};
 
 } // namespace
 
@@ -120,13 +135,37 @@ void paintThroughLayer(QPainter& painter, const QRegion& region, const std::func
             paint(q);
         }
     };
-    QSemaphore done;
-    if (QThreadPool::globalInstance()->tryStart([&] {
+    // The hand-over: a task the pool has not begun within kStartWithinMs (a thread being
+    // restarted, the machine loaded) is called off and the layers are painted here, so a repaint
+    // is never held up by the pool for longer than that.
+    const auto handOver = std::make_shared<HandOver>();
+    bool paintHere = true;
+    if (QThreadPool::globalInstance()->tryStart([handOver, &render] {
+            {
+                QMutexLocker lock(&handOver->mutex);
+                if (handOver->calledOff)
+                    return; // the caller painted, and may be gone
+                handOver->started = true;
+                handOver->changed.wakeAll();
+            }
             render();
-            done.release();
-        }))
-        done.acquire();
-    else
+            QMutexLocker lock(&handOver->mutex);
+            handOver->finished = true;
+            handOver->changed.wakeAll();
+        })) {
+        QMutexLocker lock(&handOver->mutex);
+        const QDeadlineTimer startBy(HandOver::kStartWithinMs);
+        while (!handOver->started && !handOver->changed.wait(&handOver->mutex, startBy)) {
+            if (!handOver->started) {
+                handOver->calledOff = true;
+                break;
+            }
+        }
+        while (handOver->started && !handOver->finished)
+            handOver->changed.wait(&handOver->mutex);
+        paintHere = handOver->calledOff;
+    }
+    if (paintHere)
         render();
 
     painter.save();

@@ -18,8 +18,8 @@ namespace orvanti {
 // the helpers costs several times the fills themselves; a frame painted on a pool thread pays
 // one hand-over instead. The calling thread waits, so `paint` may use everything the GUI thread
 // owns (caches included) as long as it only paints into the given painter and touches no widget
-// or pixmap. When no pool thread is free at once (the computer's search holds it), the layer is
-// painted on the calling thread.
+// or pixmap. When no pool thread is free at once (the computer's search holds it), or the pool
+// has not begun the task within 100 ms, the layers are painted on the calling thread.
 void paintThroughLayer(QPainter& painter, const QRegion& region, const std::function<void(QPainter&)>& paint);
 
 } // namespace orvanti
