@@ -115,6 +115,10 @@ struct GameResult
 {
     double scoreA = 0; // 1 win, 0.5 draw, 0 loss
     bool adjudicated = false;
+    // For an adjudicated game, side a's score by the seeds held when the current round began: a
+    // game cut off inside a round of a cycle of rounds can be judged by where that round happens to
+    // stand, while a repeated round start is what the cycle keeps.
+    double roundStartScoreA = 0;
     int plies = 0;
 };
 
@@ -142,7 +146,11 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
 
     std::vector<BoardState> history;
     GameResult result;
+    BoardState roundStart = s;
     for (; !s.isGameOver() && result.plies < o.plyCap; ++result.plies) {
+        if (s.roundNumber() != roundStart.roundNumber()) {
+            roundStart = s;
+        }
         const bool player1 = s.currentPlayer() == PlayerIndex::player1;
         Side& side = player1 == aIsPlayer1 ? a : b;
         const bool choice = s.getLegalMoves().size() > 1;
@@ -177,9 +185,13 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
         }
     } else {
         result.adjudicated = true;
-        const int mine = held(s, pa);
-        const int theirs = held(s, 1 - pa);
-        result.scoreA = mine > theirs ? 1.0 : mine < theirs ? 0.0 : 0.5;
+        const auto scoreOf = [pa](const BoardState& at) {
+            const int mine = held(at, pa);
+            const int theirs = held(at, 1 - pa);
+            return mine > theirs ? 1.0 : mine < theirs ? 0.0 : 0.5;
+        };
+        result.scoreA = scoreOf(s);
+        result.roundStartScoreA = scoreOf(roundStart);
     }
     return result;
 }
@@ -201,6 +213,7 @@ void match(Side& a, Side& b, const Options& o)
     double seatScore[8] = {};
     int seatGames[8] = {};
     double adjudicatedScore = 0;
+    double roundStartScore = 0;
     for (int i = 0; i < o.games; ++i) {
         const GameResult r = playGame(a, b, i, o);
         scores.push_back(r.scoreA);
@@ -209,6 +222,7 @@ void match(Side& a, Side& b, const Options& o)
         losses += r.scoreA == 0.0;
         adjudicated += r.adjudicated;
         adjudicatedScore += r.adjudicated ? r.scoreA : 0.0;
+        roundStartScore += r.adjudicated ? r.roundStartScoreA : 0.0;
         plies += r.plies;
         // Player 1 starts every round, which weighs heavily: the score is split by seat and rules.
         const int cell = (i % 2) * 4 + ((i / 2) % 2) * 2 + (i / 4) % 2;
@@ -232,9 +246,10 @@ void match(Side& a, Side& b, const Options& o)
 
     std::printf(
         "%s vs %s: %d games  +%d =%d -%d  score %.1f%% (95%%: %.1f%% .. %.1f%%)  Elo %+.0f [%+.0f, %+.0f]  "
-        "adjudicated %d (scoring %.1f)  mean plies %.0f\n",
+        "adjudicated %d (scoring %.1f; %.1f by the seeds held as their round began)  mean plies %.0f\n",
         a.name().c_str(), b.name().c_str(), o.games, wins, draws, losses, 100 * mean, 100 * lo, 100 * hi,
-        elo(mean), elo(lo), elo(hi), adjudicated, adjudicatedScore, static_cast<double>(plies) / n);
+        elo(mean), elo(lo), elo(hi), adjudicated, adjudicatedScore, roundStartScore,
+        static_cast<double>(plies) / n);
     for (int seat = 0; seat < 2; ++seat) {
         double seatTotal = 0;
         int seatCount = 0;
