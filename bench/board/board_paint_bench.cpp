@@ -7,6 +7,7 @@
 // ones drop the cached layers before every paint, as on the first frame after a resize or a
 // change of skin.
 #include "common/frame_stats.h"
+#include "ui/theme/game_fonts.h"
 #include "ui/widgets/board_painter/board_painter.h"
 
 #include <QGuiApplication>
@@ -29,6 +30,7 @@ void ensureApplication()
         static char name[] = "bench_board";
         static char* argv[] = {name, nullptr};
         new QGuiApplication(argc, argv);
+        useGameFonts();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "common/frame_stats.h"
+#include "ui/theme/game_fonts.h"
 #include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
 #include <QGuiApplication>
@@ -23,8 +24,10 @@ void BM_DancerOverlayFrame(benchmark::State& state)
     static char arg0[] = "bench";
     static char* argv[] = {arg0, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication* app = QGuiApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
+    if (!QGuiApplication::instance()) {
+        new QGuiApplication(argc, argv);
+        useGameFonts();
+    }
 
     const auto character = static_cast<AvatarCharacter>(state.range(0));
     const DanceMove move = character == AvatarCharacter::roboChitti ? DanceMove::robotBreakdance

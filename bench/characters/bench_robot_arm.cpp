@@ -2,6 +2,7 @@
 // (swing, grip with flash and tag, hold, retract), and the mascot, at device pixel ratios 1, 1.5
 // and 2 (the last argument × 100).
 #include "common/frame_stats.h"
+#include "ui/theme/game_fonts.h"
 #include "ui/theme/game_theme.h"
 #include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
@@ -24,6 +25,7 @@ void ensureGuiApp()
     static char name[] = "bench_characters";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);
+    orvanti::useGameFonts();
 }
 
 void BM_RobotArmFrame(benchmark::State& state)

@@ -15,6 +15,7 @@
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/screens/game_screen.h"
+#include "ui/theme/game_fonts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -38,7 +39,9 @@ QApplication& application()
         static int argc = 1;
         static char name[] = "bench_screen";
         static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
+        auto* created = new QApplication(argc, argv);
+        useGameFonts();
+        return created;
     }();
     return *app;
 }

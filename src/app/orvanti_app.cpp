@@ -6,6 +6,7 @@
 #include "platform/canvas.h"
 #include "platform/palette.h"
 #include "ui/screens/game_screen.h"
+#include "ui/theme/game_fonts.h"
 
 #include <QApplication>
 #include <QFont>
@@ -24,6 +25,7 @@ void OrvantiApp::applyLook(QApplication& app)
     app.setApplicationDisplayName(kTitle);
     // Lets the desktop shell pair the window with its launcher entry and icon.
     app.setDesktopFileName(QString::fromLatin1(kDesktopId));
+    useGameFonts();
     app.setFont(orvantiFont(14, QFont::Normal));
     QPalette palette = darkPaletteFromSeed(QColor::fromRgba(0xFFF59E0B));
     palette.setColor(QPalette::Window, QColor::fromRgba(0xFF1E130B));

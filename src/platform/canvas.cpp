@@ -178,69 +178,60 @@ QBrush sweepGradient(const QRectF& box, QPointF centreAlign, const std::vector<Q
 // ---------------------------------------------------------------------------------------------
 // Paint
 
+namespace {
+
+// A copy of `base` with one field changed: the one shape every Paint builder shares.
+template <class Field, class Value> Paint with(Paint base, Field Paint::*field, Value value)
+{
+    base.*field = std::move(value);
+    return base;
+}
+
+} // namespace
+
 Paint Paint::fill(const QColor& color)
 {
-    Paint p;
-    p.color = color;
-    return p;
+    return with(Paint{}, &Paint::color, color);
 }
 
 Paint Paint::stroke(const QColor& color, double width)
 {
-    Paint p;
-    p.color = color;
-    p.style = PaintStyle::stroke;
-    p.strokeWidth = width;
-    return p;
+    return with(with(fill(color), &Paint::style, PaintStyle::stroke), &Paint::strokeWidth, width);
 }
 
 Paint Paint::fillShader(const QBrush& shader)
 {
-    Paint p;
-    p.shader = shader;
-    return p;
+    return with(Paint{}, &Paint::shader, shader);
 }
 
 Paint Paint::withColor(const QColor& c) const
 {
-    Paint p = *this;
-    p.color = c;
-    return p;
+    return with(*this, &Paint::color, c);
 }
 
 Paint Paint::withCap(StrokeCap c) const
 {
-    Paint p = *this;
-    p.cap = c;
-    return p;
+    return with(*this, &Paint::cap, c);
 }
 
 Paint Paint::withJoin(StrokeJoin j) const
 {
-    Paint p = *this;
-    p.join = j;
-    return p;
+    return with(*this, &Paint::join, j);
 }
 
 Paint Paint::withShader(const QBrush& s) const
 {
-    Paint p = *this;
-    p.shader = s;
-    return p;
+    return with(*this, &Paint::shader, s);
 }
 
 Paint Paint::withStrokeWidth(double w) const
 {
-    Paint p = *this;
-    p.strokeWidth = w;
-    return p;
+    return with(*this, &Paint::strokeWidth, w);
 }
 
 Paint Paint::blur(double sigma) const
 {
-    Paint p = *this;
-    p.maskBlur = MaskBlur{BlurStyle::normal, sigma};
-    return p;
+    return with(*this, &Paint::maskBlur, MaskBlur{BlurStyle::normal, sigma});
 }
 
 Paint Paint::glow(double sigma) const
@@ -801,23 +792,13 @@ void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma,
 // ---------------------------------------------------------------------------------------------
 // Text
 
-QStringList orvantiFontFamilies()
-{
-    return {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Tamil"),
-            QStringLiteral("Noto Color Emoji")};
-}
-
-QFont orvantiFont(double pixelSize, int weight)
-{
-    QFont f;
-    f.setFamilies(orvantiFontFamilies());
-    // QFont takes whole pixel sizes only.
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
-    f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
-    return f;
-}
-
 namespace {
+
+QStringList& textFontFamilies()
+{
+    static QStringList families;
+    return families;
+}
 
 // A font with its metrics, made once per look: building a QFont over three families and
 // resolving its metrics costs far more than laying out a short text with them.
@@ -827,33 +808,44 @@ struct CachedFont
     QFontMetricsF metrics;
 };
 
+// Keyed by what TextStyle::font() reads: the whole pixel size, weight, italic and spacing.
+// Used from the GUI thread only, like all painting to the screen; bounded by clearing when
+// full, since the few looks in use are rebuilt at once.
+struct FontKey
+{
+    int pixelSize;
+    int weight;
+    bool italic;
+    double letterSpacing;
+    bool operator<(const FontKey& o) const
+    {
+        return std::tie(pixelSize, weight, italic, letterSpacing) <
+               std::tie(o.pixelSize, o.weight, o.italic, o.letterSpacing);
+    }
+};
+
+std::map<FontKey, CachedFont>& fontCache()
+{
+    static std::map<FontKey, CachedFont> cache;
+    return cache;
+}
+
 const CachedFont& cachedFont(const TextStyle& style)
 {
-    // Keyed by what TextStyle::font() reads: the whole pixel size, weight, italic and spacing.
-    // Used from the GUI thread only, like all painting to the screen; bounded by clearing when
-    // full, since the few looks in use are rebuilt at once.
-    struct Key
-    {
-        int pixelSize;
-        int weight;
-        bool italic;
-        double letterSpacing;
-        bool operator<(const Key& o) const
-        {
-            return std::tie(pixelSize, weight, italic, letterSpacing) <
-                   std::tie(o.pixelSize, o.weight, o.italic, o.letterSpacing);
-        }
-    };
-    static std::map<Key, CachedFont> cache;
+    auto& cache = fontCache();
     const double size = std::isfinite(style.size) ? style.size : 1.0;
-    const Key key{std::max(1, static_cast<int>(std::lround(std::clamp(size, 1.0, 1e6)))),
-                  std::clamp(style.weight, 1, 1000), style.italic,
-                  std::isfinite(style.letterSpacing) ? style.letterSpacing : 0.0};
+    const FontKey key{std::max(1, static_cast<int>(std::lround(std::clamp(size, 1.0, 1e6)))),
+                      std::clamp(style.weight, 1, 1000), style.italic,
+                      std::isfinite(style.letterSpacing) ? style.letterSpacing : 0.0};
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
     if (cache.size() >= 64)
         cache.clear();
-    QFont f = orvantiFont(key.pixelSize, key.weight);
+    QFont f;
+    if (!textFontFamilies().isEmpty())
+        f.setFamilies(textFontFamilies());
+    f.setPixelSize(key.pixelSize);
+    f.setWeight(static_cast<QFont::Weight>(key.weight));
     if (key.letterSpacing != 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, key.letterSpacing);
     f.setItalic(key.italic);
@@ -861,6 +853,12 @@ const CachedFont& cachedFont(const TextStyle& style)
 }
 
 } // namespace
+
+void setTextFontFamilies(const QStringList& families)
+{
+    textFontFamilies() = families;
+    fontCache().clear();
+}
 
 QFont TextStyle::font() const
 {

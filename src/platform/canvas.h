@@ -121,9 +121,9 @@ struct RRect
 // ---------------------------------------------------------------------------------------------
 // Text
 
-// The font families every text names, so that emoji render in colour and Tamil renders.
-QStringList orvantiFontFamilies();
-QFont orvantiFont(double pixelSize, int weight = QFont::Normal);
+// The font families canvas text is set in, in fallback order; empty (the start) means the
+// application's font. Set once at start-up, before the first text is drawn.
+void setTextFontFamilies(const QStringList& families);
 
 struct Shadow
 {

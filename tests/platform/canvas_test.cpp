@@ -346,12 +346,26 @@ TEST(Text, MeasuredSizeGrowsWithLengthAndSpacing)
     EXPECT_GT(measureText("8", big).height(), one.height() * 1.6);
 }
 
-TEST(Text, FontsNameTheEmojiAndTamilFamilies)
+// Sets the families canvas text uses for one test and restores the application's font after.
+struct TextFamilies
 {
-    const QFont f = orvantiFont(13, 900);
-    EXPECT_EQ(f.families(), (QStringList{"Noto Sans", "Noto Sans Tamil", "Noto Color Emoji"}));
-    EXPECT_EQ(f.pixelSize(), 13);
-    EXPECT_EQ(f.weight(), 900);
+    explicit TextFamilies(const QStringList& families) { setTextFontFamilies(families); }
+    ~TextFamilies() { setTextFontFamilies({}); }
+};
+
+TEST(Text, TheFamiliesSetReachEveryLookAlreadyUsed)
+{
+    TextStyle bold;
+    bold.size = 13;
+    bold.weight = 900;
+    const QStringList appFamilies = bold.font().families();
+    {
+        const TextFamilies set({"Noto Sans Tamil", "Noto Color Emoji"});
+        EXPECT_EQ(bold.font().families(), (QStringList{"Noto Sans Tamil", "Noto Color Emoji"}));
+        EXPECT_EQ(bold.font().pixelSize(), 13);
+        EXPECT_EQ(bold.font().weight(), 900);
+    }
+    EXPECT_EQ(bold.font().families(), appFamilies);
 }
 
 bool hasColouredPixels(const QImage& img)
@@ -377,6 +391,7 @@ int inkedPixels(const QImage& img)
 
 TEST(Text, EmojiRenderInColourAndTamilRenders)
 {
+    const TextFamilies set({"Noto Sans", "Noto Sans Tamil", "Noto Color Emoji"});
     Surface emoji(120);
     emoji.paint([](Canvas& canvas) {
         TextStyle st;

@@ -1,3 +1,4 @@
+#include "ui/theme/game_fonts.h"
 #include "ui/theme/game_theme.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,14 @@ TEST(ThemeTexts, NamesAndTamilLabels)
     }
     for (V v : kThemeVariants)
         EXPECT_FALSE(description(v).isEmpty());
+}
+
+TEST(ThemeTexts, FontsNameTheEmojiAndTamilFamilies)
+{
+    const QFont f = orvantiFont(13, 900);
+    EXPECT_EQ(f.families(), (QStringList{"Noto Sans", "Noto Sans Tamil", "Noto Color Emoji"}));
+    EXPECT_EQ(f.pixelSize(), 13);
+    EXPECT_EQ(f.weight(), 900);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 #include "ui/theme/board_layout_helper.h"
+#include "ui/theme/game_fonts.h"
 #include "ui/widgets/miniature_dancer_overlay/dancer_figures.h"
 #include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    useGameFonts();
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery_characters");
     QDir().mkpath(outDir);
 

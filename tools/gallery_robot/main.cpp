@@ -2,6 +2,7 @@
 // poses into PNG files, so a person can look at them. Usage: gallery_robot [output-dir]
 #include "platform/canvas.h"
 #include "ui/theme/board_layout_helper.h"
+#include "ui/theme/game_fonts.h"
 #include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
@@ -91,6 +92,7 @@ bool writeMascots(const QString& dir)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    useGameFonts();
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery_robot");
     QDir().mkpath(dir);
     bool ok = true;

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <numbers>
+#include <utility>
 
 namespace orvanti::native_audio {
 
@@ -27,6 +28,14 @@ double timeOf(std::size_t i)
 // ---- struck objects -------------------------------------------------------------
 
 // A short knock on hard wood: a few stiff, quickly damped plate modes and a click.
+// The last touch of every effect: peak at `peak` of full scale, the silent tail cut off.
+Buffer finished(Buffer b, float peak)
+{
+    normalize(b, peak);
+    trimTail(b, kSr);
+    return b;
+}
+
 Buffer woodTap()
 {
     Buffer b = silence(0.2);
@@ -40,9 +49,7 @@ Buffer woodTap()
     for (const M& m : modes)
         addMode(b, kSr, 0, m.f, m.a, m.d);
     addNoiseBurst(b, kSr, n, 0, 0.006, 2500, 0.8, 0.6, 0.0015);
-    normalize(b, 0.7f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.7f);
 }
 
 // The clicks of one shell striking: glassy high modes over a little wood.
@@ -65,9 +72,7 @@ Buffer choliDrop()
     addMode(b, kSr, 0, 1900, 0.12, 0.008);
     shellClick(b, 0.028, 0.35, 1.04, n);
     shellClick(b, 0.047, 0.12, 0.97, n);
-    normalize(b, 0.55f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.55f);
 }
 
 // A hand sweeping up a pit of shells: a rattle of clicks that swells and fades over a
@@ -93,9 +98,7 @@ Buffer wheelPickup()
             swish.bandpass(kSr, 800 + 2800 * (t / kLen), 1.5);
         b[i] += static_cast<float>(0.18 * std::sin(std::numbers::pi * t / kLen)) * swish.process(n.next());
     }
-    normalize(b, 0.6f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.6f);
 }
 
 // Shells pouring into a basin: a dense cascade that thins out, each shell setting the
@@ -127,9 +130,7 @@ Buffer pitCapture()
         b[i] +=
             static_cast<float>(0.08 * smoothstep(0, 0.05, t) * std::exp(-t / 0.35)) * rush.process(n.next());
     }
-    normalize(b, 0.7f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.7f);
 }
 
 // One strike of a small bell: partials in the inharmonic ratios of a bell, each pair
@@ -158,9 +159,7 @@ Buffer pasuWin()
     bellStrike(b, 0.00, 1318.5, 0.8, 0.8, n);
     bellStrike(b, 0.09, 1568.0, 0.8, 0.8, n);
     bellStrike(b, 0.18, 2093.0, 1.0, 1.2, n);
-    normalize(b, 0.65f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.65f);
 }
 
 // A temple bell: a hum below the strike note and inharmonic partials that beat against
@@ -220,9 +219,7 @@ Buffer invalidMove()
     Noise n(0x7007);
     thud(b, 0.0, 140, 80, 1.0, n);
     thud(b, 0.15, 125, 70, 0.8, n);
-    normalize(b, 0.6f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.6f);
 }
 
 // A rounded square-ish tone (odd harmonics, soft edges) for friendly machine beeps.
@@ -245,9 +242,7 @@ Buffer robotBeep()
     beepTone(b, 0.00, 0.09, 880, 0.9);
     beepTone(b, 0.13, 0.09, 1320, 0.9);
     beepTone(b, 0.26, 0.13, 1175, 1.0);
-    normalize(b, 0.42f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.42f);
 }
 
 // Fast computing blips on a pentatonic scale.
@@ -260,9 +255,7 @@ Buffer robotCalculate()
         const auto idx = static_cast<std::size_t>(n.uniform(0, 6.999));
         beepTone(b, 0.045 * k, 0.026, notes[idx], n.uniform(0.6, 1.0));
     }
-    normalize(b, 0.42f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.42f);
 }
 
 // A servo whine whose pitch rises and falls, with the grainy buzz of its gears.
@@ -285,9 +278,7 @@ Buffer robotStretch()
         const float src = saw.next(f, kSr) + 0.6f * gear.process(n.next());
         b[i] = static_cast<float>(env * am) * lp.process(src);
     }
-    normalize(b, 0.5f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.5f);
 }
 
 // Many tiny ankle bells shaken three times.
@@ -309,9 +300,7 @@ Buffer ghungrooJingle()
         }
         addNoiseBurst(b, kSr, n, shakes[s], 0.05, 7000, 1.2, 0.5 * strength, 0.012);
     }
-    normalize(b, 0.6f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.6f);
 }
 
 // ---- animal calls ---------------------------------------------------------------
@@ -397,9 +386,7 @@ Buffer kittenMeow()
     v.envelope = [](double t) { return smoothstep(0, 0.07, t) * smoothstep(kLen, kLen - 0.18, t); };
     v.breath = 0.08;
     Buffer b = voice(v);
-    normalize(b, 0.6f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.6f);
 }
 
 // One bark: a sharp, noisy, falling shout.
@@ -433,9 +420,7 @@ Buffer puppyBark()
         b[i] += first[i];
     for (std::size_t i = 0; i < second.size() && offset + i < b.size(); ++i)
         b[offset + i] += 0.85f * second[i];
-    normalize(b, 0.7f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.7f);
 }
 
 // "Mmm-ooo": a low voice that opens from a hum to a round vowel and closes again.
@@ -458,9 +443,7 @@ Buffer cowMoo()
     v.envelope = [](double t) { return smoothstep(0, 0.15, t) * smoothstep(kLen, kLen - 0.25, t); };
     v.breath = 0.06;
     Buffer b = voice(v);
-    normalize(b, 0.7f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.7f);
 }
 
 // A trumpeting elephant: a rough, brassy, rising blare with a shaky vibrato.
@@ -489,9 +472,7 @@ Buffer elephantTrumpet()
     v.drive = 2.5;
     v.direct = 0.25;
     Buffer b = voice(v);
-    normalize(b, 0.75f);
-    trimTail(b, kSr);
-    return b;
+    return finished(std::move(b), 0.75f);
 }
 
 struct Entry

@@ -26,6 +26,8 @@
 
 namespace orvanti {
 
+class AudioService;
+
 // Who plays player 2: a second person on the same device, or the computer.
 enum class GameMode { passAndPlay, vsAI };
 
@@ -254,10 +256,31 @@ class GameController : public QObject
         std::optional<CelebrationEvent> dance = std::nullopt;
         bool moo = false;
     };
+    // What a Pasu claim and a capture share: in manual mode the prompt first; then, with the
+    // prompt's highlight, `count` seeds leave its target pit for the claimant's store with a heavy
+    // impact and `sound`; played automatically, `dancer`'s dance (or a pause of `pausePercent`)
+    // shows the claim.
+    struct SeedClaim
+    {
+        ManualPrompt prompt;
+        PlayerIndex claimant = PlayerIndex::player1;
+        int count = 0;
+        void (AudioService::*sound)() = nullptr;
+        AvatarCharacter dancer = AvatarCharacter::cow;
+        CelebrationAutoOptions danceOptions;
+        int pausePercent = 0;
+    };
 
     // Plays the move at `pit` back step by step, then commits it. Each step coroutine below returns
     // whether its playback is still current; when it is not, nothing more may be touched.
     QCoro::Task<> _executeMoveWithAnimation(int pit);
+    // Marks the board animating and runs `body` (made only then, as tasks start at once). Unless
+    // the playback stopped being current: a failure shows the authoritative board again, `finish`
+    // tidies up, the failure is rethrown, else the computer may take its turn.
+    QCoro::Task<> _runPlayback(Playback run, const std::function<QCoro::Task<bool>()>& body,
+                               const std::function<void(bool failed)>& finish);
+    // The move's steps, then its commit.
+    QCoro::Task<bool> _playMove(Playback run, int pit);
     QCoro::Task<bool> _playStep(Playback run, MoveStep step);
     QCoro::Task<bool> _playPickup(Playback run, MoveStep step);
     QCoro::Task<bool> _playDrop(Playback run, MoveStep step);
@@ -266,6 +289,7 @@ class GameController : public QObject
     QCoro::Task<bool> _playRobotPasuClaim(Playback run, MoveStep step);
     QCoro::Task<bool> _playChainScoop(Playback run, MoveStep step);
     QCoro::Task<bool> _playCapture(Playback run, MoveStep step);
+    QCoro::Task<bool> _playSeedClaim(Playback run, SeedClaim claim);
     QCoro::Task<bool> _playEmptyTurnEnd(Playback run, MoveStep step);
     QCoro::Task<bool> _playTurnSwitched(Playback run, MoveStep step);
     QCoro::Task<bool> _playRoundEnded(Playback run, MoveStep step);

@@ -192,25 +192,16 @@ void GameController::_playbackCleanup()
 
 // ---- One move's playback ------------------------------------------------------------------------
 
-QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
+QCoro::Task<> GameController::_runPlayback(Playback run, const std::function<QCoro::Task<bool>()>& body,
+                                           const std::function<void(bool failed)>& finish)
 {
-    const auto life = _lifetime;
-    const auto generation = life->generation;
-
     _isAnimating = true;
     _clearHint();
     notifyListeners();
-    const Playback run{life, generation, _boardState.currentPlayer() == PlayerIndex::player2};
 
     std::exception_ptr failure;
     try {
-        const MoveResult result = GameEngine::executeMove(_boardState, pit);
-        for (const MoveStep& step : result.steps) {
-            const bool current = co_await _playStep(run, step);
-            if (!current)
-                co_return;
-        }
-        const bool current = co_await _commitMove(run, pit, result.newState, result.roundEnded);
+        const bool current = co_await body();
         if (!current)
             co_return;
     } catch (...) {
@@ -219,17 +210,41 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
 
     if (!run.isCurrent())
         co_return;
-    if (failure) {
-        // The authoritative state is still the one before the move; show it, not half a move.
+    // The authoritative state is still the one before the playback; show it, not half of it.
+    if (failure)
         _syncVisualState();
-        _highlightPit.reset();
-        _captureTargetPit.reset();
-        _isPasuClaimActive = false;
-    }
-    _playbackCleanup();
+    finish(failure != nullptr);
     if (failure)
         std::rethrow_exception(failure);
     _checkAndTriggerAIMove();
+}
+
+QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
+{
+    const Playback run{_lifetime, _lifetime->generation, _boardState.currentPlayer() == PlayerIndex::player2};
+    // Named, not temporaries: GCC 12 mishandles temporaries that live across a co_await.
+    const std::function<QCoro::Task<bool>()> body = [this, run, pit] { return _playMove(run, pit); };
+    const std::function<void(bool)> finish = [this](bool failed) {
+        if (failed) {
+            _highlightPit.reset();
+            _captureTargetPit.reset();
+            _isPasuClaimActive = false;
+        }
+        _playbackCleanup();
+    };
+    co_await _runPlayback(run, body, finish);
+}
+
+QCoro::Task<bool> GameController::_playMove(Playback run, int pit)
+{
+    const MoveResult result = GameEngine::executeMove(_boardState, pit);
+    for (const MoveStep& step : result.steps) {
+        const bool current = co_await _playStep(run, step);
+        if (!current)
+            co_return false;
+    }
+    const bool current = co_await _commitMove(run, pit, result.newState, result.roundEnded);
+    co_return current;
 }
 
 QCoro::Task<bool> GameController::_playStep(Playback run, MoveStep step)
@@ -346,36 +361,25 @@ QCoro::Task<bool> GameController::_playPasuClaim(Playback run, MoveStep step)
         const bool current = co_await _playRobotPasuClaim(run, step);
         co_return current;
     }
-    if (_isManualStep(run)) {
-        _isPasuClaimActive = true;
-        const ManualPrompt prompt{
-            .highlightPit = p,
-            .targetPit = p,
-            .action = ManualStepAction::pasuClaim,
-            .status = QStringLiteral("🐄 Cow Claim! Tap Pit %1 to claim Pasu (4 cholis)!").arg(p + 1),
-            .dance = CelebrationEvent::autoEvent(p, claimant, AvatarCharacter::cow, c,
-                                                 {.isPasu = true, .loopUntilDismissed = true}),
-            .moo = true};
-        const bool current = co_await _promptManualStep(run, prompt);
-        if (!current)
-            co_return false;
-    }
-    _highlightPit = p;
     _isPasuClaimActive = true;
-    _visualPits[at(p)] = 0;
-    _visualStores[at(storeIndex(claimant))] += c;
-    Haptics::instance().heavyImpact();
-    AudioService::instance().playPasuWin();
-    if (!_isManualStep(run)) {
-        const auto dance =
-            _claimDance(run, AvatarCharacter::cow, p, claimant, c, {.isPasu = true, .totalLoops = 1});
-        const bool current = co_await _showClaim(run, dance, 125);
-        if (!current)
-            co_return false;
-    }
+    const SeedClaim claim{
+        .prompt = {.highlightPit = p,
+                   .targetPit = p,
+                   .action = ManualStepAction::pasuClaim,
+                   .status = QStringLiteral("🐄 Cow Claim! Tap Pit %1 to claim Pasu (4 cholis)!").arg(p + 1),
+                   .dance = CelebrationEvent::autoEvent(p, claimant, AvatarCharacter::cow, c,
+                                                        {.isPasu = true, .loopUntilDismissed = true}),
+                   .moo = true},
+        .claimant = claimant,
+        .count = c,
+        .sound = &AudioService::playPasuWin,
+        .dancer = AvatarCharacter::cow,
+        .danceOptions = {.isPasu = true, .totalLoops = 1},
+        .pausePercent = 125};
+    const bool current = co_await _playSeedClaim(run, claim);
+    if (!current)
+        co_return false;
     _isPasuClaimActive = false;
-    _manualTargetPit.reset();
-    _manualAction.reset();
     notifyListeners();
     co_return true;
 }
@@ -429,36 +433,51 @@ QCoro::Task<bool> GameController::_playCapture(Playback run, MoveStep step)
     const int t = step.targetPit.value_or(0);
     const int c = step.count.value_or(0);
     const PlayerIndex capturer = step.player.value_or(PlayerIndex::player1);
+    _captureTargetPit = t;
+    const SeedClaim claim{
+        .prompt = {.highlightPit = p,
+                   .targetPit = t,
+                   .action = ManualStepAction::capture,
+                   .status =
+                       QStringLiteral("🎉 Capture! Tap Pit %1 to sweep %2 captured cholis!").arg(t + 1).arg(c),
+                   .dance = CelebrationEvent::autoEvent(t, capturer, _celebrationCharacter, c,
+                                                        {.loopUntilDismissed = true})},
+        .claimant = capturer,
+        .count = c,
+        .sound = &AudioService::playPitCapture,
+        .dancer = AvatarCharacter::roboChitti,
+        .danceOptions = {.totalLoops = _celebrationLoops},
+        .pausePercent = 130};
+    const bool current = co_await _playSeedClaim(run, claim);
+    if (!current)
+        co_return false;
+    _captureTargetPit.reset();
+    notifyListeners();
+    co_return true;
+}
+
+QCoro::Task<bool> GameController::_playSeedClaim(Playback run, SeedClaim claim)
+{
     if (_isManualStep(run)) {
-        _captureTargetPit = t;
-        const ManualPrompt prompt{
-            .highlightPit = p,
-            .targetPit = t,
-            .action = ManualStepAction::capture,
-            .status = QStringLiteral("🎉 Capture! Tap Pit %1 to sweep %2 captured cholis!").arg(t + 1).arg(c),
-            .dance = CelebrationEvent::autoEvent(t, capturer, _celebrationCharacter, c,
-                                                 {.loopUntilDismissed = true})};
-        const bool current = co_await _promptManualStep(run, prompt);
+        const bool current = co_await _promptManualStep(run, claim.prompt);
         if (!current)
             co_return false;
     }
-    _highlightPit = p;
-    _captureTargetPit = t;
-    _visualPits[at(t)] = 0;
-    _visualStores[at(storeIndex(capturer))] += c;
+    const int fromPit = claim.prompt.targetPit;
+    _highlightPit = claim.prompt.highlightPit;
+    _visualPits[at(fromPit)] = 0;
+    _visualStores[at(storeIndex(claim.claimant))] += claim.count;
     Haptics::instance().heavyImpact();
-    AudioService::instance().playPitCapture();
+    (AudioService::instance().*claim.sound)();
     if (!_isManualStep(run)) {
         const auto dance =
-            _claimDance(run, AvatarCharacter::roboChitti, t, capturer, c, {.totalLoops = _celebrationLoops});
-        const bool current = co_await _showClaim(run, dance, 130);
+            _claimDance(run, claim.dancer, fromPit, claim.claimant, claim.count, claim.danceOptions);
+        const bool current = co_await _showClaim(run, dance, claim.pausePercent);
         if (!current)
             co_return false;
     }
-    _captureTargetPit.reset();
     _manualTargetPit.reset();
     _manualAction.reset();
-    notifyListeners();
     co_return true;
 }
 
@@ -520,29 +539,12 @@ QCoro::Task<> GameController::closeRoundEarly()
     if (_isDisposed || _isAnimating || _boardState.isGameOver())
         co_return;
     const Playback run{.life = _lifetime, .generation = _lifetime->generation};
-
-    _isAnimating = true;
-    _clearHint();
-    notifyListeners();
-
-    std::exception_ptr failure;
-    try {
-        const bool current = co_await _playRoundClose(run);
-        if (!current)
-            co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-
-    if (!run.isCurrent())
-        co_return;
-    if (failure)
-        _syncVisualState();
-    _isAnimating = false;
-    notifyListeners();
-    if (failure)
-        std::rethrow_exception(failure);
-    _checkAndTriggerAIMove();
+    const std::function<QCoro::Task<bool>()> body = [this, run] { return _playRoundClose(run); };
+    const std::function<void(bool)> finish = [this](bool) {
+        _isAnimating = false;
+        notifyListeners();
+    };
+    co_await _runPlayback(run, body, finish);
 }
 
 QCoro::Task<bool> GameController::_playRoundClose(Playback run)

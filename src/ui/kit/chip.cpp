@@ -4,6 +4,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/palette.h"
+#include "ui/theme/game_fonts.h"
 
 #include <QFontMetrics>
 #include <QPainter>

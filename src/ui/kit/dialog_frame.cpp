@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 #include "ui/kit/palette.h"
+#include "ui/theme/game_fonts.h"
 
 #include <QFontMetrics>
 #include <QLabel>

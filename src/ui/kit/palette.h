@@ -13,7 +13,7 @@ namespace orvanti::kit::colors {
 inline const QColor amber = argb(0xFFF59E0B);
 inline const QColor gold = argb(0xFFFBBF24);
 inline const QColor paleGold = argb(0xFFFDE68A);
-inline const QColor manualGold = argb(0xFFFFD54F); // the mode chip's "Manual" label
+inline const QColor brightGold = argb(0xFFFFD54F); // the "Manual" chip label, the robots' trims
 inline const QColor cyan = argb(0xFF00E5FF);
 inline const QColor emerald = argb(0xFF10B981);
 inline const QColor skyBlue = argb(0xFF38BDF8);

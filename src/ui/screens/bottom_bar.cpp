@@ -2,6 +2,7 @@
 #include "platform/animation.h"
 #include "platform/canvas.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/by_layout.h"
 #include "ui/kit/clickable.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/painting.h"
@@ -23,18 +24,9 @@ namespace {
 constexpr int kMaxWidth = 800;
 constexpr int kLookMs = 200;
 // Room inside the bar around the pill for its glow, and the glow's sigma.
-int pillGlowRoom(bool compact)
-{
-    return compact ? 4 : 7;
-}
-double pillGlowSigma(bool compact)
-{
-    return compact ? 1.6 : 3.0;
-}
-double textSize(bool compact)
-{
-    return compact ? 10.5 : 13.5;
-}
+constexpr ByLayout<int> pillGlowRoom{4, 7};
+constexpr ByLayout<double> pillGlowSigma{1.6, 3.0};
+constexpr ByLayout<double> textSize{10.5, 13.5};
 } // namespace
 
 bool BottomBar::wantsManualPrompt(const GameController& c)

@@ -8,6 +8,7 @@
 #include "ui/kit/modal_overlay.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/palette.h"
+#include "ui/theme/game_fonts.h"
 
 #include <QFontMetricsF>
 #include <QFrame>

@@ -1,13 +1,8 @@
 #pragma once
 
-class QWidget;
+#include "ui/controllers/match_dialog.h"
 
 namespace orvanti {
-
-class GameController;
-namespace kit {
-class ModalOverlay;
-}
 
 // Asks before a round is closed early: what each side's stash would become, what the next round
 // refills, and the two answers. The figures are taken when it opens.

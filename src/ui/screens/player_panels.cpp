@@ -2,6 +2,7 @@
 #include "platform/animation.h"
 #include "platform/canvas.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/by_layout.h"
 #include "ui/kit/clickable.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/painting.h"
@@ -31,32 +32,14 @@ using kit::colors::paleGold;
 namespace {
 // Room around a pill for its glow: the halo of sigma glowSigma fades out within it, so the
 // widget's own edge never cuts it.
-int glowRoom(bool compact)
-{
-    return compact ? 7 : 10;
-}
-double glowSigma(bool compact)
-{
-    return compact ? 2.8 : 4.0;
-}
-int pillHeight(bool compact)
-{
-    return compact ? 24 : 32;
-}
+constexpr ByLayout<int> glowRoom{7, 10};
+constexpr ByLayout<double> glowSigma{2.8, 4.0};
+constexpr ByLayout<int> pillHeight{24, 32};
 // Space seen between two pills of a row (their glow rooms overlap it).
-int pillGap(bool compact)
-{
-    return compact ? 16 : 18;
-}
+constexpr ByLayout<int> pillGap{16, 18};
 
-double panelFont(bool compact)
-{
-    return compact ? 10.5 : 13.5;
-}
-double stashFont(bool compact)
-{
-    return compact ? 9.5 : 12;
-}
+constexpr ByLayout<double> panelFont{10.5, 13.5};
+constexpr ByLayout<double> stashFont{9.5, 12};
 
 QString stashText(int n)
 {

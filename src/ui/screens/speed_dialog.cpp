@@ -11,6 +11,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/slider_style.h"
 #include "ui/models/sowing_pace.h"
+#include "ui/theme/game_fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,8 @@
 #pragma once
 
-class QWidget;
+#include "ui/controllers/match_dialog.h"
 
 namespace orvanti {
-
-class GameController;
-namespace kit {
-class ModalOverlay;
-}
 
 // The pace dialog: slider 150–1200 in steps of 50, read-out, pace name and preset chips. It
 // keeps no copy of the pace: every change goes to the controller and is read back from it.

@@ -32,7 +32,7 @@ ChipLook modeChipLook(bool manual)
     if (manual) {
         c.lead = QStringLiteral("👆");
         c.label = QStringLiteral("Manual");
-        c.labelColor = colors::manualGold;
+        c.labelColor = colors::brightGold;
         c.fill = withOpacity(amber, 0.22);
         c.outline = amber;
         c.outlineWidth = 1.5;

@@ -28,36 +28,11 @@ template <typename Op> void AudioService::_forward(Op op)
     }
 }
 
-#define ORVANTI_PLAY(method)                                                                                 \
-    void AudioService::method()                                                                              \
-    {                                                                                                        \
-        if (_muted)                                                                                          \
-            return;                                                                                          \
-        _forward([](PlatformAudioService& p) { p.method(); });                                               \
-    }
-
-ORVANTI_PLAY(playWoodTap)
-ORVANTI_PLAY(playInvalidMove)
-ORVANTI_PLAY(playWheelPickup)
-ORVANTI_PLAY(playPitCapture)
-ORVANTI_PLAY(playPasuWin)
-ORVANTI_PLAY(playRoundClose)
-ORVANTI_PLAY(playRobotBeep)
-ORVANTI_PLAY(playRobotCalculate)
-ORVANTI_PLAY(playRobotStretch)
-ORVANTI_PLAY(playGhungrooJingle)
-ORVANTI_PLAY(playKittenMeow)
-ORVANTI_PLAY(playPuppyBark)
-ORVANTI_PLAY(playCowMoo)
-ORVANTI_PLAY(playElephantTrumpet)
-
-#undef ORVANTI_PLAY
-
-void AudioService::playCholiDrop(int pit)
+void AudioService::_play(SoundEffect effect, double rate)
 {
     if (_muted)
         return;
-    _forward([pit](PlatformAudioService& p) { p.playCholiDrop(pit); });
+    _forward([effect, rate](PlatformAudioService& p) { p._play(effect, rate); });
 }
 
 void AudioService::playCelebration(AvatarCharacter character, DanceMove move)

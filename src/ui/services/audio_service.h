@@ -10,7 +10,7 @@ namespace orvanti {
 // The one process-wide sound service: named effects, master volume and mute. Every request
 // is forwarded to its backend (set once, never replaced); errors of the backend are
 // swallowed, so callers never see a failure. GUI thread only.
-class AudioService
+class AudioService : public SoundEffectCalls<AudioService>
 {
   public:
     // The shared instance, created on first use.
@@ -25,21 +25,8 @@ class AudioService
     // Called once by the game screen at start; sends nothing.
     void init();
 
-    void playWoodTap();
-    void playInvalidMove();
-    void playWheelPickup();
-    void playCholiDrop(int pit);
-    void playPitCapture();
-    void playPasuWin();
-    void playRoundClose();
-    void playRobotBeep();
-    void playRobotCalculate();
-    void playRobotStretch();
-    void playGhungrooJingle();
-    void playKittenMeow();
-    void playPuppyBark();
-    void playCowMoo();
-    void playElephantTrumpet();
+    // playWoodTap() … playElephantTrumpet(), playCholiDrop(pit): SoundEffectCalls, each
+    // forwarded to the backend's play operation of the same name unless muted.
 
     // Plays the one effect that belongs to a celebration of `character` dancing `move`.
     void playCelebration(AvatarCharacter character, DanceMove move);
@@ -51,8 +38,11 @@ class AudioService
     void setVolume(double value);
 
   private:
+    friend class SoundEffectCalls<AudioService>;
+
     AudioService();
 
+    void _play(SoundEffect effect, double rate);
     template <typename Op> void _forward(Op op);
 
     std::unique_ptr<PlatformAudioService> _platform;

@@ -24,12 +24,6 @@ std::unique_ptr<PlatformAudioService> createPlatformAudioService()
     return std::make_unique<PlatformAudioService>();
 }
 
-double PlatformAudioService::choliDropRate(int pit)
-{
-    const int step = ((pit % 7) + 7) % 7;
-    return 0.95 + 0.03 * step;
-}
-
 void PlatformAudioService::_play(SoundEffect effect, double rate)
 {
     if (_muted || !(_volume > 0.0))
@@ -40,67 +34,6 @@ void PlatformAudioService::_play(SoundEffect effect, double rate)
                               {QStringLiteral("volScale"), 1.0},
                               {QStringLiteral("rate"), rate},
                           });
-}
-
-void PlatformAudioService::playWoodTap()
-{
-    _play(SoundEffect::woodTap);
-}
-void PlatformAudioService::playInvalidMove()
-{
-    _play(SoundEffect::invalidMove);
-}
-void PlatformAudioService::playWheelPickup()
-{
-    _play(SoundEffect::wheelPickup);
-}
-void PlatformAudioService::playCholiDrop(int pit)
-{
-    _play(SoundEffect::choliDrop, choliDropRate(pit));
-}
-void PlatformAudioService::playPitCapture()
-{
-    _play(SoundEffect::pitCapture);
-}
-void PlatformAudioService::playPasuWin()
-{
-    _play(SoundEffect::pasuWin);
-}
-void PlatformAudioService::playRoundClose()
-{
-    _play(SoundEffect::roundClose);
-}
-void PlatformAudioService::playRobotBeep()
-{
-    _play(SoundEffect::robotBeep);
-}
-void PlatformAudioService::playRobotCalculate()
-{
-    _play(SoundEffect::robotCalculate);
-}
-void PlatformAudioService::playRobotStretch()
-{
-    _play(SoundEffect::robotStretch);
-}
-void PlatformAudioService::playGhungrooJingle()
-{
-    _play(SoundEffect::ghungrooJingle);
-}
-void PlatformAudioService::playKittenMeow()
-{
-    _play(SoundEffect::kittenMeow);
-}
-void PlatformAudioService::playPuppyBark()
-{
-    _play(SoundEffect::puppyBark);
-}
-void PlatformAudioService::playCowMoo()
-{
-    _play(SoundEffect::cowMoo);
-}
-void PlatformAudioService::playElephantTrumpet()
-{
-    _play(SoundEffect::elephantTrumpet);
 }
 
 void PlatformAudioService::setMuted(bool value)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvanti {
 
@@ -82,22 +83,30 @@ std::optional<int> BoardLayoutHelper::getPitIndexAtOffset(QPointF point, QSizeF 
     return std::nullopt;
 }
 
-QRectF BoardLayoutHelper::getLeftStoreRect(QSizeF size, const BoardThemeData& theme)
+namespace {
+
+// A store's box from the left and right edges it has as fractions of the board's width on the
+// photo board and on the drawn one; the two boards have their own tops and bottoms.
+QRectF storeRect(QSizeF size, const BoardThemeData& theme, std::pair<double, double> photoX,
+                 std::pair<double, double> drawnX)
 {
     const double w = size.width();
     const double h = size.height();
     if (theme.isPhotoBoard())
-        return QRectF(QPointF(0.0304 * w, 0.06 * h), QPointF(0.1285 * w, 0.94 * h));
-    return QRectF(QPointF(0.025 * w, 0.12 * h), QPointF(0.135 * w, 0.88 * h));
+        return QRectF(QPointF(photoX.first * w, 0.06 * h), QPointF(photoX.second * w, 0.94 * h));
+    return QRectF(QPointF(drawnX.first * w, 0.12 * h), QPointF(drawnX.second * w, 0.88 * h));
+}
+
+} // namespace
+
+QRectF BoardLayoutHelper::getLeftStoreRect(QSizeF size, const BoardThemeData& theme)
+{
+    return storeRect(size, theme, {0.0304, 0.1285}, {0.025, 0.135});
 }
 
 QRectF BoardLayoutHelper::getRightStoreRect(QSizeF size, const BoardThemeData& theme)
 {
-    const double w = size.width();
-    const double h = size.height();
-    if (theme.isPhotoBoard())
-        return QRectF(QPointF(0.8699 * w, 0.06 * h), QPointF(0.9681 * w, 0.94 * h));
-    return QRectF(QPointF(0.865 * w, 0.12 * h), QPointF(0.975 * w, 0.88 * h));
+    return storeRect(size, theme, {0.8699, 0.9681}, {0.865, 0.975});
 }
 
 QRectF BoardLayoutHelper::getStoreRect(PlayerIndex player, QSizeF size, const BoardThemeData& theme)

@@ -2,6 +2,7 @@
 
 #include "platform/animation.h"
 #include "platform/canvas.h"
+#include "ui/kit/palette.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -86,13 +87,13 @@ QColor AiAttitudeMascot::accentColor(AiAttitudeState attitude, bool isThinking)
 {
     switch (attitude) {
     case AiAttitudeState::beachRelaxed:
-        return isThinking ? argb(0xFFFFD54F) : withOpacity(argb(0xFFFFCA28), 0.55);
+        return isThinking ? kit::colors::brightGold : withOpacity(argb(0xFFFFCA28), 0.55);
     case AiAttitudeState::nervousFocus:
         return isThinking ? argb(0xFFFF5252) : withOpacity(argb(0xFFEF5350), 0.55);
     case AiAttitudeState::casualBalanced:
         break;
     }
-    return isThinking ? argb(0xFF00E5FF) : withOpacity(argb(0xFF00E5FF), 0.4);
+    return isThinking ? kit::colors::cyan : withOpacity(kit::colors::cyan, 0.4);
 }
 
 QString AiAttitudeMascot::tooltipText(AiAttitudeState attitude)

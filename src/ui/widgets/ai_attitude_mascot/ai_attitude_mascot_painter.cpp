@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 #include "ui/kit/figure_drawing.h"
+#include "ui/kit/palette.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,8 +20,8 @@ namespace {
 
 using namespace kit::draw;
 
-const QColor kCyan = argb(0xFF00E5FF);
-const QColor kGold = argb(0xFFFFD54F);
+const QColor& kCyan = kit::colors::cyan;
+const QColor& kGold = kit::colors::brightGold;
 const QColor kVisor = argb(0xFF1E293B);
 
 // A smooth curve from `a` to `c` that passes through `mid` halfway.

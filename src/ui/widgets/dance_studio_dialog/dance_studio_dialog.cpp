@@ -9,6 +9,7 @@
 #include "ui/kit/radio_row.h"
 #include "ui/kit/switch_row.h"
 #include "ui/models/celebration_event.h"
+#include "ui/theme/game_fonts.h"
 #include "ui/theme/game_theme.h"
 
 #include <QFontMetricsF>

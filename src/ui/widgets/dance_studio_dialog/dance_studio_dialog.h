@@ -1,13 +1,8 @@
 #pragma once
 
-class QWidget;
+#include "ui/controllers/match_dialog.h"
 
 namespace orvanti {
-
-class GameController;
-namespace kit {
-class ModalOverlay;
-}
 
 // The dance studio: every celebration dance grouped by character; choosing one closes the
 // studio and raises that celebration on the board through the controller.

@@ -18,6 +18,20 @@ bool isOrbit(DanceMove move)
     return move == DanceMove::pitRimInvertedOrbit;
 }
 
+// Both arms from shoulders at (±shoulderX, shoulderY), upper arm `upper` long, forearm 12; on the
+// orbit move a gold bead rides above each shoulder.
+void drawArms(QPainter& p, const HumanPose& pose, DanceMove move, double shoulderX, double shoulderY,
+              double upper, const QColor& skin, const QColor& gold)
+{
+    drawHumanLimb(p, QPointF(-shoulderX, shoulderY), skin, gold, pose.leftArm.a1, pose.leftArm.a2, upper, 12);
+    drawHumanLimb(p, QPointF(shoulderX, shoulderY), skin, gold, pose.rightArm.a1, pose.rightArm.a2, upper,
+                  12);
+    if (isOrbit(move)) {
+        fillCircle(p, QPointF(-shoulderX, -42), 3.5, gold);
+        fillCircle(p, QPointF(shoulderX, -42), 3.5, gold);
+    }
+}
+
 } // namespace
 
 void paintMeenaDancer(QPainter& p, double t, DanceMove move)
@@ -57,13 +71,7 @@ void paintMeenaDancer(QPainter& p, double t, DanceMove move)
     // A thin gold border along the drape's upper edge.
     line(p, QPointF(-7.5, b - 14), QPointF(7.5, b - 6), gold, 0.9, Qt::FlatCap);
 
-    drawHumanLimb(p, QPointF(-7.5, b - 22), skin, gold, pose.leftArm.a1, pose.leftArm.a2, 13, 12);
-    drawHumanLimb(p, QPointF(7.5, b - 22), skin, gold, pose.rightArm.a1, pose.rightArm.a2, 13, 12);
-
-    if (isOrbit(move)) {
-        fillCircle(p, QPointF(-7.5, -42), 3.5, gold);
-        fillCircle(p, QPointF(7.5, -42), 3.5, gold);
-    }
+    drawArms(p, pose, move, 7.5, b - 22, 13, skin, gold);
 
     SavedState head(p);
     p.translate(0, b - 37);
@@ -141,13 +149,7 @@ void paintVeeraDancer(QPainter& p, double t, DanceMove move)
     fillRect(p, QRectF(-8, b - 16, 16, 5), gold);
     fillRect(p, QRectF(-8, b - 3, 16, 4), sash);
 
-    drawHumanLimb(p, QPointF(-8, b - 24), skin, gold, pose.leftArm.a1, pose.leftArm.a2, 14, 12);
-    drawHumanLimb(p, QPointF(8, b - 24), skin, gold, pose.rightArm.a1, pose.rightArm.a2, 14, 12);
-
-    if (isOrbit(move)) {
-        fillCircle(p, QPointF(-8, -42), 3.5, gold);
-        fillCircle(p, QPointF(8, -42), 3.5, gold);
-    }
+    drawArms(p, pose, move, 8, b - 24, 14, skin, gold);
 
     SavedState head(p);
     p.translate(0, b - 40);

@@ -2,6 +2,7 @@
 
 #include "platform/canvas.h"
 #include "ui/kit/figure_drawing.h"
+#include "ui/kit/palette.h"
 #include "ui/theme/board_layout_helper.h"
 
 #include <QFontMetricsF>
@@ -27,8 +28,8 @@ using namespace kit::draw;
 const QColor kSteel = argb(0xFF37474F);
 const QColor kSilver = argb(0xFFECEFF1);
 const QColor kGrey = argb(0xFFB0BEC5);
-const QColor kCyan = argb(0xFF00E5FF);
-const QColor kGold = argb(0xFFFFD54F);
+const QColor& kCyan = kit::colors::cyan;
+const QColor& kGold = kit::colors::brightGold;
 
 double easeOutCubic(double x)
 {

@@ -15,6 +15,7 @@
 #include "ui/kit/switch_row.h"
 #include "ui/models/sowing_pace.h"
 #include "ui/services/audio_service.h"
+#include "ui/theme/game_fonts.h"
 #include "ui/widgets/dance_studio_dialog/dance_studio_dialog.h"
 
 #include <QHBoxLayout>

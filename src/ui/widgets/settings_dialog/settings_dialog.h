@@ -1,13 +1,8 @@
 #pragma once
 
-class QWidget;
+#include "ui/controllers/match_dialog.h"
 
 namespace orvanti {
-
-class GameController;
-namespace kit {
-class ModalOverlay;
-}
 
 // The settings dialog: a pending copy of every setting, taken when it opens and handed to the
 // controller together by "Apply & Save". Modal inside the game window; a tap outside closes it.

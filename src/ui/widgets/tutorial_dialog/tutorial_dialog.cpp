@@ -7,6 +7,7 @@
 #include "ui/kit/modal_overlay.h"
 #include "ui/kit/radio_row.h"
 #include "ui/kit/switch_row.h"
+#include "ui/theme/game_fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
