@@ -4,6 +4,7 @@
 
 #include <QThreadPool>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -25,6 +26,7 @@ class GatedSearch
                 std::unique_lock lock(_mutex);
                 ++_started;
                 _timeMs = budget.timeMs;
+                _askedAt = budget.askedAt;
                 _arrived.notify_all();
                 _gate.wait(lock, [this] { return _open; });
             }
@@ -62,6 +64,11 @@ class GatedSearch
         std::lock_guard lock(_mutex);
         return _timeMs;
     }
+    std::chrono::steady_clock::time_point askedAt()
+    {
+        std::lock_guard lock(_mutex);
+        return _askedAt;
+    }
     bool sawStop() const { return _sawStop; }
 
   private:
@@ -71,6 +78,7 @@ class GatedSearch
     bool _open = false;
     int _started = 0;
     int _timeMs = -1;
+    std::chrono::steady_clock::time_point _askedAt{};
     std::atomic<bool> _sawStop{false};
 };
 
@@ -104,9 +112,13 @@ class MasterTurn : public ControllerTest
 
 TEST_F(MasterTurn, ThinksDuringTheFirstPartOfTheDelayAndShowsItsMoveOnTime)
 {
+    const auto beforeTurn = std::chrono::steady_clock::now();
     playerMoves(position(), 0);
     ASSERT_TRUE(gate.waitUntilStarted(1)) << "the search starts with the delay";
     EXPECT_EQ(gate.timeMs(), 400);
+    // The thinking time counts from the request, not from whenever the worker thread starts.
+    EXPECT_GE(gate.askedAt(), beforeTurn);
+    EXPECT_LE(gate.askedAt(), std::chrono::steady_clock::now());
     gate.releaseAndSettle();
     EXPECT_FALSE(controller->highlightPit()) << "nothing shows before the first part of the delay ends";
 

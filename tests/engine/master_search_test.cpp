@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <random>
 
@@ -316,6 +317,19 @@ TEST(MasterSearchTest, NodeBudgetIsDeterministicAndStopEndsTheSearch)
     EXPECT_TRUE(c.cancelled);
     EXPECT_TRUE(s.isLegalMove(c.move));
     EXPECT_LE(c.nodes, 1);
+}
+
+TEST(MasterSearchTest, TheTimeLimitCountsFromWhenTheDecisionWasAskedFor)
+{
+    // A worker that starts only after the whole thinking time has passed answers at once.
+    const BoardState s = sampledPositions(1, 9).front();
+    SearchBudget late;
+    late.askedAt = std::chrono::steady_clock::now() - std::chrono::milliseconds(late.timeMs);
+    const SearchReport r = MasterSearch().run(s, late);
+    EXPECT_LE(r.nodes, 1);
+    EXPECT_EQ(r.depth, 0);
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_TRUE(s.isLegalMove(r.move));
 }
 
 TEST(MasterSearchTest, StopsAtAProvenResult)

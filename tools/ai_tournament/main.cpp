@@ -2,10 +2,14 @@
 //
 // Games alternate who starts and run over 5 and 6 seeds and both Pasu rules; each pair of games (one
 // with each side starting) opens with the same two random plies, drawn from the rng seed, so games
-// differ. A game still running at the ply cap is adjudicated by the seeds each side holds (store plus
-// own row). Deterministic for a given seed when both sides search to a fixed depth or node count.
-// Besides the totals it prints side a's score as player 1 and as player 2 (player 1 starts every
-// round, an advantage that decides most games), split by seeds and Pasu rule.
+// differ. A game still running at the ply cap is adjudicated by the seeds each side held (store plus
+// own row) when the round in progress began, which is what the rounds so far have decided: most such
+// games repeat a cycle of rounds, in which player 1 moves first and holds more for a while in every
+// round, so the seeds held at the cap itself depend on where in the round the cap falls (that score
+// is printed too; a game still in its first round is judged at the cap). Deterministic for a given seed when
+// both sides search to a fixed depth or node count. Besides the totals it prints side a's score as player 1
+// and as player 2 (player 1 starts every round, an advantage that decides most games), split by seeds and
+// Pasu rule.
 //
 // Usage: ai_tournament [options]
 //   --a STRENGTH, --b STRENGTH     easy | medium | hard | master        (default master, hard)
@@ -115,6 +119,7 @@ struct GameResult
 {
     double scoreA = 0; // 1 win, 0.5 draw, 0 loss
     bool adjudicated = false;
+    double atCapScoreA = 0; // an adjudicated game's score by the seeds held at the cap itself
     int plies = 0;
 };
 
@@ -142,7 +147,12 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
 
     std::vector<BoardState> history;
     GameResult result;
+    // The position in which the round in progress began, once a round has ended.
+    std::optional<BoardState> roundStart;
     for (; !s.isGameOver() && result.plies < o.plyCap; ++result.plies) {
+        if (s.roundNumber() > 1 && (!roundStart || s.roundNumber() != roundStart->roundNumber())) {
+            roundStart = s;
+        }
         const bool player1 = s.currentPlayer() == PlayerIndex::player1;
         Side& side = player1 == aIsPlayer1 ? a : b;
         const bool choice = s.getLegalMoves().size() > 1;
@@ -177,9 +187,13 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
         }
     } else {
         result.adjudicated = true;
-        const int mine = held(s, pa);
-        const int theirs = held(s, 1 - pa);
-        result.scoreA = mine > theirs ? 1.0 : mine < theirs ? 0.0 : 0.5;
+        const auto scoreOf = [pa](const BoardState& at) {
+            const int mine = held(at, pa);
+            const int theirs = held(at, 1 - pa);
+            return mine > theirs ? 1.0 : mine < theirs ? 0.0 : 0.5;
+        };
+        result.atCapScoreA = scoreOf(s);
+        result.scoreA = roundStart ? scoreOf(*roundStart) : result.atCapScoreA;
     }
     return result;
 }
@@ -201,6 +215,7 @@ void match(Side& a, Side& b, const Options& o)
     double seatScore[8] = {};
     int seatGames[8] = {};
     double adjudicatedScore = 0;
+    double atCapScore = 0;
     for (int i = 0; i < o.games; ++i) {
         const GameResult r = playGame(a, b, i, o);
         scores.push_back(r.scoreA);
@@ -209,6 +224,7 @@ void match(Side& a, Side& b, const Options& o)
         losses += r.scoreA == 0.0;
         adjudicated += r.adjudicated;
         adjudicatedScore += r.adjudicated ? r.scoreA : 0.0;
+        atCapScore += r.adjudicated ? r.atCapScoreA : 0.0;
         plies += r.plies;
         // Player 1 starts every round, which weighs heavily: the score is split by seat and rules.
         const int cell = (i % 2) * 4 + ((i / 2) % 2) * 2 + (i / 4) % 2;
@@ -232,9 +248,10 @@ void match(Side& a, Side& b, const Options& o)
 
     std::printf(
         "%s vs %s: %d games  +%d =%d -%d  score %.1f%% (95%%: %.1f%% .. %.1f%%)  Elo %+.0f [%+.0f, %+.0f]  "
-        "adjudicated %d (scoring %.1f)  mean plies %.0f\n",
+        "adjudicated %d (scoring %.1f; %.1f by the seeds held at the cap)  mean plies %.0f\n",
         a.name().c_str(), b.name().c_str(), o.games, wins, draws, losses, 100 * mean, 100 * lo, 100 * hi,
-        elo(mean), elo(lo), elo(hi), adjudicated, adjudicatedScore, static_cast<double>(plies) / n);
+        elo(mean), elo(lo), elo(hi), adjudicated, adjudicatedScore, atCapScore,
+        static_cast<double>(plies) / n);
     for (int seat = 0; seat < 2; ++seat) {
         double seatTotal = 0;
         int seatCount = 0;

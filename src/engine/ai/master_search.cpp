@@ -332,7 +332,8 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
                                const std::vector<BoardState>& history)
 {
     Impl& s = *_impl;
-    const auto start = Clock::now();
+    const auto now = Clock::now();
+    const auto start = budget.askedAt == Clock::time_point{} ? now : std::min(budget.askedAt, now);
     s.budget = budget;
     // A little is kept back for returning and for the moments the system gives the thread no core
     // (two cores are often shared), so the decision still ends within its budget.

@@ -3,6 +3,7 @@
 #include "engine/models/board_state.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,9 +22,12 @@ struct SearchBudget
     std::int64_t maxNodes = 0;   // 0: no node limit
     // Set from another thread to end the search at its next check (it then reports `cancelled`).
     const std::atomic<bool>* stop = nullptr;
+    // When the decision was asked for: the time limit counts from here, so a worker thread that
+    // starts late thinks less instead of answering late. Unset: from the start of the search.
+    std::chrono::steady_clock::time_point askedAt{};
 
-    static SearchBudget depth(int plies) { return {0, plies, 0, nullptr}; }
-    static SearchBudget nodes(std::int64_t count) { return {0, 0, count, nullptr}; }
+    static SearchBudget depth(int plies) { return {0, plies, 0, nullptr, {}}; }
+    static SearchBudget nodes(std::int64_t count) { return {0, 0, count, nullptr, {}}; }
 };
 
 // What one master decision found.

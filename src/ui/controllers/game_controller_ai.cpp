@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <chrono>
 
 namespace orvanti {
 
@@ -192,6 +193,8 @@ void GameController::_startAiSearch(int budgetMs)
     SearchBudget budget;
     budget.timeMs = std::min(budget.timeMs, budgetMs);
     budget.stop = stop.get();
+    // The thinking time runs from now, however long the worker takes to start.
+    budget.askedAt = std::chrono::steady_clock::now();
     AiMoveSearch search = _aiMoveSearch;
     if (!search) {
         // The boards of this match, so the search counts a return to one as a cycle (it keeps only
