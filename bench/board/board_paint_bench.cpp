@@ -139,95 +139,26 @@ void BM_PhotoBoardHeavyLayered(benchmark::State& s)
     paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, true, Cache::warm, Path::layered);
 }
 
-BENCHMARK(BM_DrawnBoardIdle)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_DrawnBoardHeavy)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_GraniteBoardHeavy)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PhotoBoardIdle)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PhotoBoardHeavy)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// Every board benchmark runs at device ratios 1, 1.5 and 2 (× 100), timed by the whole process's
+// processor time (a layered paint works on a pool thread), in five repetitions.
+void atRatios(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100)->Arg(150)->Arg(200);
+    b->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}
 
-BENCHMARK(BM_DrawnBoardIdleCold)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_DrawnBoardHeavyCold)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PhotoBoardIdleCold)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PhotoBoardHeavyCold)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawnBoardIdle)->Apply(atRatios);
+BENCHMARK(BM_DrawnBoardHeavy)->Apply(atRatios);
+BENCHMARK(BM_GraniteBoardHeavy)->Apply(atRatios);
+BENCHMARK(BM_PhotoBoardIdle)->Apply(atRatios);
+BENCHMARK(BM_PhotoBoardHeavy)->Apply(atRatios);
 
-BENCHMARK(BM_DrawnBoardHeavyLayered)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PhotoBoardHeavyLayered)
-    ->Arg(100)
-    ->Arg(150)
-    ->Arg(200)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DrawnBoardIdleCold)->Apply(atRatios);
+BENCHMARK(BM_DrawnBoardHeavyCold)->Apply(atRatios);
+BENCHMARK(BM_PhotoBoardIdleCold)->Apply(atRatios);
+BENCHMARK(BM_PhotoBoardHeavyCold)->Apply(atRatios);
+
+BENCHMARK(BM_DrawnBoardHeavyLayered)->Apply(atRatios);
+BENCHMARK(BM_PhotoBoardHeavyLayered)->Apply(atRatios);
 
 } // namespace
