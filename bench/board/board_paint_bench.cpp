@@ -7,10 +7,9 @@
 // ones drop the cached layers before every paint, as on the first frame after a resize or a
 // change of skin.
 #include "common/frame_stats.h"
-#include "ui/theme/game_fonts.h"
+#include "common/gui_application.h"
 #include "ui/widgets/board_painter/board_painter.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -19,20 +18,6 @@
 namespace {
 
 using namespace orvanti;
-
-// Text needs a GUI application; the benchmark's own main does not make one. It lives until the
-// process ends: destroyed among the static objects, after Qt's own globals, it crashed on exit.
-void ensureApplication()
-{
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_board";
-        static char* argv[] = {name, nullptr};
-        new QGuiApplication(argc, argv);
-        useGameFonts();
-    }
-}
 
 BoardPainterInputs inputs(ThemeVariant variant, bool heavy)
 {
@@ -63,7 +48,7 @@ enum class Cache { warm, cold };
 void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool heavy,
                 Cache cache = Cache::warm)
 {
-    ensureApplication();
+    bench::guiApplication();
     const double ratio = bench::ratioOf(state);
     QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);

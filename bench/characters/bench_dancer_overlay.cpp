@@ -1,8 +1,7 @@
 #include "common/frame_stats.h"
-#include "ui/theme/game_fonts.h"
+#include "common/gui_application.h"
 #include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -20,14 +19,7 @@ namespace {
 // frames of the dance's progress.
 void BM_DancerOverlayFrame(benchmark::State& state)
 {
-    static int argc = 1;
-    static char arg0[] = "bench";
-    static char* argv[] = {arg0, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QGuiApplication::instance()) {
-        new QGuiApplication(argc, argv);
-        useGameFonts();
-    }
+    bench::guiApplication();
 
     const auto character = static_cast<AvatarCharacter>(state.range(0));
     const DanceMove move = character == AvatarCharacter::roboChitti ? DanceMove::robotBreakdance

@@ -2,12 +2,11 @@
 // (swing, grip with flash and tag, hold, retract), and the mascot, at device pixel ratios 1, 1.5
 // and 2 (the last argument × 100).
 #include "common/frame_stats.h"
-#include "ui/theme/game_fonts.h"
+#include "common/gui_application.h"
 #include "ui/theme/game_theme.h"
 #include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -15,22 +14,9 @@
 
 namespace {
 
-// Fonts need a GUI application; the first benchmark of this program to run creates it.
-void ensureGuiApp()
-{
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_characters";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-    orvanti::useGameFonts();
-}
-
 void BM_RobotArmFrame(benchmark::State& state)
 {
-    ensureGuiApp();
+    orvanti::bench::guiApplication();
     const double t = state.range(0) / 100.0;
     const orvanti::BoardThemeData theme =
         orvanti::BoardThemeData::of(orvanti::ThemeVariant::teakwood, orvanti::TokenStyle::choli);
@@ -56,7 +42,7 @@ BENCHMARK(BM_RobotArmFrame)
 
 void BM_MascotFrame(benchmark::State& state)
 {
-    ensureGuiApp();
+    orvanti::bench::guiApplication();
     orvanti::AiMascotInputs in;
     in.attitude = static_cast<orvanti::AiAttitudeState>(state.range(0));
     in.phase = orvanti::AiAttitudePhase::transitioningToMove;
@@ -86,7 +72,7 @@ namespace {
 // The harness alone (clearing the 1280 x 595 image), to read the arm's own share.
 void BM_RobotArmHarnessOnly(benchmark::State& state)
 {
-    ensureGuiApp();
+    orvanti::bench::guiApplication();
     QImage image(QSize(1280, 595), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::transparent);

@@ -16,12 +16,12 @@
 // GUI thread's instructions only: the raster engine's helper threads are not in them. Without the
 // variable the run's total counts them all.
 #include "common/frame_stats.h"
+#include "common/gui_application.h"
 #include "engine/models/board_state.h"
 #include "platform/animation.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/screens/game_screen.h"
-#include "ui/theme/game_fonts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -45,20 +45,6 @@
 namespace {
 
 using namespace orvanti;
-
-QApplication& application()
-{
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_screen";
-        static char* argv[] = {name, nullptr};
-        auto* created = new QApplication(argc, argv);
-        useGameFonts();
-        return created;
-    }();
-    return *app;
-}
 
 // Handles every paint event itself, timing it.
 class PaintTimer : public QObject
@@ -95,7 +81,7 @@ class PaintTimer : public QObject
 
 void playbackFrames(benchmark::State& state, ThemeVariant variant)
 {
-    QApplication& app = application();
+    QApplication& app = bench::guiApplication();
     auto scheduler = std::make_shared<FakeScheduler>();
     FakeFrameClock clock;
     GameScreen screen(scheduler, &clock);
