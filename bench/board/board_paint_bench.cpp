@@ -5,9 +5,11 @@
 // large fills to helper threads, whose work counts too; Time is wall time.
 // Warm paints (the static layers already cached) are what a frame costs during play; the Cold
 // ones drop the cached layers before every paint, as on the first frame after a resize or a
-// change of skin.
+// change of skin. The Layered ones paint as the board view does: into a device-resolution layer
+// on a thread of Qt's pool (paintThroughLayer), composited onto the frame.
 #include "common/frame_stats.h"
 #include "common/gui_application.h"
+#include "platform/layer_paint.h"
 #include "ui/widgets/board_painter/board_painter.h"
 
 #include <QImage>
@@ -44,9 +46,10 @@ BoardPainterInputs inputs(ThemeVariant variant, bool heavy)
 }
 
 enum class Cache { warm, cold };
+enum class Path { direct, layered };
 
 void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool heavy,
-                Cache cache = Cache::warm)
+                Cache cache = Cache::warm, Path path = Path::direct)
 {
     bench::guiApplication();
     const double ratio = bench::ratioOf(state);
@@ -63,7 +66,11 @@ void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool 
         frames.time([&] {
             image.fill(Qt::transparent);
             QPainter p(&image);
-            BoardPainter(in).paint(p, QSizeF(size));
+            if (path == Path::layered)
+                paintThroughLayer(p, QRegion(QRect(QPoint(), size)),
+                                  [&](QPainter& q) { BoardPainter(in).paint(q, QSizeF(size)); });
+            else
+                BoardPainter(in).paint(p, QSizeF(size));
             p.end();
         });
         benchmark::DoNotOptimize(image.constBits());
@@ -108,8 +115,17 @@ void BM_PhotoBoardHeavyCold(benchmark::State& s)
 {
     paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, true, Cache::cold);
 }
+void BM_DrawnBoardHeavyLayered(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::traditional, {1280, 595}, true, Cache::warm, Path::layered);
+}
+void BM_PhotoBoardHeavyLayered(benchmark::State& s)
+{
+    paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, true, Cache::warm, Path::layered);
+}
+
 // Every board benchmark runs at device ratios 1, 1.5 and 2 (× 100), timed by the whole process's
-// processor time (the raster engine's helper threads count too), in five repetitions.
+// processor time (a layered paint works on a pool thread), in five repetitions.
 void atRatios(benchmark::internal::Benchmark* b)
 {
     b->Arg(100)->Arg(150)->Arg(200);
@@ -126,5 +142,8 @@ BENCHMARK(BM_DrawnBoardIdleCold)->Apply(atRatios);
 BENCHMARK(BM_DrawnBoardHeavyCold)->Apply(atRatios);
 BENCHMARK(BM_PhotoBoardIdleCold)->Apply(atRatios);
 BENCHMARK(BM_PhotoBoardHeavyCold)->Apply(atRatios);
+
+BENCHMARK(BM_DrawnBoardHeavyLayered)->Apply(atRatios);
+BENCHMARK(BM_PhotoBoardHeavyLayered)->Apply(atRatios);
 
 } // namespace

@@ -13,8 +13,8 @@
 // dumped on its own, a count of instructions that no other load on the machine changes:
 //   ORVANTI_BENCH_CALLGRIND=drop valgrind --tool=callgrind bench_screen --benchmark_filter=Drawn
 // (one iteration under valgrind; each dump's "summary:" line is one frame). The dumps count the
-// GUI thread's instructions only: the raster engine's helper threads are not in them. Without the
-// variable the run's total counts them all.
+// GUI thread's instructions only: the raster engine's helper threads, and the pool thread the
+// board view paints on, are not in them. Without the variable the run's total counts them all.
 #include "common/frame_stats.h"
 #include "common/gui_application.h"
 #include "engine/models/board_state.h"

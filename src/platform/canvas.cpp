@@ -484,15 +484,11 @@ void renderLayer(QImage& layer, const QTransform& toDevice, const LayerGeometry&
 void compositeLayer(QPainter& p, const QImage& layer, const LayerGeometry& g)
 {
     p.save();
-    p.setWorldTransform(QTransform());
-    // A full-size layer lands pixel for pixel: without resampling the raster engine blends it
-    // directly instead of splitting the work over its thread pool and waiting for it.
+    // Device pixels: a full-size layer lands pixel for pixel, which the raster engine blends
+    // straight over instead of resampling it through the high-DPI scale.
+    p.setWorldTransform(p.deviceTransform().inverted(), true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, g.k > 1);
-    // Whatever device scale remains after resetting the world transform (high-DPI) is undone.
-    const QTransform base = p.deviceTransform().inverted();
-    p.drawImage(
-        base.mapRect(QRectF(g.ox, g.oy, static_cast<double>(g.w) * g.k, static_cast<double>(g.h) * g.k)),
-        layer);
+    p.drawImage(QRectF(g.ox, g.oy, static_cast<double>(g.w) * g.k, static_cast<double>(g.h) * g.k), layer);
     p.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/screens/board_view.h"
 #include "platform/assets.h"
 #include "platform/canvas.h"
+#include "platform/layer_paint.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/painting.h"
@@ -435,7 +436,7 @@ void BoardView::_paintInHandBadge(QPainter& p, const QRectF& board)
     Canvas(p).drawText(text, QPointF(r.left() + pad + iconSize + 6, r.center().y() - s.height() / 2), ts);
 }
 
-void BoardView::paintEvent(QPaintEvent*)
+void BoardView::paintEvent(QPaintEvent* event)
 {
     if (_boardRect.isEmpty() || !_painter)
         return;
@@ -443,7 +444,7 @@ void BoardView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal dpr = devicePixelRatioF();
-    _paintLayers(p, dpr);
+    paintThroughLayer(p, event->region(), [this, dpr](QPainter& q) { _paintLayers(q, dpr); });
 }
 
 void BoardView::_paintLayers(QPainter& p, qreal dpr)

@@ -77,7 +77,8 @@ class BoardView : public QWidget
     std::optional<QRegion> _changedRegion(const BoardPainterInputs& before,
                                           const BoardPainterInputs& after) const;
     QRectF _inHandBadgeRect(int seeds) const; // in board coordinates
-    // Everything the view shows, in the widget's coordinates.
+    // Everything the view shows, in the widget's coordinates (run on a pool thread: it touches
+    // no widget and no pixmap).
     void _paintLayers(QPainter& p, qreal dpr);
     void _paintPhotoFrame(QPainter& p, const QRectF& board, qreal dpr);
     void _paintInHandBadge(QPainter& p, const QRectF& board);

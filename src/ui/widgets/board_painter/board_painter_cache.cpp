@@ -207,11 +207,10 @@ bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bo
     }
 
     painter.save();
-    painter.setWorldTransform(QTransform());
-    // Pixel for pixel: no resampling, which also keeps the raster engine on its plain blend.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QTransform base = painter.deviceTransform().inverted();
-    painter.drawImage(base.mapRect(QRectF(ox, oy, w, h)), *image);
+    // Device pixels, pixel for pixel: the raster engine then blends the picture straight over
+    // rather than resampling it through the high-DPI scale.
+    painter.setWorldTransform(painter.deviceTransform().inverted(), true);
+    painter.drawImage(QPointF(ox, oy), *image);
     painter.restore();
     return true;
 }

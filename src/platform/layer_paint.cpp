@@ -1,0 +1,187 @@
+#include "platform/layer_paint.h"
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QMutex>
+#include <QPaintEngine>
+#include <QScopeGuard>
+#include <QThreadPool>
+#include <QTransform>
+#include <QWaitCondition>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace orvanti {
+
+namespace {
+
+// The region's parts that lie apart (an in-hand badge and a pit far below it): each gets a layer
+// of its own rather than one spanning the gap between them.
+std::vector<QRegion> clusters(const QRegion& region)
+{
+    std::vector<QRegion> groups;
+    for (const QRect& r : region) {
+        QRegion joined(r);
+        // Rects of a region are disjoint; touching ones (one pixel apart) belong together.
+        const QRect reach = r.adjusted(-1, -1, 1, 1);
+        for (auto it = groups.begin(); it != groups.end();) {
+            if (it->intersects(reach)) {
+                joined += *it;
+                it = groups.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        groups.push_back(joined);
+    }
+    return groups;
+}
+
+struct Layer
+{
+    QRect device; // where it lies on the painter's device
+    QRegion clip; // its part of the region, in the layer's pixels
+    QImage image;
+};
+
+// The layers' memory, kept from one repaint to the next: a frame at 2x would otherwise fault in
+// megabytes of fresh pages. At most four layers of up to 4 MiB each are kept (16 MiB); larger
+// ones (a whole board repainted after a resize) are allocated for their repaint alone. Repaints
+// run one at a time on the GUI thread; a nested one (none today) would take memory of its own.
+struct Buffers
+{
+    static constexpr std::size_t kMaxKept = 4;
+    static constexpr qint64 kMaxKeptPixels = 1024 * 1024;
+
+    std::vector<std::vector<std::uint32_t>> memory;
+    bool inUse = false;
+};
+Buffers& buffers()
+{
+    static Buffers b;
+    return b;
+}
+
+// What the GUI thread and the pool task know of each other; shared, since a task called off may
+// still run after the repaint has returned.
+struct HandOver
+{
+    static constexpr int kStartWithinMs = 100;
+    QMutex mutex;
+    QWaitCondition changed;
+    bool started = false;
+    bool finished = false;
+    bool calledOff = false;
+};
+
+} // namespace
+
+void paintThroughLayer(QPainter& painter, const QRegion& region, const std::function<void(QPainter&)>& paint)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    // Only a plain scale and shift put a layer's pixels on the device's; anything else, and an
+    // empty or absurd region, paints directly.
+    const QRect bounds = toDevice.mapRect(QRectF(region.boundingRect())).toAlignedRect();
+    if (!painter.isActive() || toDevice.type() > QTransform::TxScale || bounds.isEmpty() ||
+        static_cast<qint64>(bounds.width()) * bounds.height() > 64LL * 1024 * 1024) {
+        paint(painter);
+        return;
+    }
+    Buffers& kept = buffers();
+    const bool reuse = !std::exchange(kept.inUse, true);
+    const auto release = qScopeGuard([&] {
+        if (reuse)
+            kept.inUse = false;
+    });
+    std::vector<Layer> layers;
+    for (const QRegion& part : clusters(region)) {
+        Layer layer;
+        layer.device = toDevice.mapRect(QRectF(part.boundingRect())).toAlignedRect();
+        for (const QRect& r : part)
+            layer.clip += toDevice.mapRect(QRectF(r)).toAlignedRect();
+        layer.clip.translate(-layer.device.topLeft());
+        const QSize size = layer.device.size();
+        if (reuse && layers.size() < Buffers::kMaxKept &&
+            static_cast<qint64>(size.width()) * size.height() <= Buffers::kMaxKeptPixels) {
+            // A layer not kept (too large) before this one leaves its slot unused.
+            if (kept.memory.size() <= layers.size())
+                kept.memory.resize(layers.size() + 1);
+            std::vector<std::uint32_t>& memory = kept.memory[layers.size()];
+            memory.resize(static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()));
+            layer.image = QImage(reinterpret_cast<uchar*>(memory.data()), size.width(), size.height(),
+                                 size.width() * 4, QImage::Format_ARGB32_Premultiplied);
+        } else {
+            layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        }
+        if (layer.image.isNull()) {
+            paint(painter);
+            return;
+        }
+        layers.push_back(std::move(layer));
+    }
+    const QPainter::RenderHints hints = painter.renderHints();
+
+    auto render = [&] {
+        for (Layer& layer : layers) {
+            layer.image.fill(Qt::transparent);
+            // The engine reads the system clip as the painter begins, as a widget's paint does.
+            layer.image.paintEngine()->setSystemClip(layer.clip);
+            QPainter q(&layer.image);
+            q.setRenderHints(hints);
+            q.setTransform(toDevice * QTransform::fromTranslate(-layer.device.x(), -layer.device.y()));
+            paint(q);
+        }
+    };
+    // The hand-over: a task the pool has not begun within kStartWithinMs (a thread being
+    // restarted, the machine loaded) is called off and the layers are painted here, so a repaint
+    // is never held up by the pool for longer than that.
+    const auto handOver = std::make_shared<HandOver>();
+    bool paintHere = true;
+    if (QThreadPool::globalInstance()->tryStart([handOver, &render] {
+            {
+                QMutexLocker lock(&handOver->mutex);
+                if (handOver->calledOff)
+                    return; // the caller painted, and may be gone
+                handOver->started = true;
+                handOver->changed.wakeAll();
+            }
+            render();
+            QMutexLocker lock(&handOver->mutex);
+            handOver->finished = true;
+            handOver->changed.wakeAll();
+        })) {
+        QMutexLocker lock(&handOver->mutex);
+        const QDeadlineTimer startBy(HandOver::kStartWithinMs);
+        while (!handOver->started && !handOver->changed.wait(&handOver->mutex, startBy)) {
+            if (!handOver->started) {
+                handOver->calledOff = true;
+                break;
+            }
+        }
+        while (handOver->started && !handOver->finished)
+            handOver->changed.wait(&handOver->mutex);
+        paintHere = handOver->calledOff;
+    }
+    if (paintHere)
+        render();
+
+    painter.save();
+    // Device pixels from here on, so each layer is copied over pixel for pixel, not resampled.
+    painter.setWorldTransform(painter.deviceTransform().inverted(), true);
+    // One rectangle at a time: with a plain rectangle as its clip the engine copies the pixels
+    // straight over; through the region as a whole it would blend span by span, and split those
+    // spans over the pool again.
+    for (const Layer& layer : layers) {
+        for (const QRect& part : layer.clip) {
+            const QRect target = part.translated(layer.device.topLeft());
+            painter.setClipRect(target);
+            painter.drawImage(target.topLeft(), layer.image, part);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace orvanti

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPainter>
+#include <QRegion>
+
+#include <functional>
+
+namespace orvanti {
+
+// Paints a widget's invalidated `region` (the painter's logical coordinates) through `paint` into
+// a layer at the device's resolution on one thread of Qt's global pool, then composites the layer
+// onto `painter` pixel for pixel. `paint` sees a painter whose device transform and system clip
+// are the widget's, shifted to the layer: it draws exactly what it would draw directly.
+//
+// Why a pool thread: the raster engine splits every fill of more than about a hundred spans over
+// Qt's global pool and waits for the pieces, unless the painting thread is one of that pool's.
+// At device ratio 2 nearly every ring, glow and gradient of a frame is that large, and waking
+// the helpers costs several times the fills themselves; a frame painted on a pool thread pays
+// one hand-over instead. The calling thread waits, so `paint` may use everything the GUI thread
+// owns (caches included) as long as it only paints into the given painter and touches no widget
+// or pixmap. When no pool thread is free at once (the computer's search holds it), or the pool
+// has not begun the task within 100 ms, the layers are painted on the calling thread.
+void paintThroughLayer(QPainter& painter, const QRegion& region, const std::function<void(QPainter&)>& paint);
+
+} // namespace orvanti
