@@ -553,8 +553,11 @@ class SpriteCache
         LayerGeometry geometry; // relative to the whole-pixel part of the device translation
     };
 
-    static constexpr std::size_t kMaxEntries = 512;
-    static constexpr qint64 kMaxBytes = 24LL * 1024 * 1024;
+    // Room for the spinning wheel's four blurs in each of its 96 poses (about 35 MiB at device
+    // ratio 2 on a 1280-wide window) besides the steady glows: a cycle through more than the
+    // cache holds would never hit.
+    static constexpr std::size_t kMaxEntries = 1024;
+    static constexpr qint64 kMaxBytes = 64LL * 1024 * 1024;
     // Larger layers are blurred on every paint, as before: they are rare, and a few would
     // crowd out the many small glows.
     static constexpr qint64 kMaxSpriteBytes = 2LL * 1024 * 1024;
@@ -623,7 +626,8 @@ class SpriteCache
 
 SpriteCache& sprites()
 {
-    // Painting happens on the GUI thread only.
+    // One painter at a time: the GUI thread, or a pool thread painting a layer for it while it
+    // waits (paintThroughLayer), so no locking.
     static SpriteCache cache;
     return cache;
 }
@@ -805,8 +809,8 @@ struct CachedFont
 };
 
 // Keyed by what TextStyle::font() reads: the whole pixel size, weight, italic and spacing.
-// Used from the GUI thread only, like all painting to the screen; bounded by clearing when
-// full, since the few looks in use are rebuilt at once.
+// Used by one painter at a time, like all painting to the screen (see paintThroughLayer); bounded by clearing
+// when full, since the few looks in use are rebuilt at once.
 struct FontKey
 {
     int pixelSize;

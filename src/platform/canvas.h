@@ -212,7 +212,8 @@ void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma,
 
 // The canvas's cache of blurred layers: a glow or soft shadow drawn a second time with the same
 // shape, paint, blur and device transform (up to a whole-pixel shift) is composited from the
-// layer rendered then. Bounded: 512 layers, 24 MiB, none above 2 MiB. GUI thread only.
+// layer rendered then. Bounded: 1024 layers, 64 MiB, none above 2 MiB. One painter at a time:
+// the GUI thread, or a pool thread painting a layer while the GUI thread waits for it.
 namespace blur_sprites {
 // Switched off, every blur is computed on every paint (to compare with); on by default.
 void setEnabled(bool on);

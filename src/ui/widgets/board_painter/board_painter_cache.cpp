@@ -18,8 +18,9 @@ namespace {
 
 // A least-recently-used store of images, bounded by entry count and by bytes. Each entry also
 // carries the board size it was last drawn for, so a resize can drop the pictures of sizes no
-// longer shown. Painting to the screen happens on the GUI thread only, and so does every use of
-// these caches: no locking.
+// longer shown. Painting to the screen happens one paint at a time (on the GUI thread, or on a
+// pool thread while the GUI thread waits for it), and so does every use of these caches: no
+// locking.
 class LayerCache
 {
   public:

@@ -91,6 +91,17 @@ void BoardPainter::_drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isP
 
 void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, double t, double r) const
 {
+    // The wheel turns through a fixed set of poses, 144 a spin cycle (1.2 s: one pose shorter than
+    // a 120 Hz frame), centred on a whole device pixel. Each pose's blurred glows and shadows, most
+    // of a frame's cost at high density, then repeat exactly and come from the glow sprites from
+    // the second turn on, at whichever pit the wheel spins.
+    constexpr int kPoses = 96;
+    t = std::round(fract(t) * kPoses) / kPoses;
+    if (const QTransform toDevice = canvas.painter().deviceTransform();
+        toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m22() > 0) {
+        const QPointF d = toDevice.map(centre);
+        centre = toDevice.inverted().map(QPointF(std::round(d.x()), std::round(d.y())));
+    }
     const double omega = 2 * std::numbers::pi * t;
     const double sigma = 3.5 * omega;
     const double k = std::clamp(0.62 + 0.35 * std::cos(2 * omega), 0.26, 0.98);
