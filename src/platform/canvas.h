@@ -174,6 +174,11 @@ class Canvas
     void scale(double sx, double sy);
     void scale(double s) { scale(s, s); }
 
+    // `point` (local coordinates) moved to the nearest whole device pixel; unchanged when the
+    // transform cannot be undone. Something that moves by whole device pixels keeps its text
+    // shadows' and glows' sprites, which are kept per fraction of a pixel.
+    QPointF snapToDevicePixel(QPointF point) const;
+
     void clipRect(const QRectF& rect);
     void clipRRect(const RRect& rrect);
     void clipPath(const QPainterPath& path);

@@ -84,9 +84,12 @@ void BoardPainter::_drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isP
     label.weight = 900;
     label.color = light;
     label.shadows = {Shadow{withOpacity(argb(0xFF000000), 0.9), {}, 4}, Shadow{main, {}, 6}};
-    canvas.drawTextCentered(
-        QStringLiteral("↓ +1"),
-        {centre.x(), centre.y() - r - 12 - 5 * std::abs(std::sin(2 * std::numbers::pi * t))}, label);
+    // The label bobs by whole device pixels, as its glyphs land anyway: its shadows then keep one
+    // fraction of a pixel and come from their sprites instead of two blurs on every frame.
+    const QPointF rest(centre.x(), centre.y() - r - 12);
+    const QPointF lifted = rest - QPointF(0, 5 * std::abs(std::sin(2 * std::numbers::pi * t)));
+    canvas.drawTextCentered(QStringLiteral("↓ +1"),
+                            rest + canvas.snapToDevicePixel(lifted) - canvas.snapToDevicePixel(rest), label);
 }
 
 void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, double t, double r) const
