@@ -1186,9 +1186,13 @@ bool drawTextShadowSprite(QPainter& p, const QString& text, const CachedFont& fo
     QByteArray key;
     key.reserve(128 + text.size() * 2);
     appendRaw(key, SpriteKind::text);
-    for (const double v : {local.m11(), local.m12(), local.m21(), local.m22(), local.dx(), local.dy(), sigma,
-                           box.left(), box.top(), box.width(), box.height()})
+    for (const double v : {local.m11(), local.m12(), local.m21(), local.m22(), sigma, box.left(), box.top(),
+                           box.width(), box.height()})
         appendRaw(key, v);
+    // The fraction to a millionth of a pixel: a text moved by whole pixels through a scaled
+    // transform lands on the same fraction but for the last bits of its arithmetic.
+    for (const double v : {local.dx(), local.dy()})
+        appendRaw(key, std::llround(v * (1 << 20)));
     appendColour(key, colour);
     const QFont& f = font.font;
     for (const int v : {f.pixelSize(), static_cast<int>(f.weight()), static_cast<int>(f.style())})

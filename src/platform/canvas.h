@@ -216,8 +216,9 @@ void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma,
                  const std::function<void(QPainter&)>& draw);
 
 // The canvas's cache of blurred layers: a glow or soft shadow drawn a second time with the same
-// shape, paint, blur and device transform (up to a whole-pixel shift) is composited from the
-// layer rendered then. Bounded: 512 layers, 24 MiB, none above 2 MiB. GUI thread only.
+// shape, paint, blur and device transform (up to a whole-pixel shift), or a text shadow with
+// the same text, font, colour and blur at the same scale and fraction of a device pixel, is
+// composited from the layer rendered then. Bounded: 512 layers, 24 MiB, none above 2 MiB. GUI thread only.
 namespace blur_sprites {
 // Switched off, every blur is computed on every paint (to compare with); on by default.
 void setEnabled(bool on);

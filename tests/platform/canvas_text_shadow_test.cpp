@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -56,8 +57,9 @@ int maxDifference(const QImage& a, const QImage& b)
         const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x)
-            worst = std::max({worst, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                              std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
+            worst =
+                std::max({worst, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                          std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
     }
     return worst;
 }
@@ -147,7 +149,8 @@ TEST(TextShadowSprites, AnotherLookNeverReusesTheFirstLooksSprite)
     const std::vector<OtherLook> cases = {
         {"another text", "↓ +2", first},
         {"another colour", kLabel, changed([](TextStyle& s) { s.shadows[0].color = Qt::red; })},
-        {"another opacity", kLabel, changed([](TextStyle& s) { s.shadows[0].color = withOpacity(Qt::black, 0.4); })},
+        {"another opacity", kLabel,
+         changed([](TextStyle& s) { s.shadows[0].color = withOpacity(Qt::black, 0.4); })},
         {"another size", kLabel, changed([](TextStyle& s) { s.size = 16; })},
         {"another weight", kLabel, changed([](TextStyle& s) { s.weight = 400; })},
         {"letter spacing", kLabel, changed([](TextStyle& s) { s.letterSpacing = 2; })},
@@ -168,8 +171,9 @@ TEST(TextShadowSprites, AnotherLookNeverReusesTheFirstLooksSprite)
             setTextFontFamilies(other.families);
         const QImage direct = paintDirect(other.text, at, other.style, other.ratio, other.rotationDeg);
         for (int paint = 0; paint < 2; ++paint)
-            EXPECT_LE(maxDifference(paintText(other.text, at, other.style, other.ratio, other.rotationDeg), direct),
-                      kInvisible)
+            EXPECT_LE(
+                maxDifference(paintText(other.text, at, other.style, other.ratio, other.rotationDeg), direct),
+                kInvisible)
                 << "paint " << paint;
         EXPECT_EQ(blur_sprites::size(), 2u);
         if (!other.families.isEmpty())
@@ -189,6 +193,32 @@ TEST(TextShadowSprites, AnOversizedShadowIsBlurredOnEveryPaint)
     for (int paint = 0; paint < 3; ++paint)
         EXPECT_EQ(maxDifference(paintText(kLabel, at, huge, 2), direct), 0) << "paint " << paint;
     EXPECT_EQ(blur_sprites::size(), 0u);
+}
+
+// A degenerate transform or a position that is not a number draws nothing and breaks nothing,
+// however often it is seen.
+TEST(TextShadowSprites, DegenerateTransformsAndPositionsDrawNothing)
+{
+    const TextStyle style = smallestShadow();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    blur_sprites::clear();
+    for (int paint = 0; paint < 2; ++paint) {
+        QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            Canvas canvas(p);
+            canvas.drawText(kLabel, {nan, 10}, style);
+            canvas.scale(0);
+            EXPECT_EQ(canvas.snapToDevicePixel({3.3, 4.4}), QPointF(3.3, 4.4));
+            canvas.drawText(kLabel, {10, 10}, style);
+        }
+        EXPECT_EQ(image, [] {
+            QImage empty(60, 60, QImage::Format_ARGB32_Premultiplied);
+            empty.fill(Qt::transparent);
+            return empty;
+        }());
+    }
 }
 
 } // namespace
