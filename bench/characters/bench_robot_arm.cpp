@@ -3,14 +3,18 @@
 // and 2 (the last argument × 100).
 #include "common/frame_stats.h"
 #include "common/gui_application.h"
+#include "platform/layer_paint.h"
 #include "ui/theme/game_theme.h"
 #include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -38,6 +42,52 @@ void BM_RobotArmFrame(benchmark::State& state)
 }
 BENCHMARK(BM_RobotArmFrame)
     ->ArgsProduct({{15, 30, 37, 40, 55, 85}, {100, 150, 200}})
+    ->Unit(benchmark::kMillisecond);
+
+// The snatch as the overlay paints it, frame after frame (16 ms apart, three times over): only
+// the arm's bounds of this and the previous frame are repainted, through a layer on a thread of
+// Qt's pool. Ratio × 100 is the argument.
+void BM_RobotArmSnatchLayered(benchmark::State& state)
+{
+    orvanti::bench::guiApplication();
+    const orvanti::BoardThemeData theme =
+        orvanti::BoardThemeData::of(orvanti::ThemeVariant::teakwood, orvanti::TokenStyle::choli);
+    const QSizeF board(1280, 595);
+    const double ratio = orvanti::bench::ratioOf(state);
+    const orvanti::RobotArmEvent event(9, 1);
+    QImage image((board * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    orvanti::bench::FrameStats frames;
+    int frame = 0;
+    QRect last;
+    for (auto _ : state) {
+        const double t = std::fmod(frame++ * 16.0, orvanti::RobotArmPainter::kDurationMs) /
+                         orvanti::RobotArmPainter::kDurationMs;
+        const orvanti::RobotArmPainter arm(t, event, theme);
+        const QRect bounds = arm.bounds(board).toAlignedRect();
+        const QRegion region = QRegion(bounds) | QRegion(last);
+        last = bounds;
+        frames.time([&] {
+            QPainter p(&image);
+            // The board below repaints the region first; here it is cleared.
+            p.setClipRegion(region);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(region.boundingRect(), Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p.setClipping(false);
+            orvanti::paintThroughLayer(p, region, [&](QPainter& q) { arm.paint(q, board); });
+            p.end();
+        });
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    frames.report(state);
+}
+BENCHMARK(BM_RobotArmSnatchLayered)
+    ->Arg(100)
+    ->Arg(150)
+    ->Arg(200)
+    ->Iterations(3 * orvanti::RobotArmPainter::kDurationMs / 16)
     ->Unit(benchmark::kMillisecond);
 
 void BM_MascotFrame(benchmark::State& state)

@@ -402,6 +402,41 @@ TEST(RobotArmPainter, TagShowsOnlyBetweenItsFades)
 // The tag's emoji are drawn from sprites made per device scale; a window zoomed through many
 // scales fills and clears that store, and a tag must never draw from a sprite it cleared.
 // (A dangling sprite shows under the address sanitizer.)
+// The overlay repaints only the arm's bounds of the last and the current frame, so nothing
+// may be drawn outside them: not the tag, the flash, the glow or the cast shadow.
+TEST(RobotArmPainter, DrawsNothingOutsideItsBounds)
+{
+    const QPoint margin(120, 120); // room above and beside the board, where the turret and tag go
+    for (const BoardThemeData* theme : {&kDrawn, &kPhoto}) {
+        const QSizeF size = theme->isPhotoBoard() ? QSizeF(1280, 1280 / kPhotoBoardAspectRatio) : kBoard;
+        QImage image((size.toSize() + QSize(2 * margin.x(), 2 * margin.y())),
+                     QImage::Format_ARGB32_Premultiplied);
+        for (int pit : {0, 7, 13}) {
+            for (int step = 0; step <= 20; ++step) {
+                const double t = step / 20.0;
+                SCOPED_TRACE(testing::Message()
+                             << "pit " << pit << " t " << t << " photo " << theme->isPhotoBoard());
+                const RobotArmPainter arm(t, RobotArmEvent(pit, 1), *theme);
+                image.fill(Qt::transparent);
+                {
+                    QPainter p(&image);
+                    p.translate(margin);
+                    arm.paint(p, size);
+                }
+                const QRect bounds = arm.bounds(size).translated(margin).toAlignedRect();
+                int outside = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                    for (int x = 0; x < image.width(); ++x)
+                        outside += qAlpha(line[x]) != 0 && !bounds.contains(x, y);
+                }
+                EXPECT_EQ(outside, 0) << "bounds " << bounds.x() << "," << bounds.y() << " " << bounds.width()
+                                      << "x" << bounds.height();
+            }
+        }
+    }
+}
+
 TEST(RobotArmPainter, TagSurvivesManyDeviceScales)
 {
     for (int k = 1; k <= 40; ++k) {

@@ -1,5 +1,6 @@
 #include "ui/kit/clickable.h"
 
+#include "platform/layer_paint.h"
 #include "ui/kit/palette.h"
 
 #include <QEnterEvent>
@@ -67,21 +68,24 @@ void TapTarget::setSpokenName(const QString& name)
         setAccessibleName(name);
 }
 
-void TapTarget::paintEvent(QPaintEvent*)
+void TapTarget::paintEvent(QPaintEvent* event)
 {
     if (!_paint)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    _paint(p, QRectF(rect()), _hovered, _pressed);
-    if (hasFocus()) {
-        // The keyboard's place: an amber outline in the shape of the game's pills.
-        const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(colors::amber, 2));
-        p.drawRoundedRect(r, std::min(r.height() / 2, 12.0), std::min(r.height() / 2, 12.0));
-    }
+    const bool focused = hasFocus();
+    paintThroughLayer(p, event->region(), [this, focused](QPainter& q) {
+        _paint(q, QRectF(rect()), _hovered, _pressed);
+        if (focused) {
+            // The keyboard's place: an amber outline in the shape of the game's pills.
+            const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+            q.setBrush(Qt::NoBrush);
+            q.setPen(QPen(colors::amber, 2));
+            q.drawRoundedRect(r, std::min(r.height() / 2, 12.0), std::min(r.height() / 2, 12.0));
+        }
+    });
 }
 
 void TapTarget::keyPressEvent(QKeyEvent* event)

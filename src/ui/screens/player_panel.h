@@ -37,6 +37,8 @@ class PlayerPanel : public QWidget
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // Everything the panel shows; it may run on a pool thread while the GUI thread waits.
+    void _paintPanel(QPainter& p) const;
     Look _look;
     bool _compact = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/ai/orvanti_ai.h"
 #include "platform/animation.h"
 #include "platform/canvas.h"
+#include "platform/layer_paint.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/by_layout.h"
 #include "ui/kit/clickable.h"
@@ -144,10 +145,15 @@ QPointF PlayerPanel::nameEnd() const
     return {pill.left() + pad + iconSize + 6 + measureText(_look.name, nameStyle).width(), pill.center().y()};
 }
 
-void PlayerPanel::paintEvent(QPaintEvent*)
+void PlayerPanel::paintEvent(QPaintEvent* event)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintThroughLayer(painter, event->region(), [this](QPainter& p) { _paintPanel(p); });
+}
+
+void PlayerPanel::_paintPanel(QPainter& p) const
+{
     const QRectF pill = pillRect();
     const double radius = pill.height() / 2;
     if (_look.active)

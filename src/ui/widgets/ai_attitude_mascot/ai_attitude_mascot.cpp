@@ -2,6 +2,7 @@
 
 #include "platform/animation.h"
 #include "platform/canvas.h"
+#include "platform/layer_paint.h"
 #include "ui/kit/palette.h"
 
 #include <QPaintEvent>
@@ -161,11 +162,12 @@ void AiAttitudeMascot::paintFramed(QPainter& painter, const QRectF& frame, const
     canvas.drawRRect(box, Paint::stroke(accent, border));
 }
 
-void AiAttitudeMascot::paintEvent(QPaintEvent*)
+void AiAttitudeMascot::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    paintFramed(painter, frameRect(), _inputs, progress());
+    paintThroughLayer(painter, event->region(),
+                      [this](QPainter& q) { paintFramed(q, frameRect(), _inputs, progress()); });
 }
 
 } // namespace orvanti

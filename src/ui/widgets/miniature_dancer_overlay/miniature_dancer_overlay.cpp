@@ -1,6 +1,7 @@
 #include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
 #include "platform/animation.h"
+#include "platform/layer_paint.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -176,12 +177,13 @@ void MiniatureDancerOverlay::_report()
         onComplete();
 }
 
-void MiniatureDancerOverlay::paintEvent(QPaintEvent*)
+void MiniatureDancerOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    currentPainter().paint(painter, _boardSize);
+    paintThroughLayer(painter, event->region(),
+                      [this](QPainter& q) { currentPainter().paint(q, _boardSize); });
 }
 
 void MiniatureDancerOverlay::mousePressEvent(QMouseEvent* event)

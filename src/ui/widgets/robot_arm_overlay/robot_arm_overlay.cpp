@@ -2,6 +2,7 @@
 
 #include "platform/animation.h"
 #include "platform/haptics.h"
+#include "platform/layer_paint.h"
 #include "ui/services/audio_service.h"
 
 #include <QPaintEvent>
@@ -78,9 +79,16 @@ RobotArmPainter RobotArmOverlay::currentPainter() const
     return RobotArmPainter(progress(), _event, _themeData);
 }
 
+void RobotArmOverlay::_updateArm()
+{
+    const QRect now = currentPainter().bounds(_boardSize).translated(_boardOrigin).toAlignedRect();
+    update(QRegion(now) | QRegion(_lastArmRect));
+    _lastArmRect = now;
+}
+
 void RobotArmOverlay::_onAnimationTick(double t)
 {
-    update();
+    _updateArm();
     if (t < RobotArmPainter::kSnatchAt || _snatchFired)
         return;
     _snatchFired = true;
@@ -118,11 +126,13 @@ void RobotArmOverlay::_onAnimationCompleted()
     }
 }
 
-void RobotArmOverlay::paintEvent(QPaintEvent*)
+void RobotArmOverlay::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.translate(_boardOrigin);
-    currentPainter().paint(painter, _boardSize);
+    paintThroughLayer(painter, event->region(), [this](QPainter& q) {
+        q.translate(_boardOrigin);
+        currentPainter().paint(q, _boardSize);
+    });
 }
 
 } // namespace orvanti

@@ -57,6 +57,8 @@ class RobotArmOverlay : public QWidget
   private:
     void _onAnimationTick(double t);
     void _onAnimationCompleted();
+    // Invalidates what the arm covered last frame and covers now.
+    void _updateArm();
 
     RobotArmEvent _event;
     QSizeF _boardSize;
@@ -68,6 +70,7 @@ class RobotArmOverlay : public QWidget
     bool _completed = false;
     int _dispatchDepth = 0; // > 0 while a callback runs inside a driver notification
     QPointF _boardOrigin;   // where the board's top-left lies inside this widget
+    QRect _lastArmRect;     // the arm's bounds at the last repaint request
 };
 
 } // namespace orvanti

@@ -233,6 +233,30 @@ void RobotArmPainter::paint(QPainter& painter, QSizeF size) const
     painter.restore();
 }
 
+QRectF RobotArmPainter::bounds(QSizeF size) const
+{
+    if (!(size.width() > 0) || !(size.height() > 0))
+        return {};
+    const double t = std::isfinite(_progress) ? clamp01(_progress) : 0.0;
+    const Pose ps = pose(size);
+    auto around = [](QPointF c, double dx, double dy) {
+        return QRectF(c.x() - dx, c.y() - dy, 2 * dx, 2 * dy);
+    };
+    // The arm and its cast shadow (offset 7, 10; pens up to 18 wide, joints of radius 12).
+    QRectF r;
+    for (const QPointF& q : {ps.mount, ps.elbow, ps.hand})
+        r |= around(q, 16, 16) | around(q + QPointF(7, 10), 10, 10);
+    r |= around(ps.mount, 26, 12); // the turret
+    // The claw's fingers reach 29 from the hand; the held cholis' glow 46.
+    r |= around(ps.hand, 50, 50);
+    if (t >= 0.36 && ps.tagOpacity > 0)
+        r |= QRectF(ps.hand.x() - 92, ps.hand.y() - 56, 184, 36); // the tag's pill, 38 above the hand
+    if (t >= kSnatchAt && t <= kFlashEnd)
+        r |= around(ps.target, 2.0 * ps.pitRadius + 4, 2.0 * ps.pitRadius + 4);
+    // Anti-aliasing reaches a pixel beyond each shape.
+    return r.adjusted(-2, -2, 2, 2);
+}
+
 void RobotArmPainter::_paintSnatchFlash(QPainter& p, QPointF target, double r) const
 {
     const double g = (_progress - kSnatchAt) / (kFlashEnd - kSnatchAt);

@@ -4,6 +4,7 @@
 #include "ui/theme/game_theme.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 class QPainter;
@@ -34,6 +35,9 @@ class RobotArmPainter
     Pose pose(QSizeF size) const;
 
     void paint(QPainter& painter, QSizeF size) const;
+    // Everything `paint` can touch at this progress, in the same coordinates: a frame's
+    // repaint covers this and the previous frame's, not the whole overlay.
+    QRectF bounds(QSizeF size) const;
     bool shouldRepaint(const RobotArmPainter& previous) const;
 
     double progress() const { return _progress; }
