@@ -424,7 +424,11 @@ struct LayerGeometry
 // The layer covering `area` (device pixels, the blur's reach included) for a blur of
 // `sigmaDevice` device pixels; nullopt for absurd sizes (huge transforms), which are skipped
 // rather than exhausting memory.
-std::optional<LayerGeometry> layerGeometry(const QRectF& area, double sigmaDevice)
+// A layer cut down to a visible part of `area` keeps the pixel grid of the whole (`whole`, in
+// device pixels): scaled up, its pixels then land where the whole layer's (a sprite's, an earlier
+// full paint's) do, and a partial repaint blends what a full one does.
+std::optional<LayerGeometry> layerGeometry(const QRectF& area, double sigmaDevice,
+                                           std::optional<QRectF> whole = std::nullopt)
 {
     // Large blurs are computed on a smaller layer (blurred by at least 2 of its pixels, then
     // smoothly scaled up): the result is smooth anyway and far cheaper.
@@ -432,6 +436,11 @@ std::optional<LayerGeometry> layerGeometry(const QRectF& area, double sigmaDevic
     g.k = std::clamp(static_cast<int>(std::floor(sigmaDevice / 2.0)), 1, 32);
     g.ox = std::floor(area.left());
     g.oy = std::floor(area.top());
+    if (whole && g.k > 1) {
+        const double gx = std::floor(whole->left()), gy = std::floor(whole->top());
+        g.ox = gx + g.k * std::floor((g.ox - gx) / g.k);
+        g.oy = gy + g.k * std::floor((g.oy - gy) / g.k);
+    }
     g.w = std::max(1, static_cast<int>(std::ceil((area.right() - g.ox) / g.k)));
     g.h = std::max(1, static_cast<int>(std::ceil((area.bottom() - g.oy) / g.k)));
     if (static_cast<qint64>(g.w) * g.h > 16LL * 1024 * 1024)
@@ -509,6 +518,7 @@ void blurredLayer(QPainter& p, const QRectF& bounds, double sigma, const std::fu
     const double sigmaDevice = std::max(0.0, sigma) * transformScale(toDevice);
     const double reach = blurReach(sigmaDevice);
     QRectF area = toDevice.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
+    const QRectF whole = area;
 
     // Nothing beyond the visible device area (plus the blur's reach) can show. A child widget
     // paints into its window's buffer at its own offset, so the paint window is mapped to the
@@ -526,7 +536,7 @@ void blurredLayer(QPainter& p, const QRectF& bounds, double sigma, const std::fu
     area &= visible.adjusted(-reach, -reach, reach, reach);
     if (area.isEmpty())
         return;
-    const std::optional<LayerGeometry> g = layerGeometry(area, sigmaDevice);
+    const std::optional<LayerGeometry> g = layerGeometry(area, sigmaDevice, whole);
     if (!g)
         return;
 
@@ -719,27 +729,71 @@ qint64 bytes()
 
 namespace {
 
+// Composites the sprite stored under `key`, rendering it first when the key was seen before;
+// false when the caller must draw directly (first sight, a sprite too large). `local` maps the
+// sprite's coordinates (those `draw` paints in, `bounds` holding all it paints) to device
+// pixels; the sprite lands shifted by the whole device pixels (ix, iy).
+bool drawSprite(QPainter& p, const QByteArray& key, const QTransform& local, double ix, double iy,
+                const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw,
+                const std::function<void(QPainter&)>& after, std::optional<QColor> flat)
+{
+    SpriteCache& cache = sprites();
+    const SpriteCache::Sprite* sprite = cache.find(key);
+    if (!sprite) {
+        if (!cache.seenBefore(key))
+            return false;
+        const double sigmaDevice = std::max(0.0, sigma) * transformScale(local);
+        const double reach = blurReach(sigmaDevice);
+        const QRectF area = local.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
+        const std::optional<LayerGeometry> g = layerGeometry(area, sigmaDevice);
+        if (!g || static_cast<qint64>(g->w) * g->h * 4 > SpriteCache::kMaxSpriteBytes)
+            return false;
+        QImage layer(g->w, g->h, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        renderLayer(layer, local, *g, sigmaDevice, draw, after, flat, buffers().line);
+        sprite = &cache.insert(key, SpriteCache::Sprite{std::move(layer), *g});
+    }
+    LayerGeometry at = sprite->geometry;
+    at.ox += ix;
+    at.oy += iy;
+    compositeLayer(p, sprite->layer, at);
+    return true;
+}
+
+// The device transform when sprites may serve it: the cache is on and the transform keeps
+// pixels square (no shear, no perspective) and finite.
+std::optional<QTransform> spriteTransform(const QPainter& p)
+{
+    if (!sprites().enabled || !p.isActive() || !p.device())
+        return std::nullopt;
+    const QTransform toDevice = p.deviceTransform();
+    if (toDevice.type() > QTransform::TxRotate || !std::isfinite(toDevice.dx()) ||
+        !std::isfinite(toDevice.dy()))
+        return std::nullopt;
+    return toDevice;
+}
+
+// What tells the two kinds of sprite apart in the cache's keys.
+enum class SpriteKind : char { shape = 's', text = 't' };
+
 // Draws the blurred layer of a mask-blurred shape from a sprite when it can; false when the
 // caller must draw it directly (first sight, an undescribable shader, a sprite too large).
 bool drawBlurSprite(QPainter& p, const QPainterPath& path, const Paint& paint, const QRectF& bounds,
                     const std::function<void(QPainter&)>& draw, const std::function<void(QPainter&)>& after,
                     std::optional<QColor> flat)
 {
-    SpriteCache& cache = sprites();
-    if (!cache.enabled || !p.isActive() || !p.device())
-        return false;
-    const QTransform toDevice = p.deviceTransform();
-    if (toDevice.type() > QTransform::TxRotate || !std::isfinite(toDevice.dx()) ||
-        !std::isfinite(toDevice.dy()))
+    const std::optional<QTransform> toDevice = spriteTransform(p);
+    if (!toDevice)
         return false;
     // The picture is the same for every whole-pixel shift of the device transform: the key holds
     // the rest of it.
-    const double ix = std::floor(toDevice.dx()), iy = std::floor(toDevice.dy());
-    const QTransform local(toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), toDevice.dx() - ix,
-                           toDevice.dy() - iy);
+    const double ix = std::floor(toDevice->dx()), iy = std::floor(toDevice->dy());
+    const QTransform local(toDevice->m11(), toDevice->m12(), toDevice->m21(), toDevice->m22(),
+                           toDevice->dx() - ix, toDevice->dy() - iy);
 
     QByteArray key;
     key.reserve(256 + path.elementCount() * 20);
+    appendRaw(key, SpriteKind::shape);
     for (const double v : {local.m11(), local.m12(), local.m21(), local.m22(), local.dx(), local.dy(),
                            paint.maskBlur->sigma, paint.strokeWidth})
         appendRaw(key, v);
@@ -758,27 +812,7 @@ bool drawBlurSprite(QPainter& p, const QPainterPath& path, const Paint& paint, c
         appendRaw(key, e.x);
         appendRaw(key, e.y);
     }
-
-    const SpriteCache::Sprite* sprite = cache.find(key);
-    if (!sprite) {
-        if (!cache.seenBefore(key))
-            return false;
-        const double sigmaDevice = std::max(0.0, paint.maskBlur->sigma) * transformScale(local);
-        const double reach = blurReach(sigmaDevice);
-        const QRectF area = local.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
-        const std::optional<LayerGeometry> g = layerGeometry(area, sigmaDevice);
-        if (!g || static_cast<qint64>(g->w) * g->h * 4 > SpriteCache::kMaxSpriteBytes)
-            return false;
-        QImage layer(g->w, g->h, QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
-        renderLayer(layer, local, *g, sigmaDevice, draw, after, flat, buffers().line);
-        sprite = &cache.insert(key, SpriteCache::Sprite{std::move(layer), *g});
-    }
-    LayerGeometry at = sprite->geometry;
-    at.ox += ix;
-    at.oy += iy;
-    compositeLayer(p, sprite->layer, at);
-    return true;
+    return drawSprite(p, key, local, ix, iy, bounds, paint.maskBlur->sigma, draw, after, flat);
 }
 
 } // namespace
@@ -979,6 +1013,17 @@ void Canvas::scale(double sx, double sy)
     _p.scale(sx, sy);
 }
 
+QPointF Canvas::snapToDevicePixel(QPointF point) const
+{
+    const QTransform toDevice = _p.deviceTransform();
+    bool invertible = false;
+    const QTransform back = toDevice.inverted(&invertible);
+    const QPointF d = toDevice.map(point);
+    if (!invertible || !std::isfinite(d.x()) || !std::isfinite(d.y()))
+        return point;
+    return back.map(QPointF(std::floor(d.x() + 0.5), std::floor(d.y() + 0.5)));
+}
+
 void Canvas::clipRect(const QRectF& rect)
 {
     _p.setClipRect(rect, Qt::IntersectClip);
@@ -1123,6 +1168,55 @@ void drawTextPlain(QPainter& p, const QString& text, QPointF topLeft, const QFon
     p.drawText(QPointF(topLeft.x(), topLeft.y() + ascent), text);
 }
 
+// Draws a blurred text shadow from a sprite when it can; false when the caller must draw it
+// directly. The picture is the same for every whole-pixel shift of the text on the device, so
+// a label drawn in one place on every frame, or moved by whole device pixels, reuses one sprite.
+// The fraction of a pixel stays in the key: the glyphs are placed on Qt's sub-pixel grid, so a
+// shadow snapped by a fraction would move by up to a pixel where the direct drawing does not.
+// `box` holds the glyphs' reach around `at`, relative to it.
+bool drawTextShadowSprite(QPainter& p, const QString& text, const CachedFont& font, QPointF at,
+                          const QRectF& box, const QColor& colour, double sigma)
+{
+    const std::optional<QTransform> toDevice = spriteTransform(p);
+    if (!toDevice)
+        return false;
+    const QPointF anchor = toDevice->map(at);
+    if (!std::isfinite(anchor.x()) || !std::isfinite(anchor.y()))
+        return false;
+    const double ix = std::floor(anchor.x()), iy = std::floor(anchor.y());
+    const QTransform local(toDevice->m11(), toDevice->m12(), toDevice->m21(), toDevice->m22(),
+                           anchor.x() - ix, anchor.y() - iy);
+
+    QByteArray key;
+    key.reserve(128 + text.size() * 2);
+    appendRaw(key, SpriteKind::text);
+    for (const double v : {local.m11(), local.m12(), local.m21(), local.m22(), sigma, box.left(), box.top(),
+                           box.width(), box.height()})
+        appendRaw(key, v);
+    // The fraction to a millionth of a pixel: a text moved by whole pixels through a scaled
+    // transform lands on the same fraction but for the last bits of its arithmetic.
+    for (const double v : {local.dx(), local.dy()})
+        appendRaw(key, std::llround(v * (1 << 20)));
+    appendColour(key, colour);
+    const QFont& f = font.font;
+    for (const int v : {f.pixelSize(), static_cast<int>(f.weight()), static_cast<int>(f.style())})
+        appendRaw(key, v);
+    appendRaw(key, f.letterSpacing());
+    // Lengths first, so that no two lists of families and texts run together into one key.
+    const QStringList families = f.families();
+    appendRaw(key, families.size());
+    for (const QString& family : families) {
+        appendRaw(key, family.size());
+        key.append(reinterpret_cast<const char*>(family.utf16()), family.size() * 2);
+    }
+    appendRaw(key, text.size());
+    key.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+
+    const double ascent = font.metrics.ascent();
+    const auto draw = [&](QPainter& q) { drawTextPlain(q, text, QPointF(0, 0), f, ascent, colour); };
+    return drawSprite(p, key, local, ix, iy, box, sigma, draw, {}, colour);
+}
+
 } // namespace
 
 void Canvas::drawText(const QString& text, QPointF topLeft, const TextStyle& style)
@@ -1139,13 +1233,15 @@ void Canvas::drawText(const QString& text, QPointF topLeft, const TextStyle& sty
         const double slack = style.size * 0.5 + 2;
         for (const Shadow& s : style.shadows) {
             const QPointF at = topLeft + s.offset;
-            const QRectF box = QRectF(at, size).adjusted(-slack, -slack, slack, slack);
+            const QRectF reach = QRectF(QPointF(0, 0), size).adjusted(-slack, -slack, slack, slack);
             const double sigma = s.blurRadius > 0 ? 0.57735 * s.blurRadius + 0.5 : 0.0;
             // Drawn as coverage and painted in the shadow's colour, so that colour glyphs (emoji)
             // cast a shadow of that colour too.
+            if (drawTextShadowSprite(_p, text, cached, at, reach, s.color, sigma))
+                continue;
             blurredLayer(
-                _p, box, sigma, [&](QPainter& q) { drawTextPlain(q, text, at, font, ascent, s.color); }, {},
-                s.color);
+                _p, reach.translated(at), sigma,
+                [&](QPainter& q) { drawTextPlain(q, text, at, font, ascent, s.color); }, {}, s.color);
         }
     }
     drawTextPlain(_p, text, topLeft, font, ascent, style.color);

@@ -174,6 +174,11 @@ class Canvas
     void scale(double sx, double sy);
     void scale(double s) { scale(s, s); }
 
+    // `point` (local coordinates) moved to the nearest whole device pixel; unchanged when the
+    // transform cannot be undone. Something that moves by whole device pixels keeps its text
+    // shadows' and glows' sprites, which are kept per fraction of a pixel.
+    QPointF snapToDevicePixel(QPointF point) const;
+
     void clipRect(const QRectF& rect);
     void clipRRect(const RRect& rrect);
     void clipPath(const QPainterPath& path);
@@ -211,9 +216,11 @@ void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma,
                  const std::function<void(QPainter&)>& draw);
 
 // The canvas's cache of blurred layers: a glow or soft shadow drawn a second time with the same
-// shape, paint, blur and device transform (up to a whole-pixel shift) is composited from the
-// layer rendered then. Bounded: 1024 layers, 64 MiB, none above 2 MiB. One painter at a time:
-// the GUI thread, or a pool thread painting a layer while the GUI thread waits for it.
+// shape, paint, blur and device transform (up to a whole-pixel shift), or a text shadow with
+// the same text, font, colour and blur at the same scale and fraction of a device pixel, is
+// composited from the layer rendered then. Bounded: 1024 layers, 64 MiB, none above 2 MiB. One
+// painter at a time: the GUI thread, or a pool thread painting a layer while the GUI thread
+// waits for it.
 namespace blur_sprites {
 // Switched off, every blur is computed on every paint (to compare with); on by default.
 void setEnabled(bool on);

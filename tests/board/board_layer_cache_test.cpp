@@ -215,6 +215,30 @@ TEST(BoardLayerCache, CachedPaintsMatchDirectDrawingAtEveryDeviceRatio)
     EXPECT_LE(blur_sprites::bytes(), 24LL * 1024 * 1024);
 }
 
+// The drop label bobs over its pit on every frame; its two blurred shadows keep their sprites
+// at every height instead of being blurred again for each frame.
+TEST(BoardLayerCache, TheBobbingDropLabelsShadowsKeepTheirSprites)
+{
+    BoardPainterInputs in = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 3);
+    in.currentStepType = StepType::drop;
+    in.highlightPit = 4;
+    const QSizeF board(1280, 595);
+    for (const double ratio : {1.5, 2.0}) {
+        SCOPED_TRACE(::testing::Message() << "ratio " << ratio);
+        blur_sprites::clear();
+        in.spinValue = 0.02;
+        paintAtRatio(in, board, ratio);
+        paintAtRatio(in, board, ratio);
+        const std::size_t settled = blur_sprites::size();
+        for (const double t : {0.06, 0.11, 0.17, 0.23}) {
+            in.spinValue = t;
+            paintAtRatio(in, board, ratio);
+            paintAtRatio(in, board, ratio);
+            EXPECT_EQ(blur_sprites::size(), settled) << "at t = " << t;
+        }
+    }
+}
+
 void paintAt(const BoardPainterInputs& in, QSizeF size)
 {
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);

@@ -84,24 +84,23 @@ void BoardPainter::_drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isP
     label.weight = 900;
     label.color = light;
     label.shadows = {Shadow{withOpacity(argb(0xFF000000), 0.9), {}, 4}, Shadow{main, {}, 6}};
-    canvas.drawTextCentered(
-        QStringLiteral("↓ +1"),
-        {centre.x(), centre.y() - r - 12 - 5 * std::abs(std::sin(2 * std::numbers::pi * t))}, label);
+    // The label bobs by whole device pixels, as its glyphs land anyway: its shadows then keep one
+    // fraction of a pixel and come from their sprites instead of two blurs on every frame.
+    const QPointF rest(centre.x(), centre.y() - r - 12);
+    const QPointF lifted = rest - QPointF(0, 5 * std::abs(std::sin(2 * std::numbers::pi * t)));
+    canvas.drawTextCentered(QStringLiteral("↓ +1"),
+                            rest + canvas.snapToDevicePixel(lifted) - canvas.snapToDevicePixel(rest), label);
 }
 
 void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, double t, double r) const
 {
-    // The wheel turns through a fixed set of poses, 144 a spin cycle (1.2 s: one pose shorter than
-    // a 120 Hz frame), centred on a whole device pixel. Each pose's blurred glows and shadows, most
-    // of a frame's cost at high density, then repeat exactly and come from the glow sprites from
-    // the second turn on, at whichever pit the wheel spins.
+    // The wheel turns through a fixed set of poses, 96 a spin cycle (1.2 s: a pose every 12.5 ms,
+    // finer than a 60 Hz frame), centred on a whole device pixel. Each pose's blurred glows and
+    // shadows, most of a frame's cost at high density, then repeat exactly and come from the glow
+    // sprites from the second turn on, at whichever pit the wheel spins.
     constexpr int kPoses = 96;
     t = std::round(fract(t) * kPoses) / kPoses;
-    if (const QTransform toDevice = canvas.painter().deviceTransform();
-        toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m22() > 0) {
-        const QPointF d = toDevice.map(centre);
-        centre = toDevice.inverted().map(QPointF(std::round(d.x()), std::round(d.y())));
-    }
+    centre = canvas.snapToDevicePixel(centre);
     const double omega = 2 * std::numbers::pi * t;
     const double sigma = 3.5 * omega;
     const double k = std::clamp(0.62 + 0.35 * std::cos(2 * omega), 0.26, 0.98);
