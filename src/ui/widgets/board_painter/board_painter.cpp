@@ -159,13 +159,19 @@ void BoardPainter::_drawWoodenPlankTexture(Canvas& canvas, const RRect& boardRRe
         path.cubicTo(0.25 * W, y + 8 * std::sin(0.08 * y), 0.75 * W, y + 12 * std::cos(0.05 * y), W,
                      y + 4 * std::sin(0.08 * y));
     }
-    // Board-long hairlines wider than one pixel go through the raster engine's general stroker,
-    // which takes over 100 ms for these ninety curves; its one-pixel stroker takes 5 ms. So the
-    // lines are stroked one pixel wide with their opacity raised by the width, which puts the
-    // same amount of colour on the board (the 0.1 px of width is below what the eye resolves).
-    canvas.drawPath(lightGrain, Paint::stroke(withOpacity(argb(0xFF8B471F), 0.18 * 1.1), 1));
+    // Board-long hairlines wider than one device pixel go through the raster engine's general
+    // stroker, which takes over 100 ms for these ninety curves (300 ms at device ratio 2); its
+    // one-pixel stroker takes 5 ms. So the lines are stroked one device pixel wide with their
+    // opacity raised by their width in device pixels, which puts the same amount of colour on
+    // the board (the fraction of a pixel of width is below what the eye resolves).
+    const QTransform toDevice = canvas.painter().deviceTransform();
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
+    const double px = std::isfinite(scale) && scale > 0 ? scale : 1.0; // device pixels per unit
+    canvas.drawPath(lightGrain,
+                    Paint::stroke(withOpacity(argb(0xFF8B471F), std::min(1.0, 0.18 * 1.1 * px)), 1 / px));
     if (!darkGrain.isEmpty())
-        canvas.drawPath(darkGrain, Paint::stroke(withOpacity(argb(0xFF220D04), 0.24 * 1.3), 1));
+        canvas.drawPath(darkGrain,
+                        Paint::stroke(withOpacity(argb(0xFF220D04), std::min(1.0, 0.24 * 1.3 * px)), 1 / px));
 
     for (int b = 4; b <= 34; b += 6) {
         const QPointF knot(0.51 * W, 0.5 * H);
