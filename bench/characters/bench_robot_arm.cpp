@@ -3,7 +3,7 @@
 // and 2 (the last argument × 100).
 #include "common/frame_stats.h"
 #include "common/gui_application.h"
-#include "platform/layer_paint.h"
+#include "common/overlay_frame.h"
 #include "ui/theme/game_theme.h"
 #include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
@@ -69,15 +69,7 @@ void BM_RobotArmSnatchLayered(benchmark::State& state)
         const QRegion region = QRegion(bounds) | QRegion(last);
         last = bounds;
         frames.time([&] {
-            QPainter p(&image);
-            // The board below repaints the region first; here it is cleared.
-            p.setClipRegion(region);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(region.boundingRect(), Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            p.setClipping(false);
-            orvanti::paintThroughLayer(p, region, [&](QPainter& q) { arm.paint(q, board); });
-            p.end();
+            orvanti::bench::paintOverlayFrame(image, region, [&](QPainter& q) { arm.paint(q, board); });
         });
         benchmark::DoNotOptimize(image.constBits());
     }
