@@ -13,7 +13,8 @@
 
 namespace orvanti::bench {
 
-inline void paintOverlayFrame(QImage& image, const QRegion& region, const std::function<void(QPainter&)>& paint)
+inline void paintOverlayFrame(QImage& image, const QRegion& region,
+                              const std::function<void(QPainter&)>& paint)
 {
     QPainter p(&image);
     p.setClipRegion(region);
