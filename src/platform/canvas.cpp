@@ -1024,6 +1024,12 @@ QPointF Canvas::snapToDevicePixel(QPointF point) const
     return back.map(QPointF(std::floor(d.x() + 0.5), std::floor(d.y() + 0.5)));
 }
 
+double Canvas::devicePixelsPerUnit() const
+{
+    const double scale = transformScale(_p.deviceTransform());
+    return std::isfinite(scale) && scale > 0 ? scale : 1.0;
+}
+
 void Canvas::clipRect(const QRectF& rect)
 {
     _p.setClipRect(rect, Qt::IntersectClip);

@@ -178,6 +178,8 @@ class Canvas
     // transform cannot be undone. Something that moves by whole device pixels keeps its text
     // shadows' and glows' sprites, which are kept per fraction of a pixel.
     QPointF snapToDevicePixel(QPointF point) const;
+    // Device pixels per local unit (the device transform's scale); 1 when it is degenerate.
+    double devicePixelsPerUnit() const;
 
     void clipRect(const QRectF& rect);
     void clipRRect(const RRect& rrect);

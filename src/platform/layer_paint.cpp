@@ -155,8 +155,9 @@ void paintThroughLayer(QPainter& painter, const QRegion& region, const std::func
         })) {
         QMutexLocker lock(&handOver->mutex);
         const QDeadlineTimer startBy(HandOver::kStartWithinMs);
-        while (!handOver->started && !handOver->changed.wait(&handOver->mutex, startBy)) {
-            if (!handOver->started) {
+        // A wake-up without the start (a spurious one) waits on; only the deadline calls it off.
+        while (!handOver->started) {
+            if (!handOver->changed.wait(&handOver->mutex, startBy) && !handOver->started) {
                 handOver->calledOff = true;
                 break;
             }

@@ -164,9 +164,7 @@ void BoardPainter::_drawWoodenPlankTexture(Canvas& canvas, const RRect& boardRRe
     // one-pixel stroker takes 5 ms. So the lines are stroked one device pixel wide with their
     // opacity raised by their width in device pixels, which puts the same amount of colour on
     // the board (the fraction of a pixel of width is below what the eye resolves).
-    const QTransform toDevice = canvas.painter().deviceTransform();
-    const double scale = std::sqrt(std::abs(toDevice.determinant()));
-    const double px = std::isfinite(scale) && scale > 0 ? scale : 1.0; // device pixels per unit
+    const double px = canvas.devicePixelsPerUnit();
     canvas.drawPath(lightGrain,
                     Paint::stroke(withOpacity(argb(0xFF8B471F), std::min(1.0, 0.18 * 1.1 * px)), 1 / px));
     if (!darkGrain.isEmpty())
