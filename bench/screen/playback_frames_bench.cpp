@@ -68,6 +68,8 @@ class PaintTimer : public QObject
             fprintf(stderr, "  %s %s %dx%d+%d+%d rects=%d cpu=%.2f\n", watched->metaObject()->className(),
                     qPrintable(watched->objectName()), r.width(), r.height(), r.x(), r.y(),
                     static_cast<QPaintEvent*>(event)->region().rectCount(), bench::processCpuMs() - cpu);
+            for (const QRect& q : static_cast<QPaintEvent*>(event)->region())
+                fprintf(stderr, "      %dx%d+%d+%d\n", q.width(), q.height(), q.x(), q.y());
         }
         _inside = false;
         return true;
@@ -116,6 +118,7 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
             if (RUNNING_ON_VALGRIND && !callgrindKind.isEmpty()) {
                 CALLGRIND_ZERO_STATS;
             }
+            const double frameStart = bench::wallMs();
             QCoreApplication::processEvents();
             const auto [wall, cpu] = timer.take();
             if (wall == 0)
@@ -126,7 +129,8 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
             }
             all.add(wall, cpu);
             if (qEnvironmentVariableIsSet("ORVANTI_BENCH_PAINTS"))
-                fprintf(stderr, "frame %d %s cpu=%.2f\n", frame, drop ? "drop" : "other", cpu);
+                fprintf(stderr, "frame %d %s cpu=%.2f monotonic=%.3f-%.3f\n", frame, drop ? "drop" : "other",
+                        cpu, frameStart, bench::wallMs());
             (drop ? drops : others).add(wall, cpu);
         }
     }
@@ -147,9 +151,11 @@ void BM_PlaybackFramesDrawn(benchmark::State& state)
 {
     playbackFrames(state, ThemeVariant::traditional);
 }
+// ORVANTI_BENCH_ITERATIONS raises the count, so that a profile is mostly warm frames.
 int iterations()
 {
-    return RUNNING_ON_VALGRIND ? 1 : 2;
+    const int asked = qEnvironmentVariableIntValue("ORVANTI_BENCH_ITERATIONS");
+    return asked > 0 ? asked : RUNNING_ON_VALGRIND ? 1 : 2;
 }
 BENCHMARK(BM_PlaybackFramesPhoto)->Iterations(iterations())->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlaybackFramesDrawn)->Iterations(iterations())->Unit(benchmark::kMillisecond);

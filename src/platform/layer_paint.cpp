@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <QWaitCondition>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -169,17 +170,26 @@ void paintThroughLayer(QPainter& painter, const QRegion& region, const std::func
     if (paintHere)
         render();
 
+    for (const Layer& layer : layers)
+        drawDevicePixels(painter, layer.clip.translated(layer.device.topLeft()), layer.image,
+                         layer.device.topLeft());
+}
+
+void drawDevicePixels(QPainter& painter, const QRegion& deviceRegion, const QImage& image, QPoint origin)
+{
+    // The engine splits a blend of more than 95 spans (rows here) over the pool.
+    constexpr int kBandRows = 64;
     painter.save();
-    // Device pixels from here on, so each layer is copied over pixel for pixel, not resampled.
+    // Device pixels from here on, so the image is copied over pixel for pixel, not resampled.
     painter.setWorldTransform(painter.deviceTransform().inverted(), true);
     // One rectangle at a time: with a plain rectangle as its clip the engine copies the pixels
-    // straight over; through the region as a whole it would blend span by span, and split those
-    // spans over the pool again.
-    for (const Layer& layer : layers) {
-        for (const QRect& part : layer.clip) {
-            const QRect target = part.translated(layer.device.topLeft());
+    // straight over; through the region as a whole it would blend span by span.
+    for (const QRect& part : deviceRegion) {
+        for (int top = part.top(); top <= part.bottom(); top += kBandRows) {
+            const QRect target(part.left(), top, part.width(), std::min(kBandRows, part.bottom() + 1 - top));
             painter.setClipRect(target);
-            painter.drawImage(target.topLeft(), layer.image, part);
+            // Target and source of one size: the image's own pixel ratio plays no part.
+            painter.drawImage(target, image, target.translated(-origin));
         }
     }
     painter.restore();

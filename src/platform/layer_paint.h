@@ -22,4 +22,10 @@ namespace orvanti {
 // has not begun the task within 100 ms, the layers are painted on the calling thread.
 void paintThroughLayer(QPainter& painter, const QRegion& region, const std::function<void(QPainter&)>& paint);
 
+// Draws `image` (device pixels, its top left at `origin` on the painter's device) onto the
+// painter's device within `deviceRegion`, pixel for pixel. Each rectangle goes over in bands of a
+// few dozen rows: the raster engine copies such a band straight over on the calling thread,
+// where a taller one would be split over the pool and waited for.
+void drawDevicePixels(QPainter& painter, const QRegion& deviceRegion, const QImage& image, QPoint origin);
+
 } // namespace orvanti

@@ -3,10 +3,13 @@
 // full repaint shows: a region drawn too small leaves a stale glow or count behind.
 #include "engine/models/board_state.h"
 #include "platform/animation.h"
+#include "platform/canvas.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/screens/board_view.h"
 #include "ui/screens/game_screen.h"
 #include "ui/screens/player_side_bar.h"
+#include "ui/widgets/board_painter/board_painter.h"
 
 #include <QApplication>
 #include <QImage>
@@ -21,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orvanti {
 namespace {
@@ -206,6 +210,68 @@ TEST_P(PartialRepaintTest, PlaybackStepsRepaintNoBar)
     EXPECT_LE(topBarFrames, 2) << "the top bar repainted in " << topBarFrames << " frames of " << steps
                                << " steps";
     EXPECT_EQ(staleButtonFrames, 0) << "the close-round button repainted with nothing changed";
+}
+
+// The board view keeps what no step changes (the photo board's shadow and photo, the board's
+// surface) as one picture at the device's resolution and copies it under every repaint. Through
+// resizes, skin changes, device ratios and sub-pixel offsets it must show what drawing every
+// shape shows.
+struct BaseStep
+{
+    std::string name;
+    ThemeVariant variant;
+    QSize window;
+    double ratio;
+    QPoint offset; // where the view lands on the image, in logical pixels
+};
+
+QImage renderBoard(BoardView& view, double ratio, QPoint offset)
+{
+    QImage image(((view.size() + QSize(4, 4)) * ratio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    view.render(&image, offset, QRegion(), QWidget::RenderFlags());
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(BoardViewBase, RepaintsFromTheBaseMatchDrawingEveryShape)
+{
+    auto scheduler = std::make_shared<FakeScheduler>();
+    FakeFrameClock frames;
+    GameScreen screen(scheduler, &frames);
+    screen.resize(1280, 720);
+    screen.show();
+    screen.controller().setGameMode(GameMode::passAndPlay);
+    QCoreApplication::processEvents();
+    const std::vector<BaseStep> steps = {
+        {"drawn 1x", ThemeVariant::traditional, {1280, 720}, 1, {0, 0}},
+        {"drawn 2x", ThemeVariant::traditional, {1280, 720}, 2, {0, 0}},
+        {"drawn 1.5x, half a device pixel in", ThemeVariant::traditional, {1280, 720}, 1.5, {1, 1}},
+        {"photo 2x", ThemeVariant::heirloomPhoto, {1280, 720}, 2, {0, 0}},
+        {"photo 1.5x, half a device pixel in", ThemeVariant::heirloomPhoto, {1280, 720}, 1.5, {1, 3}},
+        {"photo 2x resized", ThemeVariant::heirloomPhoto, {1000, 640}, 2, {0, 0}},
+        {"photo 1x resized", ThemeVariant::heirloomPhoto, {1000, 640}, 1, {2, 0}},
+        {"brass 2x resized", ThemeVariant::brass, {1000, 640}, 2, {0, 0}},
+        {"drawn 1.5x back to the first size", ThemeVariant::traditional, {1280, 720}, 1.5, {0, 0}},
+    };
+    for (const BaseStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        screen.resize(step.window);
+        screen.controller().setTheme(step.variant, TokenStyle::choli);
+        QCoreApplication::processEvents();
+        BoardView& view = *screen.boardView();
+        board_layers::setEnabled(false);
+        blur_sprites::setEnabled(false);
+        const QImage direct = renderBoard(view, step.ratio, step.offset);
+        board_layers::setEnabled(true);
+        blur_sprites::setEnabled(true);
+        for (int paint = 0; paint < 2; ++paint) {
+            const Difference d = compare(renderBoard(view, step.ratio, step.offset), direct);
+            EXPECT_LE(d.worst, 3) << "paint " << paint << " at " << d.at.x() << ", " << d.at.y();
+        }
+    }
+    screen.close();
+    scheduler->runUntilIdle();
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, PartialRepaintTest,

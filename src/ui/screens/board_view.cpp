@@ -14,6 +14,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -215,6 +216,7 @@ void BoardView::setBoardRect(const QRect& boardRect, bool compact)
     if (resized) {
         _scaledImage = QImage();
         _frameShadow = QImage();
+        _base = QImage();
     }
     _painter.reset();
     refresh();
@@ -227,6 +229,7 @@ void BoardView::setTheme(const BoardThemeData& theme)
     _image = theme.boardImageAsset() ? loadImageAsset(*theme.boardImageAsset()) : QImage();
     _scaledImage = QImage();
     _frameShadow = QImage();
+    _base = QImage();
     _painter.reset();
     refresh();
 }
@@ -450,30 +453,39 @@ void BoardView::paintEvent(QPaintEvent* event)
 void BoardView::_paintLayers(QPainter& p, qreal dpr)
 {
     const QRectF board(kMargin, kMargin, _boardRect.width(), _boardRect.height());
-
-    // Layer 1: the photograph, clipped to rounded corners, under a shadowed frame.
-    if (_theme.isPhotoBoard()) {
-        _paintPhotoFrame(p, board, dpr);
-        if (!_image.isNull()) {
-            const QSize device = (board.size() * dpr).toSize();
-            if (_scaledImage.isNull() || _scaledImage.size() != device) {
-                _scaledImage = _image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                _scaledImage.setDevicePixelRatio(dpr);
-            }
-            p.save();
-            QPainterPath clip;
-            clip.addRoundedRect(board, 10, 10);
-            p.setClipPath(clip);
-            p.drawImage(board.topLeft(), _scaledImage);
-            p.restore();
+    const QTransform toDevice = p.deviceTransform();
+    if (board_layers::isEnabled() && toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 &&
+        toDevice.m11() == toDevice.m22()) {
+        // Layers 1 and the board's surface: copied over from the base, pixel for pixel.
+        const QPointF origin = toDevice.map(QPointF(0, 0));
+        const QPoint whole(static_cast<int>(std::floor(origin.x())),
+                           static_cast<int>(std::floor(origin.y())));
+        const QImage& base = _baseFor(toDevice.m11(), origin - QPointF(whole), dpr);
+        QRegion region = p.paintEngine() ? p.paintEngine()->systemClip() : QRegion();
+        if (region.isEmpty())
+            region = QRect(whole, base.size());
+        if (p.hasClipping())
+            region &= toDevice.map(p.clipRegion());
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        drawDevicePixels(p, region, base, whole);
+        p.restore();
+        p.save();
+        p.translate(board.topLeft());
+        _painter->paint(p, board.size(), false);
+        p.restore();
+    } else {
+        // Layer 1: the photograph, clipped to rounded corners, under a shadowed frame.
+        if (_theme.isPhotoBoard()) {
+            _paintPhotoFrame(p, board, dpr);
+            _paintPhoto(p, board, dpr);
         }
+        // Layer 2: the board painter.
+        p.save();
+        p.translate(board.topLeft());
+        _painter->paint(p, board.size());
+        p.restore();
     }
-
-    // Layer 2: the board painter.
-    p.save();
-    p.translate(board.topLeft());
-    _painter->paint(p, board.size());
-    p.restore();
 
     // Layer 3: the in-hand badge.
     if (showsInHandBadge())
@@ -481,6 +493,51 @@ void BoardView::_paintLayers(QPainter& p, qreal dpr)
 
     if (showsFocusRing())
         _paintFocusRing(p, board);
+}
+
+void BoardView::_paintPhoto(QPainter& p, const QRectF& board, qreal dpr)
+{
+    if (_image.isNull())
+        return;
+    const QSize device = (board.size() * dpr).toSize();
+    if (_scaledImage.isNull() || _scaledImage.size() != device) {
+        _scaledImage = _image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        _scaledImage.setDevicePixelRatio(dpr);
+    }
+    p.save();
+    QPainterPath clip;
+    clip.addRoundedRect(board, 10, 10);
+    p.setClipPath(clip);
+    p.drawImage(board.topLeft(), _scaledImage);
+    p.restore();
+}
+
+const QImage& BoardView::_baseFor(double scale, QPointF fraction, qreal dpr)
+{
+    const QSize device(static_cast<int>(std::ceil(width() * scale + fraction.x())),
+                       static_cast<int>(std::ceil(height() * scale + fraction.y())));
+    if (!_base.isNull() && _base.size() == device && _baseScale == scale && _baseFraction == fraction)
+        return _base;
+    _base = QImage(device, QImage::Format_ARGB32_Premultiplied);
+    _base.fill(Qt::transparent);
+    _baseScale = scale;
+    _baseFraction = fraction;
+    {
+        QPainter bp(&_base);
+        bp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        bp.setTransform(QTransform::fromTranslate(fraction.x(), fraction.y()).scale(scale, scale));
+        const QRectF board(kMargin, kMargin, _boardRect.width(), _boardRect.height());
+        if (_theme.isPhotoBoard()) {
+            _paintPhotoFrame(bp, board, dpr);
+            _paintPhoto(bp, board, dpr);
+        }
+        bp.translate(board.topLeft());
+        _painter->paintSurface(bp, board.size());
+    }
+    // Only the base needs them from now on.
+    _scaledImage = QImage();
+    _frameShadow = QImage();
+    return _base;
 }
 
 std::optional<int> BoardView::_pitAt(QPointF position) const

@@ -81,6 +81,9 @@ class BoardView : public QWidget
     // no widget and no pixmap).
     void _paintLayers(QPainter& p, qreal dpr);
     void _paintPhotoFrame(QPainter& p, const QRectF& board, qreal dpr);
+    void _paintPhoto(QPainter& p, const QRectF& board, qreal dpr);
+    // Composes `_base` for this device scale and offset when the one kept is for another.
+    const QImage& _baseFor(double scale, QPointF fraction, qreal dpr);
     void _paintInHandBadge(QPainter& p, const QRectF& board);
     std::optional<int> _pitAt(QPointF position) const;
 
@@ -94,6 +97,11 @@ class BoardView : public QWidget
     QImage _image;       // the photo as loaded
     QImage _scaledImage; // the photo at the board's device size
     QImage _frameShadow; // the photo board's shadow and halo
+    // What no playback changes, composed once per size, look and device scale: the photo board's
+    // shadow and photo, and the board's surface. Each repaint copies its part straight over.
+    QImage _base;
+    double _baseScale = 0;
+    QPointF _baseFraction; // where the widget's origin falls within a device pixel
     // The pit under a primary-button press; a tap counts only when released over the same pit.
     std::optional<int> _pressedPit;
     int _shownSeedsInHand = 0;

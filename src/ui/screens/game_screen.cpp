@@ -2,6 +2,7 @@
 
 #include "platform/animation.h"
 #include "platform/canvas.h"
+#include "platform/layer_paint.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/clickable.h"
@@ -255,7 +256,7 @@ void GameScreen::_rebuildWholeScreen()
     _lastTokenStyle = _controller->tokenStyle();
     _theme = _controller->theme();
     _boardView->setTheme(_theme);
-    _background = QPixmap();
+    _background = QImage();
     _refreshRegions();
     update();
 }
@@ -350,7 +351,7 @@ void GameScreen::_syncOverlays()
 void GameScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    _background = QPixmap();
+    _background = QImage();
     _refreshRegions();
 }
 
@@ -361,7 +362,7 @@ void GameScreen::paintEvent(QPaintEvent* event)
     if (_background.isNull() || _background.size() != size() * dpr) {
         // Centred radial gradient: the board colour at 35 % in the middle to the background
         // colour at the rim, over 1.2 times the shorter side.
-        _background = QPixmap(size() * dpr);
+        _background = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
         _background.setDevicePixelRatio(dpr);
         QPainter bp(&_background);
         bp.fillRect(rect(), _theme.backgroundColor());
@@ -371,8 +372,17 @@ void GameScreen::paintEvent(QPaintEvent* event)
         g.setColorAt(1, _theme.backgroundColor());
         bp.fillRect(rect(), g);
     }
-    p.drawPixmap(event->rect(), _background,
-                 QRectF(QPointF(event->rect().topLeft()) * dpr, QSizeF(event->rect().size()) * dpr));
+    // Only the invalidated rectangles, pixel for pixel: a playback step's few small ones, not the
+    // rectangle around them all.
+    const QTransform toDevice = p.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) {
+        p.drawImage(QPointF(0, 0), _background);
+        return;
+    }
+    QRegion device;
+    for (const QRect& r : event->region())
+        device += toDevice.mapRect(QRectF(r)).toAlignedRect();
+    drawDevicePixels(p, device, _background, toDevice.map(QPointF(0, 0)).toPoint());
 }
 
 QPoint GameScreen::pitCentreInWindow(int pit) const

@@ -4,7 +4,7 @@
 #include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -116,7 +116,7 @@ class GameScreen : public QWidget
     BottomBar* _bottomBar = nullptr;
     QPointer<MiniatureDancerOverlay> _dancerOverlay;
     QPointer<RobotArmOverlay> _robotArmOverlay;
-    QPixmap _background; // the radial gradient, redrawn on resize and skin change
+    QImage _background; // the radial gradient, redrawn on resize and skin change
 };
 
 } // namespace orvanti

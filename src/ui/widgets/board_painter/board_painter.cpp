@@ -39,24 +39,18 @@ bool BoardPainter::shouldRepaint(const BoardPainter& previous) const
            a.hintPit != b.hintPit || (a.hintPit && a.hintPulse != b.hintPulse);
 }
 
-void BoardPainter::paint(QPainter& painter, QSizeF size) const
+void BoardPainter::paint(QPainter& painter, QSizeF size, bool withSurface) const
 {
     const double W = size.width(), H = size.height();
     if (!(W > 0) || !(H > 0))
         return;
+    if (withSurface)
+        paintSurface(painter, size);
+    else
+        board_layers::beginBoard(painter.deviceTransform().mapRect(QRectF(0, 0, W, H)).size().toSize());
     Canvas canvas(painter);
     const BoardThemeData& theme = _in.themeData;
     const bool isPhoto = theme.isPhotoBoard();
-    board_layers::beginBoard(painter.deviceTransform().mapRect(QRectF(0, 0, W, H)).size().toSize());
-
-    // The shadow reaches 8 + 3·16 beyond the board's lower edge, less elsewhere.
-    const QRectF surfaceBounds = QRectF(0, 0, W, H).adjusted(-60, -60, 60, 60);
-    board_layers::KeyBuilder key;
-    key.add(W).add(H);
-    const QByteArray surfaceKey = "surface" + _lookKey() + key.key();
-    if (!board_layers::stamp(painter, board_layers::Kind::surface, surfaceKey, surfaceBounds,
-                             [&](Canvas& c) { _drawStaticSurface(c, size, isPhoto); }))
-        _drawStaticSurface(canvas, size, isPhoto);
 
     // A widget's partial repaint clips the paint to the changed regions (on the device): parts
     // wholly outside them are skipped, which leaves the same pixels.
@@ -82,6 +76,25 @@ void BoardPainter::paint(QPainter& painter, QSizeF size) const
             if (shows(squareAround(centre, pitReach)))
                 _drawSinglePit(canvas, centre, _in.pitCounts[pit], isPhoto, pit, r);
         }
+    }
+}
+
+void BoardPainter::paintSurface(QPainter& painter, QSizeF size) const
+{
+    const double W = size.width(), H = size.height();
+    if (!(W > 0) || !(H > 0))
+        return;
+    board_layers::beginBoard(painter.deviceTransform().mapRect(QRectF(0, 0, W, H)).size().toSize());
+    const bool isPhoto = _in.themeData.isPhotoBoard();
+    // The shadow reaches 8 + 3·16 beyond the board's lower edge, less elsewhere.
+    const QRectF surfaceBounds = QRectF(0, 0, W, H).adjusted(-60, -60, 60, 60);
+    board_layers::KeyBuilder key;
+    key.add(W).add(H);
+    const QByteArray surfaceKey = "surface" + _lookKey() + key.key();
+    if (!board_layers::stamp(painter, board_layers::Kind::surface, surfaceKey, surfaceBounds,
+                             [&](Canvas& c) { _drawStaticSurface(c, size, isPhoto); })) {
+        Canvas canvas(painter);
+        _drawStaticSurface(canvas, size, isPhoto);
     }
 }
 

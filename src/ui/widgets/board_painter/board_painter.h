@@ -55,7 +55,12 @@ class BoardPainter
     const BoardPainterInputs& inputs() const { return _in; }
 
     // Draws everything onto `painter` in a board area of `size` (origin at its top-left corner).
-    void paint(QPainter& painter, QSizeF size) const;
+    // Without the surface, only what lies on it: for a caller that keeps the surface itself.
+    void paint(QPainter& painter, QSizeF size, bool withSurface = true) const;
+
+    // The surface alone: the board and its shadow, the basins' hollows. It depends on the look
+    // and the size only.
+    void paintSurface(QPainter& painter, QSizeF size) const;
 
     // True when anything drawn could differ from `previous`: counts element by element, rubbish
     // pits as sets, the theme by variant, token style and board image, all else by value.
