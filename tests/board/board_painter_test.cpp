@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -150,6 +151,97 @@ TEST(BoardPainterMarks, ColourFollowsTheMover)
         const QPointF probe = polar(pitCentre(pit, plain.themeData), r + c.probeRadius, std::numbers::pi / 4);
         const int hue = addedHue(pixelAt(a, probe), pixelAt(b, probe));
         EXPECT_LE(hueDistance(hue, argb(c.expectedColor).hsvHue()), 10) << "hue " << hue;
+    }
+}
+
+// The board view repaints a square of BoardPainter::markReach around a pit whose count or mark
+// changes. Every mark, over its whole animation, for either mover, on either board shape, must
+// leave the board unchanged outside that square (a stale ring or label would stay on screen).
+struct ReachCase
+{
+    std::string name;
+    int poses;
+    std::function<void(BoardPainterInputs&, int pit, int pose)> mark;
+};
+
+TEST(BoardPainterMarks, EveryMarkStaysWithinItsPitsReach)
+{
+    const std::vector<ReachCase> cases = {
+        {"drop ripple and its label", 24,
+         [](BoardPainterInputs& in, int pit, int pose) {
+             in.highlightPit = pit;
+             in.currentStepType = StepType::drop;
+             in.spinValue = pose / 24.0;
+         }},
+        {"rainbow wheel", 24,
+         [](BoardPainterInputs& in, int pit, int pose) {
+             in.highlightPit = pit;
+             in.currentStepType = StepType::pickup;
+             in.spinValue = pose / 24.0;
+         }},
+        {"manual target", 24,
+         [](BoardPainterInputs& in, int pit, int pose) {
+             in.manualTargetPit = pit;
+             in.manualAction = kManualStepActions[static_cast<std::size_t>(pose % 4)];
+             in.spinValue = pose / 24.0;
+         }},
+        {"hint ring", 6,
+         [](BoardPainterInputs& in, int pit, int pose) {
+             in.hintPit = pit;
+             in.hintPulse = pose / 5.0;
+         }},
+        {"highlight glows", 4,
+         [](BoardPainterInputs& in, int pit, int pose) {
+             in.highlightPit = pit;
+             in.currentStepType = pose % 2 ? StepType::capture : StepType::pasuClaimed;
+             in.isPasuClaimActive = pose / 2 == 1;
+         }},
+        {"capture target", 1, [](BoardPainterInputs& in, int pit, int) { in.captureTargetPit = pit; }},
+        {"count", 12, [](BoardPainterInputs& in, int pit, int pose) { in.pitCounts[pit] = 3 * pose; }},
+    };
+    constexpr double kRatio = 2;
+    for (const ThemeVariant variant : {ThemeVariant::traditional, ThemeVariant::heirloomPhoto}) {
+        for (const PlayerIndex mover : {PlayerIndex::player1, PlayerIndex::player2}) {
+            for (const int pit : {3, 10}) {
+                BoardPainterInputs quiet = quietInputs(variant, TokenStyle::choli, 0);
+                quiet.currentPlayer = mover;
+                const double reach = BoardPainter::markReach(pitRadius(quiet.themeData));
+                // The pit's square and a band of 24 around it, at ratio 2.
+                const double half = reach + 24;
+                const QPointF centre = pitCentre(pit, quiet.themeData);
+                auto paint = [&](const BoardPainterInputs& in) {
+                    QImage image(QSize(1, 1) * static_cast<int>(std::ceil(2 * half * kRatio)),
+                                 QImage::Format_ARGB32_Premultiplied);
+                    image.setDevicePixelRatio(kRatio);
+                    image.fill(Qt::black);
+                    QPainter p(&image);
+                    p.translate(QPointF(half, half) - centre);
+                    BoardPainter(in).paint(p, sizeFor(in.themeData));
+                    return image;
+                };
+                const QImage before = paint(quiet);
+                const QRectF inside = QRectF(half - reach, half - reach, 2 * reach, 2 * reach);
+                for (const ReachCase& c : cases) {
+                    SCOPED_TRACE(c.name + " at pit " + std::to_string(pit) +
+                                 (variant == ThemeVariant::heirloomPhoto ? " (photo)" : " (drawn)") +
+                                 (mover == PlayerIndex::player1 ? ", player 1" : ", player 2"));
+                    int outside = 0;
+                    for (int pose = 0; pose < c.poses && outside == 0; ++pose) {
+                        BoardPainterInputs in = quiet;
+                        c.mark(in, pit, pose);
+                        const QImage after = paint(in);
+                        for (int y = 0; y < after.height(); ++y) {
+                            for (int x = 0; x < after.width(); ++x) {
+                                const QPointF at((x + 0.5) / kRatio, (y + 0.5) / kRatio);
+                                if (!inside.contains(at) && after.pixel(x, y) != before.pixel(x, y))
+                                    ++outside;
+                            }
+                        }
+                    }
+                    EXPECT_EQ(outside, 0) << "pixels changed outside the pit's reach";
+                }
+            }
+        }
     }
 }
 

@@ -354,10 +354,10 @@ std::optional<QRegion> BoardView::_changedRegion(const BoardPainterInputs& a,
 
 QRect BoardView::_markRect(int pit) const
 {
-    // Generous room for the wheel's sparks, the ripple's rings and their glows.
+    // The pit with every mark it may wear, and a pixel for anti-aliasing at the edge.
     const QSizeF size = boardSize();
     const QPointF c = BoardLayoutHelper::getPitCenterOffset(pit, size, _theme) + QPointF(kMargin, kMargin);
-    const double reach = 2.0 * BoardLayoutHelper::getPitRadius(size, _theme) + 24;
+    const double reach = BoardPainter::markReach(BoardLayoutHelper::getPitRadius(size, _theme)) + 1;
     return QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
 }
 

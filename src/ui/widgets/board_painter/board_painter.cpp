@@ -68,8 +68,7 @@ void BoardPainter::paint(QPainter& painter, QSizeF size, bool withSurface) const
         _drawStoreBasin(canvas, _in.storeCounts[0], isPhoto, false, rightStore);
 
     const double r = BoardLayoutHelper::getPitRadius(size, theme);
-    // A pit's marks (the wheel's sparks, the ripple's rings, glows) stay within 2 r + 24 of it.
-    const double pitReach = 2 * r + 26;
+    const double pitReach = markReach(r);
     for (int c = 0; c < 7; ++c) {
         for (const int pit : {13 - c, c}) {
             const QPointF centre = BoardLayoutHelper::getPitCenterOffset(pit, size, theme);

@@ -62,6 +62,11 @@ class BoardPainter
     // and the size only.
     void paintSurface(QPainter& painter, QSizeF size) const;
 
+    // How far from a pit's centre (pit radius `r`) anything that pit draws can reach: its bowl,
+    // seeds and badge, and each of its marks (the drop label above the ripple reaches furthest).
+    // Outside the square of this half side, nothing of the pit changes.
+    static double markReach(double r) { return 1.1 * r + 28; }
+
     // True when anything drawn could differ from `previous`: counts element by element, rubbish
     // pits as sets, the theme by variant, token style and board image, all else by value.
     bool shouldRepaint(const BoardPainter& previous) const;
