@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace orvanti {
 
@@ -773,6 +774,21 @@ std::optional<QTransform> spriteTransform(const QPainter& p)
     return toDevice;
 }
 
+// A device offset split into whole pixels and the rest, the rest to a millionth of a pixel: an
+// offset a whole number of pixels from another, but for the last bits of its arithmetic (a
+// shape drawn about a centre snapped to a device pixel), then gets the other's rest, and so the
+// same sprite, even where the noise falls on either side of a whole pixel.
+std::pair<double, double> wholeAndRest(double v)
+{
+    double whole = std::floor(v);
+    double rest = std::round((v - whole) * (1 << 20)) / (1 << 20);
+    if (rest >= 1) {
+        whole += 1;
+        rest = 0;
+    }
+    return {whole, rest};
+}
+
 // What tells the two kinds of sprite apart in the cache's keys.
 enum class SpriteKind : char { shape = 's', text = 't' };
 
@@ -787,9 +803,9 @@ bool drawBlurSprite(QPainter& p, const QPainterPath& path, const Paint& paint, c
         return false;
     // The picture is the same for every whole-pixel shift of the device transform: the key holds
     // the rest of it.
-    const double ix = std::floor(toDevice->dx()), iy = std::floor(toDevice->dy());
-    const QTransform local(toDevice->m11(), toDevice->m12(), toDevice->m21(), toDevice->m22(),
-                           toDevice->dx() - ix, toDevice->dy() - iy);
+    const auto [ix, restX] = wholeAndRest(toDevice->dx());
+    const auto [iy, restY] = wholeAndRest(toDevice->dy());
+    const QTransform local(toDevice->m11(), toDevice->m12(), toDevice->m21(), toDevice->m22(), restX, restY);
 
     QByteArray key;
     key.reserve(256 + path.elementCount() * 20);
@@ -1189,9 +1205,9 @@ bool drawTextShadowSprite(QPainter& p, const QString& text, const CachedFont& fo
     const QPointF anchor = toDevice->map(at);
     if (!std::isfinite(anchor.x()) || !std::isfinite(anchor.y()))
         return false;
-    const double ix = std::floor(anchor.x()), iy = std::floor(anchor.y());
-    const QTransform local(toDevice->m11(), toDevice->m12(), toDevice->m21(), toDevice->m22(),
-                           anchor.x() - ix, anchor.y() - iy);
+    const auto [ix, restX] = wholeAndRest(anchor.x());
+    const auto [iy, restY] = wholeAndRest(anchor.y());
+    const QTransform local(toDevice->m11(), toDevice->m12(), toDevice->m21(), toDevice->m22(), restX, restY);
 
     QByteArray key;
     key.reserve(128 + text.size() * 2);
@@ -1199,10 +1215,8 @@ bool drawTextShadowSprite(QPainter& p, const QString& text, const CachedFont& fo
     for (const double v : {local.m11(), local.m12(), local.m21(), local.m22(), sigma, box.left(), box.top(),
                            box.width(), box.height()})
         appendRaw(key, v);
-    // The fraction to a millionth of a pixel: a text moved by whole pixels through a scaled
-    // transform lands on the same fraction but for the last bits of its arithmetic.
     for (const double v : {local.dx(), local.dy()})
-        appendRaw(key, std::llround(v * (1 << 20)));
+        appendRaw(key, v);
     appendColour(key, colour);
     const QFont& f = font.font;
     for (const int v : {f.pixelSize(), static_cast<int>(f.weight()), static_cast<int>(f.style())})

@@ -254,6 +254,35 @@ qint64 cachedBytes()
 
 // A window dragged through many sizes keeps the pictures of the last two only: no more than
 // those two sizes take when each is painted alone.
+// The rainbow wheel's blurred shadows and glows are the same pictures at every pit it spins
+// at: once a pose has been seen at one pit, it costs no new sprite at another, in either row.
+TEST(BoardLayerCache, TheWheelsPosesKeepTheirSpritesFromPitToPit)
+{
+    // Empty pits: the seeds' own shadows differ from pit to pit (their pictures are the board's).
+    BoardPainterInputs in = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 0);
+    in.currentStepType = StepType::pickup;
+    const QSizeF board(1280, 595);
+    for (const double ratio : {1.5, 2.0}) {
+        SCOPED_TRACE(::testing::Message() << "ratio " << ratio);
+        blur_sprites::clear();
+        auto spin = [&](int pit) {
+            in.highlightPit = pit;
+            for (const double t : {0.0, 0.25, 0.5, 0.75}) {
+                in.spinValue = t;
+                paintAtRatio(in, board, ratio);
+            }
+        };
+        // A blur becomes a sprite when it is seen a second time.
+        spin(3);
+        spin(3);
+        const std::size_t seen = blur_sprites::size();
+        for (const int pit : {4, 1, 10, 12}) {
+            spin(pit);
+            EXPECT_EQ(blur_sprites::size(), seen) << "at pit " << pit;
+        }
+    }
+}
+
 TEST(BoardLayerCache, KeepsOnlyTheCurrentAndPreviousSizes)
 {
     const BoardPainterInputs in = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 3);

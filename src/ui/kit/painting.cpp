@@ -31,13 +31,11 @@ void drawPill(QPainter& painter, const QRectF& rect, double radius, const QBrush
 
 void drawGlow(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double sigma)
 {
-    const QRectF bounds = rect.adjusted(-3 * sigma, -3 * sigma, 3 * sigma, 3 * sigma);
-    drawBlurred(painter, bounds, sigma, [&](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(rect, radius, radius);
-        p.fillPath(path, color);
-    });
+    // Through the canvas: a glow drawn before (a badge's or a panel's, on every frame of a move)
+    // comes from its sprite instead of being blurred again.
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    Canvas(painter).drawPath(path, Paint::fill(color).blur(sigma));
 }
 
 } // namespace orvanti::kit

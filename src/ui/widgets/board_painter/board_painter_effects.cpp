@@ -111,7 +111,11 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     const std::vector<QColor> rainbow = rainbowColors();
     const QColor black = argb(0xFF000000);
     const QColor white = argb(0xFFFFFFFF);
-    const double cx = centre.x(), cy = centre.y();
+    // Drawn about the pit's centre, a whole device pixel from any other pit's: every shape,
+    // ground shadows included, has the same coordinates at every pit, so one sprite serves all.
+    canvas.save();
+    canvas.translate(centre);
+    const double cx = 0, cy = 0;
 
     // 1–3: glow, cast shadow and spoke shadows on the ground below the wheel.
     const QPointF G(cx, cy + 0.28 * r);
@@ -223,6 +227,7 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
         canvas.drawCircle(p, sr, Paint::fill(argb(0xFFFFFBEB)));
         canvas.drawCircle(p, sr, Paint::stroke(argb(0xFFFBBF24), 0.8));
     }
+    canvas.restore();
 }
 
 void BoardPainter::_drawManualTargetIndicator(Canvas& canvas, ManualStepAction action, QPointF centre,
