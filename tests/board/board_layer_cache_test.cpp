@@ -192,8 +192,20 @@ TEST(BoardLayerCache, CachedPaintsMatchDirectDrawingAtEveryDeviceRatio)
         {"2x resized, capture glow moves", 2, narrow, [](BoardPainterInputs& i) { i.captureTargetPit = 9; }},
         {"1x back to the first size", 1, wide, {}},
         {"2x back, highlight on pit 10 again", 2, wide, [](BoardPainterInputs& i) { i.highlightPit = 10; }},
+        // The smallest boards: the tokens keep a size of their own, large beside the pits. (Eight
+        // pebbles' shadows piled on a rubbish pit's guardian, this small, round one pixel by 4.)
+        {"1.5x compact, pebbles", 1.5, QSizeF(420, 195),
+         [](BoardPainterInputs& i) {
+             i.themeData = BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::pebbles);
+             i.rubbishPits = {};
+         }},
+        {"2x compact, tamarind", 2, QSizeF(420, 195),
+         [](BoardPainterInputs& i) {
+             i.themeData = BoardThemeData::of(ThemeVariant::granite, TokenStyle::tamarind);
+         }},
         {"photo 2x", 2, kPhotoSize,
          [](BoardPainterInputs& i) {
+             i.rubbishPits = {2, 5, 8, 11};
              i.themeData = BoardThemeData::of(ThemeVariant::heirloomPhoto, TokenStyle::choli);
          }},
         {"photo 1.5x, pit 4 highlighted", 1.5, kPhotoSize, [](BoardPainterInputs& i) { i.highlightPit = 4; }},

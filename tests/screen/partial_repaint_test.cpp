@@ -7,12 +7,14 @@
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/screens/board_view.h"
+#include "ui/screens/bottom_bar.h"
 #include "ui/screens/game_screen.h"
 #include "ui/screens/player_side_bar.h"
 #include "ui/widgets/board_painter/board_painter.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -154,6 +156,12 @@ class PaintCounter : public QObject
     ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
     // Paints of `name`'d widgets and of everything inside them since the last call.
     int take(const char* name) { return std::exchange(_counts[name], 0); }
+    // The widest region a paint of `name`'d widget itself was asked to cover.
+    int widest(const char* name) const
+    {
+        const auto it = _widest.find(name);
+        return it == _widest.end() ? 0 : it->second;
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -161,6 +169,8 @@ class PaintCounter : public QObject
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             for (QObject* o = watched; o && o != _window; o = o->parent())
                 ++_counts[o->objectName().toStdString()];
+            int& widest = _widest[watched->objectName().toStdString()];
+            widest = std::max(widest, static_cast<QPaintEvent*>(event)->region().boundingRect().width());
         }
         return false;
     }
@@ -168,6 +178,7 @@ class PaintCounter : public QObject
   private:
     QWidget* _window;
     std::map<std::string, int> _counts;
+    std::map<std::string, int> _widest;
 };
 
 // A step of a move changes pits, a basin and marks. The top bar shows nothing that changes with
@@ -210,6 +221,8 @@ TEST_P(PartialRepaintTest, PlaybackStepsRepaintNoBar)
     EXPECT_LE(topBarFrames, 2) << "the top bar repainted in " << topBarFrames << " frames of " << steps
                                << " steps";
     EXPECT_EQ(staleButtonFrames, 0) << "the close-round button repainted with nothing changed";
+    // The status line's text changes with every step; the bar repaints only where it lies.
+    EXPECT_LT(counter.widest("bottomBar"), screen->bottomBar()->width() / 2);
 }
 
 // The board view keeps what no step changes (the photo board's shadow and photo, the board's

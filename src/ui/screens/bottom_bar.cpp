@@ -78,8 +78,15 @@ void BottomBar::refresh(bool compact)
     const std::array<QColor, 3> colors{theme.boardTrimColor(), theme.accentColor(), theme.textColor()};
     if (compact == _compact && prompt == _manualPrompt && text == _text && em == _emoji && colors == _colors)
         return;
+    // A playback step changes the status text alone: only the stretch of the line that the old
+    // and the new text cover is repainted, not the whole bar.
+    const bool onlyText =
+        compact == _compact && !prompt && !_manualPrompt && em == _emoji && colors == _colors;
     _compact = compact;
     const bool promptShown = _manualPrompt;
+    QRect textOnly;
+    if (onlyText)
+        textOnly = _statusTextRect(_text) | _statusTextRect(text);
     _manualPrompt = prompt;
     _text = std::move(text);
     _emoji = std::move(em);
@@ -132,7 +139,10 @@ void BottomBar::refresh(bool compact)
         });
     }
     _place();
-    update();
+    if (onlyText)
+        update(textOnly);
+    else
+        update();
 }
 
 void BottomBar::resizeEvent(QResizeEvent*)
@@ -149,6 +159,31 @@ void BottomBar::_place()
     _pill->setGeometry((width() - _pill->width()) / 2, 0, _pill->width(), height());
 }
 
+BottomBar::StatusLayout BottomBar::_statusLayout() const
+{
+    StatusLayout l;
+    const int w = std::min(kMaxWidth, width() - (_compact ? 8 : 16));
+    l.box = QRectF((width() - w) / 2.0, _compact ? 1 : 3, w, height() - (_compact ? 3 : 7));
+    l.iconSize = _compact ? 12 : 16;
+    l.pad = _compact ? 8 : 12;
+    l.textLeft = l.box.left() + l.pad + l.iconSize + 8;
+    l.textRight = l.box.right() - l.pad;
+    return l;
+}
+
+TextStyle BottomBar::_statusStyle() const
+{
+    return textStyle(_controller.theme().textColor(), textSize(_compact), QFont::Medium);
+}
+
+QRect BottomBar::_statusTextRect(const QString& text) const
+{
+    const StatusLayout l = _statusLayout();
+    const TextStyle style = _statusStyle();
+    const double w = measureText(elided(text, style.font(), l.textRight - l.textLeft), style).width();
+    return QRectF(l.textLeft - 2, l.box.top(), w + 4, l.box.height()).toAlignedRect();
+}
+
 void BottomBar::paintEvent(QPaintEvent*)
 {
     if (_manualPrompt)
@@ -156,19 +191,15 @@ void BottomBar::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const BoardThemeData theme = _controller.theme();
-    const int w = std::min(kMaxWidth, width() - (_compact ? 8 : 16));
-    const QRectF box((width() - w) / 2.0, _compact ? 1 : 3, w, height() - (_compact ? 3 : 7));
-    drawPill(p, box, _compact ? 7 : 10, withOpacity(Qt::black, 0.45),
+    const StatusLayout l = _statusLayout();
+    drawPill(p, l.box, _compact ? 7 : 10, withOpacity(Qt::black, 0.45),
              withOpacity(theme.boardTrimColor(), 0.4), 1);
-    const double iconSize = _compact ? 12 : 16;
-    const double pad = _compact ? 8 : 12;
-    drawIcon(p, QRectF(box.left() + pad, box.center().y() - iconSize / 2, iconSize, iconSize),
-             icon::infoOutline, theme.accentColor(), iconSize);
-    const TextStyle style = textStyle(theme.textColor(), textSize(_compact), QFont::Medium);
-    const double x0 = box.left() + pad + iconSize + 8;
-    const QString shown = elided(_text, style.font(), box.right() - pad - x0);
+    drawIcon(p, QRectF(l.box.left() + l.pad, l.box.center().y() - l.iconSize / 2, l.iconSize, l.iconSize),
+             icon::infoOutline, theme.accentColor(), l.iconSize);
+    const TextStyle style = _statusStyle();
+    const QString shown = elided(_text, style.font(), l.textRight - l.textLeft);
     const QSizeF s = measureText(shown, style);
-    Canvas(p).drawText(shown, QPointF(x0, box.center().y() - s.height() / 2), style);
+    Canvas(p).drawText(shown, QPointF(l.textLeft, l.box.center().y() - s.height() / 2), style);
 }
 
 } // namespace orvanti

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/animation.h"
+#include "platform/canvas.h"
 #include "ui/kit/clickable.h"
 
 #include <QWidget>
@@ -38,6 +39,19 @@ class BottomBar : public QWidget
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // Where the status line lies: its box, and where and how its text is drawn.
+    struct StatusLayout
+    {
+        QRectF box;
+        double iconSize;
+        double pad;
+        double textLeft;
+        double textRight;
+    };
+    StatusLayout _statusLayout() const;
+    TextStyle _statusStyle() const;
+    // The pixels `text` covers on the status line (with a pixel of anti-aliasing around).
+    QRect _statusTextRect(const QString& text) const;
     void _place();
     GameController& _controller;
     bool _compact = false;

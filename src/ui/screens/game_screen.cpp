@@ -362,7 +362,8 @@ void GameScreen::paintEvent(QPaintEvent* event)
     if (_background.isNull() || _background.size() != size() * dpr) {
         // Centred radial gradient: the board colour at 35 % in the middle to the background
         // colour at the rim, over 1.2 times the shorter side.
-        _background = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        // Opaque: the engine copies its rows straight over instead of blending them.
+        _background = QImage(size() * dpr, QImage::Format_RGB32);
         _background.setDevicePixelRatio(dpr);
         QPainter bp(&_background);
         bp.fillRect(rect(), _theme.backgroundColor());

@@ -428,9 +428,12 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
     };
     board_layers::KeyBuilder key;
     key.add(r).add(count).add(isPhoto ? 1 : 0).add(isRubbish ? 1 : 0).add(highlighted ? (p2 ? 2 : 1) : 0);
-    // Tokens reach 0.52 r plus a token and its shadow out; the badge stays within 13.
+    // Tokens lie on a ring of 0.52 r and reach less than 1.2 times their size (shadow included)
+    // beyond it; the badge stays within 15. The picture is no larger: a move at high density
+    // passes through a few dozen of them, and the cache keeps the more of them.
+    const double seedsReach = std::max(0.52 * r + 1.2 * _tokenSize(false, r) + 8, 16.0);
     if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, "seeds" + _lookKey() + key.key(),
-                             squareAround(centre, r + 16), drawSeeds))
+                             squareAround(centre, seedsReach), drawSeeds))
         drawSeeds(canvas);
     drawMarkOverSeeds();
 }

@@ -103,6 +103,7 @@ class BoardPainter
 
     // Seed tokens
     void _drawTokenCluster(Canvas& canvas, QPointF centre, bool isStore, int count, double unit) const;
+    double _tokenSize(bool isStore, double unit) const;
     void _drawRiverPebble(Canvas& canvas, QPointF position, double angle, double size) const;
     void _drawTamarindSeed(Canvas& canvas, QPointF position, double angle, double size) const;
     void _drawCowrieShell(Canvas& canvas, QPointF position, bool isFaceUp, double angle, double size) const;

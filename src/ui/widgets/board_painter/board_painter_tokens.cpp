@@ -7,6 +7,13 @@
 
 namespace orvanti {
 
+double BoardPainter::_tokenSize(bool isStore, double unit) const
+{
+    if (_in.themeData.tokenStyle() == TokenStyle::choli)
+        return isStore ? std::max(0.16 * unit, 6.5) : std::max(0.22 * unit, 8.5);
+    return isStore ? std::max(0.15 * unit, 5.5) : std::max(0.19 * unit, 7.2);
+}
+
 void BoardPainter::_drawTokenCluster(Canvas& canvas, QPointF centre, bool isStore, int count,
                                      double unit) const
 {
@@ -14,11 +21,7 @@ void BoardPainter::_drawTokenCluster(Canvas& canvas, QPointF centre, bool isStor
         return;
     const int n = std::min(count, isStore ? 16 : 8);
     const TokenStyle style = _in.themeData.tokenStyle();
-    double size;
-    if (style == TokenStyle::choli)
-        size = isStore ? std::max(0.16 * unit, 6.5) : std::max(0.22 * unit, 8.5);
-    else
-        size = isStore ? std::max(0.15 * unit, 5.5) : std::max(0.19 * unit, 7.2);
+    const double size = _tokenSize(isStore, unit);
     const double ring = n == 1 ? 0 : 0.52 * unit;
 
     // The angle depends on the full count, so every seed sown or taken turns the ring visibly.
