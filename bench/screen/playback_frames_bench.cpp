@@ -19,9 +19,11 @@
 #include "common/gui_application.h"
 #include "engine/models/board_state.h"
 #include "platform/animation.h"
+#include "platform/canvas.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/screens/game_screen.h"
+#include "ui/widgets/board_painter/board_painter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -138,6 +140,13 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
     scheduler->runUntilIdle();
     state.SetLabel("ratio " + std::to_string(screen.devicePixelRatioF()).substr(0, 4));
     state.counters["frames"] = static_cast<double>(all.count());
+    // What the caches hold at the end, to say what they cost.
+    state.counters["glow_sprites"] = static_cast<double>(blur_sprites::size());
+    state.counters["glow_sprites_MiB"] = static_cast<double>(blur_sprites::bytes()) / (1024 * 1024);
+    state.counters["board_pictures_MiB"] =
+        static_cast<double>(board_layers::bytes(board_layers::Kind::sprite) +
+                            board_layers::bytes(board_layers::Kind::surface)) /
+        (1024 * 1024);
     all.report(state);
     drops.report(state, "drop_");
     others.report(state, "other_");
