@@ -144,6 +144,34 @@ TEST_P(PartialRepaintTest, PlaybackStepsLeaveTheSamePictureAsAFullRepaint)
     EXPECT_LE(end.worst, 3) << "at " << end.at.x() << ", " << end.at.y();
 }
 
+// The picture of a pit's seeds at a new count is made in a frame before the drop that needs it
+// (one of the wheel's or the ripple's), so a drop's own frame renders no new picture: neither
+// the pit it lands in nor the one the highlight leaves.
+TEST_P(PartialRepaintTest, DropsFindTheirSeedPicturesReady)
+{
+    board_layers::clear();
+    ctl().loadStateForTesting(BoardState(BoardState::Pits{4, 4, 4, 6, 4, 1, 0, 4, 4, 4, 4, 4, 4, 4},
+                                         BoardState::Stores{0, 0}, PlayerIndex::player1, {}, GameConfig{}, 1,
+                                         false, std::nullopt));
+    ctl().notifyListeners();
+    QCoreApplication::processEvents();
+    ctl().onPitTapped(3);
+    int drops = 0, coldDrops = 0;
+    for (int frame = 0; frame < 3000 && (frame == 0 || ctl().isAnimating()); ++frame) {
+        const auto pits = ctl().visualPits();
+        const std::size_t rendered = board_layers::rendered();
+        scheduler->advance(16);
+        frames.tick(16);
+        QCoreApplication::processEvents();
+        if (ctl().currentStepType() != StepType::drop || ctl().visualPits() == pits)
+            continue;
+        ++drops;
+        coldDrops += board_layers::rendered() != rendered;
+    }
+    ASSERT_GE(drops, 6) << "the move sowed into pits";
+    EXPECT_EQ(coldDrops, 0) << "drops that rendered a picture in their own frame, of " << drops;
+}
+
 // Counts the paint events the window's widgets receive, by the region of the screen they
 // belong to.
 class PaintCounter : public QObject

@@ -107,6 +107,9 @@ class GameController : public QObject
     std::optional<int> captureTargetPit() const { return _captureTargetPit; }
     bool isPasuClaimActive() const { return _isPasuClaimActive; }
     std::optional<StepType> currentStepType() const { return _currentStepType; }
+    // The pit the move being played drops a seed into with its next step, when that step is a
+    // drop (a view may make its picture ready before it plays).
+    std::optional<int> nextDropPit() const;
     const QString& statusMessage() const { return _statusMessage; }
     const std::optional<CelebrationEvent>& activeCelebration() const { return _activeCelebration; }
     const std::optional<RobotArmEvent>& activeRobotArmEvent() const { return _activeRobotArmEvent; }
@@ -388,6 +391,9 @@ class GameController : public QObject
     std::optional<int> _captureTargetPit;
     bool _isPasuClaimActive = false;
     std::optional<StepType> _currentStepType;
+    // The steps of the move being played and the one playing now.
+    std::vector<MoveStep> _moveSteps;
+    std::size_t _moveStepIndex = 0;
     QString _statusMessage;
     std::optional<CelebrationEvent> _activeCelebration;
     std::optional<RobotArmEvent> _activeRobotArmEvent;

@@ -177,9 +177,18 @@ QCoro::Task<bool> GameController::_announceMatchEnd(Playback run)
     co_return run.isCurrent();
 }
 
+std::optional<int> GameController::nextDropPit() const
+{
+    const std::size_t next = _moveStepIndex + 1;
+    if (next >= _moveSteps.size() || _moveSteps[next].type != StepType::drop)
+        return std::nullopt;
+    return _moveSteps[next].pit;
+}
+
 void GameController::_playbackCleanup()
 {
     _currentStepType.reset();
+    _moveSteps.clear();
     _manualTargetPit.reset();
     _manualAction.reset();
     _awaitedPit.reset();
@@ -238,11 +247,14 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
 QCoro::Task<bool> GameController::_playMove(Playback run, int pit)
 {
     const MoveResult result = GameEngine::executeMove(_boardState, pit);
-    for (const MoveStep& step : result.steps) {
-        const bool current = co_await _playStep(run, step);
+    _moveSteps = result.steps;
+    for (std::size_t i = 0; i < result.steps.size(); ++i) {
+        _moveStepIndex = i;
+        const bool current = co_await _playStep(run, result.steps[i]);
         if (!current)
             co_return false;
     }
+    _moveSteps.clear();
     const bool current = co_await _commitMove(run, pit, result.newState, result.roundEnded);
     co_return current;
 }

@@ -286,6 +286,9 @@ void BoardView::refresh()
     std::optional<QRegion> dirty;
     if (_painter && !_boardRect.isEmpty())
         dirty = _changedRegion(_painter->inputs(), inputs);
+    if (!_painter || _painter->inputs().pitCounts != inputs.pitCounts ||
+        _painter->inputs().storeCounts != inputs.storeCounts)
+        _countsChangedSincePaint = true;
     if (dirty && inHand != _shownSeedsInHand) {
         *dirty += _inHandBadgeDirtyRect(_shownSeedsInHand);
         *dirty += _inHandBadgeDirtyRect(inHand);
@@ -447,7 +450,30 @@ void BoardView::paintEvent(QPaintEvent* event)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal dpr = devicePixelRatioF();
-    paintThroughLayer(p, event->region(), [this, dpr](QPainter& q) { _paintLayers(q, dpr); });
+    const bool prepare = !std::exchange(_countsChangedSincePaint, false);
+    paintThroughLayer(p, event->region(), [this, dpr, prepare](QPainter& q) {
+        _paintLayers(q, dpr);
+        if (prepare)
+            _prepareNextDrop(q, QRectF(kMargin, kMargin, _boardRect.width(), _boardRect.height()));
+    });
+}
+
+void BoardView::_prepareNextDrop(QPainter& p, const QRectF& board)
+{
+    // A seed dropped into a pit shows a picture of its new count, highlighted, and the pit it
+    // left shows its own without the highlight: made now, in a frame of the wheel or the ripple,
+    // they are ready when the drop's frame comes.
+    const std::optional<int> next = _controller.nextDropPit();
+    if (!next || *next < 0 || *next >= 14)
+        return;
+    const BoardState::Pits counts = _controller.visualPits();
+    p.save();
+    p.translate(board.topLeft());
+    _painter->prepareSeeds(p, board.size(), *next, counts[static_cast<std::size_t>(*next)] + 1, true);
+    if (const std::optional<int> lit = _controller.highlightPit();
+        lit && *lit != *next && *lit >= 0 && *lit < 14)
+        _painter->prepareSeeds(p, board.size(), *lit, counts[static_cast<std::size_t>(*lit)], false);
+    p.restore();
 }
 
 void BoardView::_paintLayers(QPainter& p, qreal dpr)

@@ -102,6 +102,10 @@ class BoardView : public QWidget
     QImage _base;
     double _baseScale = 0;
     QPointF _baseFraction; // where the widget's origin falls within a device pixel
+    // A count changed since the last paint: that paint has a step's work of its own, and makes
+    // no picture ahead.
+    bool _countsChangedSincePaint = true;
+    void _prepareNextDrop(QPainter& p, const QRectF& board);
     // The pit under a primary-button press; a tap counts only when released over the same pit.
     std::optional<int> _pressedPit;
     int _shownSeedsInHand = 0;

@@ -421,21 +421,49 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
         drawMarkOverSeeds();
         return;
     }
+    if (!_seedsPicture(canvas.painter(), centre, count, isPhoto, isRubbish, highlighted, r, false)) {
+        _drawTokenCluster(canvas, centre, false, count, r);
+        if (!isRubbish)
+            _drawBadge(canvas, centre, count, isPhoto, highlighted);
+    }
+    drawMarkOverSeeds();
+}
+
+bool BoardPainter::_seedsPicture(QPainter& painter, QPointF centre, int count, bool isPhoto, bool isRubbish,
+                                 bool highlighted, double r, bool prepareOnly) const
+{
     auto drawSeeds = [&](Canvas& c) {
         _drawTokenCluster(c, centre, false, count, r);
         if (!isRubbish)
             _drawBadge(c, centre, count, isPhoto, highlighted);
     };
     board_layers::KeyBuilder key;
-    key.add(r).add(count).add(isPhoto ? 1 : 0).add(isRubbish ? 1 : 0).add(highlighted ? (p2 ? 2 : 1) : 0);
+    key.add(r)
+        .add(count)
+        .add(isPhoto ? 1 : 0)
+        .add(isRubbish ? 1 : 0)
+        .add(highlighted ? (_isPlayer2Moving() ? 2 : 1) : 0);
     // Tokens lie on a ring of 0.52 r and reach less than 1.2 times their size (shadow included)
     // beyond it; the badge stays within 15. The picture is no larger: a move at high density
     // passes through a few dozen of them, and the cache keeps the more of them.
     const double seedsReach = std::max(0.52 * r + 1.2 * _tokenSize(false, r) + 8, 16.0);
-    if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, "seeds" + _lookKey() + key.key(),
-                             squareAround(centre, seedsReach), drawSeeds))
-        drawSeeds(canvas);
-    drawMarkOverSeeds();
+    const QByteArray name = "seeds" + _lookKey() + key.key();
+    const QRectF bounds = squareAround(centre, seedsReach);
+    return prepareOnly ? board_layers::prepare(painter, board_layers::Kind::sprite, name, bounds, drawSeeds)
+                       : board_layers::stamp(painter, board_layers::Kind::sprite, name, bounds, drawSeeds);
+}
+
+void BoardPainter::prepareSeeds(QPainter& painter, QSizeF size, int pit, int count, bool highlighted) const
+{
+    if (pit < 0 || pit >= 14 || count < 0 || !(size.width() > 0) || !(size.height() > 0))
+        return;
+    const BoardThemeData& theme = _in.themeData;
+    const bool isPhoto = theme.isPhotoBoard();
+    const bool isRubbish = _in.rubbishPits.count(pit) > 0;
+    if (count == 0 && (isRubbish || isPhoto))
+        return; // nothing to picture
+    _seedsPicture(painter, BoardLayoutHelper::getPitCenterOffset(pit, size, theme), count, isPhoto, isRubbish,
+                  highlighted, BoardLayoutHelper::getPitRadius(size, theme), true);
 }
 
 void BoardPainter::_drawBadge(Canvas& canvas, QPointF centre, int count, bool isPhoto, bool isHighlighted,

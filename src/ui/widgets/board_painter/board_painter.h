@@ -62,6 +62,10 @@ class BoardPainter
     // and the size only.
     void paintSurface(QPainter& painter, QSizeF size) const;
 
+    // Makes the picture of `pit`'s seeds and badge as they will look holding `count`
+    // (highlighted or not) ready in the cache, drawing nothing, for a step still to come.
+    void prepareSeeds(QPainter& painter, QSizeF size, int pit, int count, bool highlighted) const;
+
     // How far from a pit's centre (pit radius `r`) anything that pit draws can reach: its bowl,
     // seeds and badge, and each of its marks (the drop label above the ripple reaches furthest).
     // Outside the square of this half side, nothing of the pit changes.
@@ -104,6 +108,10 @@ class BoardPainter
     // Seed tokens
     void _drawTokenCluster(Canvas& canvas, QPointF centre, bool isStore, int count, double unit) const;
     double _tokenSize(bool isStore, double unit) const;
+    // Stamps (or with `prepareOnly` just caches) the picture of a pit's seeds and badge; false
+    // when the painter allows no picture and the caller must draw them.
+    bool _seedsPicture(QPainter& painter, QPointF centre, int count, bool isPhoto, bool isRubbish,
+                       bool highlighted, double r, bool prepareOnly) const;
     void _drawRiverPebble(Canvas& canvas, QPointF position, double angle, double size) const;
     void _drawTamarindSeed(Canvas& canvas, QPointF position, double angle, double size) const;
     void _drawCowrieShell(Canvas& canvas, QPointF position, bool isFaceUp, double angle, double size) const;
@@ -153,6 +161,12 @@ class KeyBuilder
 bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bounds,
            const std::function<void(Canvas&)>& draw);
 
+// Renders the picture `stamp` would draw into the cache, drawing nothing: a picture needed soon
+// (the next step's seeds) is made in a frame that has time to spare. False when the painter's
+// state does not allow a picture.
+bool prepare(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bounds,
+             const std::function<void(Canvas&)>& draw);
+
 // Switched off, every paint draws all shapes directly (to compare with, and for tests that
 // count drawing calls); the pictures already cached are kept. On by default.
 void setEnabled(bool on);
@@ -163,10 +177,12 @@ bool isEnabled();
 // dropped: a resize leaves at most two sizes cached.
 void beginBoard(QSize deviceSize);
 
-// Drops every cached picture; the number and bytes held of one kind (for tests).
+// Drops every cached picture; the number and bytes held of one kind, and the pictures rendered
+// since the process started (for tests and benchmarks).
 void clear();
 std::size_t size(Kind kind);
 qint64 bytes(Kind kind);
+std::size_t rendered();
 
 } // namespace board_layers
 

@@ -115,6 +115,7 @@ QSize currentBoardSize;
 QSize previousBoardSize;
 
 bool enabled = true;
+std::size_t renderedPictures = 0;
 
 } // namespace
 
@@ -161,8 +162,13 @@ KeyBuilder& KeyBuilder::add(const QColor& c)
     return add(static_cast<int>(c.rgba()));
 }
 
-bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bounds,
-           const std::function<void(Canvas&)>& draw)
+namespace {
+
+// The picture for `key` at the painter's device scale and sub-pixel position, rendered now when
+// the cache has none, and where its top left lands on the device; nullptr when the painter's
+// state does not allow a faithful one.
+const QImage* picture(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bounds,
+                      const std::function<void(Canvas&)>& draw, QPointF& at)
 {
     // Only a plain scale and shift maps a cached picture pixel for pixel onto the device; and a
     // layer stamped at partial opacity or in another blend mode would differ from its shapes
@@ -171,17 +177,17 @@ bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bo
     if (!enabled || !painter.isActive() || toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 ||
         toDevice.m11() != toDevice.m22() || painter.opacity() != 1.0 ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
+        return nullptr;
     const QRectF device = toDevice.mapRect(bounds);
     if (!device.isValid() || !std::isfinite(device.left()) || !std::isfinite(device.right()) ||
         !std::isfinite(device.top()) || !std::isfinite(device.bottom()))
-        return false;
+        return nullptr;
     const double ox = std::floor(device.left());
     const double oy = std::floor(device.top());
     const double wd = std::ceil(device.right()) - ox;
     const double hd = std::ceil(device.bottom()) - oy;
     if (wd < 1 || hd < 1 || wd * hd > 16.0 * 1024 * 1024)
-        return false;
+        return nullptr;
     const int w = static_cast<int>(wd), h = static_cast<int>(hd);
 
     // The picture depends on the scale and on where the shapes fall within a device pixel; a
@@ -205,15 +211,35 @@ bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bo
             draw(canvas);
         }
         image = &cache.insert(full.key(), std::move(layer), currentBoardSize);
+        ++renderedPictures;
     }
+    at = QPointF(ox, oy);
+    return image;
+}
 
+} // namespace
+
+bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bounds,
+           const std::function<void(Canvas&)>& draw)
+{
+    QPointF at;
+    const QImage* image = picture(painter, kind, key, bounds, draw, at);
+    if (!image)
+        return false;
     painter.save();
     // Device pixels, pixel for pixel: the raster engine then blends the picture straight over
     // rather than resampling it through the high-DPI scale.
     painter.setWorldTransform(painter.deviceTransform().inverted(), true);
-    painter.drawImage(QPointF(ox, oy), *image);
+    painter.drawImage(at, *image);
     painter.restore();
     return true;
+}
+
+bool prepare(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bounds,
+             const std::function<void(Canvas&)>& draw)
+{
+    QPointF at;
+    return picture(painter, kind, key, bounds, draw, at) != nullptr;
 }
 
 void clear()
@@ -226,6 +252,11 @@ void clear()
 std::size_t size(Kind kind)
 {
     return kind == Kind::surface ? surfaces().size() : sprites().size();
+}
+
+std::size_t rendered()
+{
+    return renderedPictures;
 }
 
 qint64 bytes(Kind kind)
