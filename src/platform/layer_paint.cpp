@@ -57,7 +57,9 @@ struct Buffers
     static constexpr std::size_t kMaxKept = 4;
     static constexpr qint64 kMaxKeptPixels = 1024 * 1024;
 
-    std::vector<std::vector<std::uint32_t>> memory;
+    // Each allocated once at the largest kept size and never initialised: a layer clears its
+    // own pixels, and growing a vector to each repaint's size would zero (and copy) megabytes.
+    std::vector<std::unique_ptr<std::uint32_t[]>> memory;
     bool inUse = false;
 };
 Buffers& buffers()
@@ -110,9 +112,10 @@ void paintThroughLayer(QPainter& painter, const QRegion& region, const std::func
             // A layer not kept (too large) before this one leaves its slot unused.
             if (kept.memory.size() <= layers.size())
                 kept.memory.resize(layers.size() + 1);
-            std::vector<std::uint32_t>& memory = kept.memory[layers.size()];
-            memory.resize(static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()));
-            layer.image = QImage(reinterpret_cast<uchar*>(memory.data()), size.width(), size.height(),
+            std::unique_ptr<std::uint32_t[]>& memory = kept.memory[layers.size()];
+            if (!memory)
+                memory.reset(new std::uint32_t[static_cast<std::size_t>(Buffers::kMaxKeptPixels)]);
+            layer.image = QImage(reinterpret_cast<uchar*>(memory.get()), size.width(), size.height(),
                                  size.width() * 4, QImage::Format_ARGB32_Premultiplied);
         } else {
             layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
