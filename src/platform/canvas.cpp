@@ -242,6 +242,14 @@ Paint Paint::glow(double sigma) const
     return p;
 }
 
+Paint Paint::repeating() const
+{
+    Paint p = *this;
+    if (p.maskBlur)
+        p.maskBlur->repeats = true;
+    return p;
+}
+
 // ---------------------------------------------------------------------------------------------
 // RRect
 
@@ -736,12 +744,12 @@ namespace {
 // pixels; the sprite lands shifted by the whole device pixels (ix, iy).
 bool drawSprite(QPainter& p, const QByteArray& key, const QTransform& local, double ix, double iy,
                 const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw,
-                const std::function<void(QPainter&)>& after, std::optional<QColor> flat)
+                const std::function<void(QPainter&)>& after, std::optional<QColor> flat, bool repeats = false)
 {
     SpriteCache& cache = sprites();
     const SpriteCache::Sprite* sprite = cache.find(key);
     if (!sprite) {
-        if (!cache.seenBefore(key))
+        if (!cache.seenBefore(key) && !repeats)
             return false;
         const double sigmaDevice = std::max(0.0, sigma) * transformScale(local);
         const double reach = blurReach(sigmaDevice);
@@ -828,7 +836,8 @@ bool drawBlurSprite(QPainter& p, const QPainterPath& path, const Paint& paint, c
         appendRaw(key, e.x);
         appendRaw(key, e.y);
     }
-    return drawSprite(p, key, local, ix, iy, bounds, paint.maskBlur->sigma, draw, after, flat);
+    return drawSprite(p, key, local, ix, iy, bounds, paint.maskBlur->sigma, draw, after, flat,
+                      paint.maskBlur->repeats);
 }
 
 } // namespace

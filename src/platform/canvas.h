@@ -62,6 +62,9 @@ struct MaskBlur
 {
     BlurStyle style = BlurStyle::normal;
     double sigma = 0; // in local units; scales with the canvas transform
+    // Drawn again and again the same (a pose of an animation's cycle): its sprite is made the
+    // first time it is seen rather than the second.
+    bool repeats = false;
 };
 
 // A paint value. With a shader the shader gives the colours and `color`'s alpha is the overall
@@ -90,6 +93,8 @@ struct Paint
     Paint blur(double sigma) const;
     // Glow shape: mask blur, solid style (opaque shape + blurred halo).
     Paint glow(double sigma) const;
+    // The blur (if any) is one that comes back unchanged: see MaskBlur::repeats.
+    Paint repeating() const;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -267,7 +267,8 @@ qint64 cachedBytes()
 // A window dragged through many sizes keeps the pictures of the last two only: no more than
 // those two sizes take when each is painted alone.
 // The rainbow wheel's blurred shadows and glows are the same pictures at every pit it spins
-// at: once a pose has been seen at one pit, it costs no new sprite at another, in either row.
+// at, and become sprites the first time they show: once a pose has been seen at one pit, it
+// costs no new sprite at another, in either row.
 TEST(BoardLayerCache, TheWheelsPosesKeepTheirSpritesFromPitToPit)
 {
     // Empty pits: the seeds' own shadows differ from pit to pit (their pictures are the board's).
@@ -284,8 +285,6 @@ TEST(BoardLayerCache, TheWheelsPosesKeepTheirSpritesFromPitToPit)
                 paintAtRatio(in, board, ratio);
             }
         };
-        // A blur becomes a sprite when it is seen a second time.
-        spin(3);
         spin(3);
         const std::size_t seen = blur_sprites::size();
         for (const int pit : {4, 1, 10, 12}) {

@@ -96,8 +96,9 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
 {
     // The wheel turns through a fixed set of poses, 96 a spin cycle (1.2 s: a pose every 12.5 ms,
     // finer than a 60 Hz frame), centred on a whole device pixel. Each pose's blurred glows and
-    // shadows, most of a frame's cost at high density, then repeat exactly and come from the glow
-    // sprites from the second turn on, at whichever pit the wheel spins.
+    // shadows, most of a frame's cost at high density, then repeat exactly: each is made into a
+    // glow sprite the first time it shows and comes from it from the second turn on, at
+    // whichever pit the wheel spins.
     constexpr int kPoses = 96;
     t = std::round(fract(t) * kPoses) / kPoses;
     centre = canvas.snapToDevicePixel(centre);
@@ -126,8 +127,9 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
             {withOpacity(argb(0xFFFDE68A), 0.55), withOpacity(argb(0xFFF59E0B), 0.25), argb(0x00000000)},
             {0, 0.5, 1})));
     const double s = (1.65 + 0.4 * (1 - k)) * R;
-    canvas.drawOval(QRectF(G.x() - s / 2, G.y() - s * k / 2, s, s * k),
-                    Paint::fill(withOpacity(black, std::clamp(0.32 + 0.28 * (1 - k), 0.2, 0.65))).blur(4.5));
+    canvas.drawOval(
+        QRectF(G.x() - s / 2, G.y() - s * k / 2, s, s * k),
+        Paint::fill(withOpacity(black, std::clamp(0.32 + 0.28 * (1 - k), 0.2, 0.65))).blur(4.5).repeating());
     // The twelve shadow spokes share one paint: one path, one blur.
     QPainterPath shadowSpokes;
     for (int i = 0; i < 12; ++i) {
@@ -135,7 +137,8 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
         shadowSpokes.moveTo(G + QPointF(h * std::cos(th), h * k * std::sin(th)));
         shadowSpokes.lineTo(G + QPointF(e * std::cos(th), e * k * std::sin(th)));
     }
-    canvas.drawPath(shadowSpokes, Paint::stroke(withOpacity(black, 0.28 * (1 - 0.35 * k)), 1.6).blur(1.2));
+    canvas.drawPath(shadowSpokes,
+                    Paint::stroke(withOpacity(black, 0.28 * (1 - 0.35 * k)), 1.6).blur(1.2).repeating());
 
     // 4. The wheel floats higher the more it tilts.
     const QPointF Wc(cx, cy - 0.24 * r * (1 - k) + 1.5 * beta);
@@ -173,7 +176,7 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     canvas.scale(1, k);
     const QRectF faceBox(-R, -R, 2 * R, 2 * R);
     const QBrush rim = sweepGradient(faceBox, {0, 0}, rainbow, {}, 0, 2 * std::numbers::pi, sigma);
-    canvas.drawCircle({0, 0}, R, Paint::stroke(black, 5).withShader(rim).glow(3.5));
+    canvas.drawCircle({0, 0}, R, Paint::stroke(black, 5).withShader(rim).glow(3.5).repeating());
     canvas.drawCircle({0, 0}, R, Paint::stroke(black, 3).withShader(rim));
     canvas.drawCircle({0, 0}, e, Paint::stroke(argb(0xFFFFD700), 1.4));
 
@@ -198,8 +201,9 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     }
     const QBrush sectors = sweepGradient(faceBox, {0, 0}, sectorColors, sectorStops, 0, 2 * std::numbers::pi,
                                          sigma - std::numbers::pi / 12);
-    canvas.drawPath(spokes,
-                    Paint::stroke(black, 4.2).withCap(StrokeCap::round).withShader(sectors).glow(1.8));
+    canvas.drawPath(
+        spokes,
+        Paint::stroke(black, 4.2).withCap(StrokeCap::round).withShader(sectors).glow(1.8).repeating());
     for (int i = 0; i < 12; ++i) {
         canvas.drawLine(from[i], to[i], Paint::stroke(rainbow[i], 2.6).withCap(StrokeCap::round));
         canvas.drawLine(from[i], to[i], Paint::stroke(withAlpha(white, 217), 1).withCap(StrokeCap::round));
