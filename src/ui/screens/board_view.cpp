@@ -462,16 +462,17 @@ void BoardView::_prepareNextDrop(QPainter& p, const QRectF& board)
 {
     // A seed dropped into a pit shows a picture of its new count, highlighted, and the pit it
     // left shows its own without the highlight: made now, in a frame of the wheel or the ripple,
-    // they are ready when the drop's frame comes.
+    // one a frame at most, they are ready when the drop's frame comes.
     const std::optional<int> next = _controller.nextDropPit();
     if (!next || *next < 0 || *next >= 14)
         return;
     const BoardState::Pits counts = _controller.visualPits();
     p.save();
     p.translate(board.topLeft());
+    const std::size_t rendered = board_layers::rendered();
     _painter->prepareSeeds(p, board.size(), *next, counts[static_cast<std::size_t>(*next)] + 1, true);
-    if (const std::optional<int> lit = _controller.highlightPit();
-        lit && *lit != *next && *lit >= 0 && *lit < 14)
+    const std::optional<int> lit = _controller.highlightPit();
+    if (board_layers::rendered() == rendered && lit && *lit != *next && *lit >= 0 && *lit < 14)
         _painter->prepareSeeds(p, board.size(), *lit, counts[static_cast<std::size_t>(*lit)], false);
     p.restore();
 }
