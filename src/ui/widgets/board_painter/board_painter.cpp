@@ -416,8 +416,7 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
 
     // 4. Tokens, 5. badge: one picture per count and badge look.
     const bool highlighted = _in.highlightPit == pit;
-    const bool drawsBadge = !isRubbish && !(isPhoto && count == 0);
-    if (count <= 0 && !drawsBadge) {
+    if (!_hasSeedsPicture(count, isPhoto, isRubbish)) {
         drawMarkOverSeeds();
         return;
     }
@@ -427,6 +426,12 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
             _drawBadge(canvas, centre, count, isPhoto, highlighted);
     }
     drawMarkOverSeeds();
+}
+
+bool BoardPainter::_hasSeedsPicture(int count, bool isPhoto, bool isRubbish)
+{
+    // Seeds, or else the badge: a rubbish pit has none, the photo board shows no empty one.
+    return count > 0 || (!isRubbish && !(isPhoto && count == 0));
 }
 
 bool BoardPainter::_seedsPicture(QPainter& painter, QPointF centre, int count, bool isPhoto, bool isRubbish,
@@ -460,8 +465,8 @@ void BoardPainter::prepareSeeds(QPainter& painter, QSizeF size, int pit, int cou
     const BoardThemeData& theme = _in.themeData;
     const bool isPhoto = theme.isPhotoBoard();
     const bool isRubbish = _in.rubbishPits.count(pit) > 0;
-    if (count == 0 && (isRubbish || isPhoto))
-        return; // nothing to picture
+    if (!_hasSeedsPicture(count, isPhoto, isRubbish))
+        return;
     _seedsPicture(painter, BoardLayoutHelper::getPitCenterOffset(pit, size, theme), count, isPhoto, isRubbish,
                   highlighted, BoardLayoutHelper::getPitRadius(size, theme), true);
 }

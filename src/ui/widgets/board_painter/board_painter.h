@@ -108,6 +108,8 @@ class BoardPainter
     // Seed tokens
     void _drawTokenCluster(Canvas& canvas, QPointF centre, bool isStore, int count, double unit) const;
     double _tokenSize(bool isStore, double unit) const;
+    // Whether a pit holding `count` shows seeds or a badge at all (else it has no picture).
+    static bool _hasSeedsPicture(int count, bool isPhoto, bool isRubbish);
     // Stamps (or with `prepareOnly` just caches) the picture of a pit's seeds and badge; false
     // when the painter allows no picture and the caller must draw them.
     bool _seedsPicture(QPainter& painter, QPointF centre, int count, bool isPhoto, bool isRubbish,

@@ -116,10 +116,9 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     // ground shadows included, has the same coordinates at every pit, so one sprite serves all.
     canvas.save();
     canvas.translate(centre);
-    const double cx = 0, cy = 0;
 
     // 1–3: glow, cast shadow and spoke shadows on the ground below the wheel.
-    const QPointF G(cx, cy + 0.28 * r);
+    const QPointF G(0, 0.28 * r);
     canvas.drawCircle(
         G, 0.82 * r,
         Paint::fillShader(radialGradient(
@@ -141,7 +140,7 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
                     Paint::stroke(withOpacity(black, 0.28 * (1 - 0.35 * k)), 1.6).blur(1.2).repeating());
 
     // 4. The wheel floats higher the more it tilts.
-    const QPointF Wc(cx, cy - 0.24 * r * (1 - k) + 1.5 * beta);
+    const QPointF Wc(0, -0.24 * r * (1 - k) + 1.5 * beta);
 
     // 5. Edge band: the wheel's thickness, seen when it tilts away.
     const double edge = std::clamp((0.95 - k) / 0.7, 0.0, 1.0);
