@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace orvanti {
@@ -312,6 +313,8 @@ struct BlurBuffers
 {
     std::vector<std::uint8_t> layer;
     std::vector<std::uint32_t> line;
+    std::vector<std::uint8_t> plane;   // a layer's coverage, or a colour blur's scratch
+    std::vector<std::uint8_t> scratch; // a coverage blur's scratch
 };
 BlurBuffers& buffers()
 {
@@ -319,100 +322,154 @@ BlurBuffers& buffers()
     return b;
 }
 
-// One box pass of radius r over `count` pixels of C consecutive 8-bit channels, spaced `stride`
-// bytes apart; outside is transparent.
-template <int C>
-void boxPass(std::uint8_t* data, int count, int stride, int r, std::vector<std::uint32_t>& tmp)
+// One box pass of radius r down the columns of `rows` rows of `width` bytes each, every byte a
+// channel of its own, from `src` into `dst`; outside is transparent. It walks along the rows with
+// one running sum a byte: going down one column at a time touches a new cache line at every
+// pixel, and cost most of a blur.
+void boxPassDown(const std::uint8_t* src, std::uint8_t* dst, int width, int rows, std::ptrdiff_t bytesPerLine,
+                 int r, std::vector<std::uint32_t>& sums)
 {
-    if (r <= 0 || count <= 0)
-        return;
-    tmp.resize(static_cast<std::size_t>(count) * C);
-    for (int i = 0; i < count; ++i)
-        for (int c = 0; c < C; ++c)
-            tmp[static_cast<std::size_t>(i * C + c)] = data[static_cast<std::ptrdiff_t>(i) * stride + c];
+    sums.assign(static_cast<std::size_t>(width), 0);
+    std::uint32_t* s = sums.data();
     const std::uint32_t mul = static_cast<std::uint32_t>((1u << 24) / static_cast<std::uint32_t>(2 * r + 1));
-    std::uint32_t sum[C] = {};
-    for (int i = 0; i < std::min(r, count); ++i)
-        for (int c = 0; c < C; ++c)
-            sum[c] += tmp[static_cast<std::size_t>(i * C + c)];
-    for (int i = 0; i < count; ++i) {
-        const int in = i + r;
-        const int out = i - r - 1;
-        if (in < count)
-            for (int c = 0; c < C; ++c)
-                sum[c] += tmp[static_cast<std::size_t>(in * C + c)];
-        if (out >= 0)
-            for (int c = 0; c < C; ++c)
-                sum[c] -= tmp[static_cast<std::size_t>(out * C + c)];
-        std::uint8_t* px = data + static_cast<std::ptrdiff_t>(i) * stride;
-        for (int c = 0; c < C; ++c)
-            px[c] = static_cast<std::uint8_t>((sum[c] * mul + (1u << 23)) >> 24);
+    for (int i = 0; i < std::min(r, rows); ++i) {
+        const std::uint8_t* in = src + i * bytesPerLine;
+        for (int x = 0; x < width; ++x)
+            s[x] += in[x];
+    }
+    // Rows beyond the edges are transparent: they add and take away nothing.
+    const std::vector<std::uint8_t> none(static_cast<std::size_t>(width), 0);
+    for (int y = 0; y < rows; ++y) {
+        const std::uint8_t* in = y + r < rows ? src + (y + r) * bytesPerLine : none.data();
+        const std::uint8_t* out = y - r - 1 >= 0 ? src + (y - r - 1) * bytesPerLine : none.data();
+        std::uint8_t* px = dst + y * bytesPerLine;
+        for (int x = 0; x < width; ++x) {
+            s[x] = s[x] + in[x] - out[x];
+            px[x] = static_cast<std::uint8_t>((s[x] * mul + (1u << 23)) >> 24);
+        }
     }
 }
 
-// Exact Gaussian pass for small sigmas, where three boxes are too coarse.
-template <int C>
-void gaussPass(std::uint8_t* data, int count, int stride, const std::vector<std::uint32_t>& kernel,
-               std::vector<std::uint32_t>& tmp)
+// An exact Gaussian pass down the columns, along the rows as boxPassDown.
+void gaussPassDown(const std::uint8_t* src, std::uint8_t* dst, int width, int rows,
+                   std::ptrdiff_t bytesPerLine, const std::vector<std::uint32_t>& kernel,
+                   std::vector<std::uint32_t>& sums)
 {
     const int r = static_cast<int>(kernel.size()) / 2;
-    tmp.resize(static_cast<std::size_t>(count) * C);
-    for (int i = 0; i < count; ++i)
-        for (int c = 0; c < C; ++c)
-            tmp[static_cast<std::size_t>(i * C + c)] = data[static_cast<std::ptrdiff_t>(i) * stride + c];
-    for (int i = 0; i < count; ++i) {
-        std::uint32_t sum[C] = {};
-        const int lo = std::max(0, i - r), hi = std::min(count - 1, i + r);
-        for (int j = lo; j <= hi; ++j) {
-            const std::uint32_t w = kernel[static_cast<std::size_t>(j - i + r)];
-            for (int c = 0; c < C; ++c)
-                sum[c] += tmp[static_cast<std::size_t>(j * C + c)] * w;
+    sums.resize(static_cast<std::size_t>(width));
+    std::uint32_t* s = sums.data();
+    for (int y = 0; y < rows; ++y) {
+        if (y - r >= 0 && y + r < rows) {
+            // The kernel is symmetric: the rows at the same distance above and below share a
+            // weight, half the multiplications.
+            const std::uint8_t* mid = src + y * bytesPerLine;
+            const std::uint32_t w0 = kernel[static_cast<std::size_t>(r)];
+            for (int x = 0; x < width; ++x)
+                s[x] = mid[x] * w0;
+            for (int j = 1; j <= r; ++j) {
+                const std::uint32_t w = kernel[static_cast<std::size_t>(r + j)];
+                const std::uint8_t* up = src + (y - j) * bytesPerLine;
+                const std::uint8_t* down = src + (y + j) * bytesPerLine;
+                for (int x = 0; x < width; ++x)
+                    s[x] += (static_cast<std::uint32_t>(up[x]) + down[x]) * w;
+            }
+        } else {
+            std::fill(s, s + width, 0u);
+            for (int j = std::max(0, y - r); j <= std::min(rows - 1, y + r); ++j) {
+                const std::uint32_t w = kernel[static_cast<std::size_t>(j - y + r)];
+                const std::uint8_t* in = src + j * bytesPerLine;
+                for (int x = 0; x < width; ++x)
+                    s[x] += in[x] * w;
+            }
         }
-        std::uint8_t* px = data + static_cast<std::ptrdiff_t>(i) * stride;
-        for (int c = 0; c < C; ++c)
-            px[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (sum[c] + 32768) >> 16));
+        std::uint8_t* px = dst + y * bytesPerLine;
+        for (int x = 0; x < width; ++x)
+            px[x] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (s[x] + 32768) >> 16));
     }
 }
 
-// Blurs C consecutive channels of each S-byte pixel of a w×h layer (bytesPerLine bytes a row)
-// in place with a Gaussian of `sigma` pixels.
-template <int C, int S>
-void blurLayer(std::uint8_t* data, int w, int h, int bytesPerLine, double sigma,
-               std::vector<std::uint32_t>& tmp)
+// Copies a w×h block of pixels (Pixel: one per channel set) into its transpose.
+template <typename Pixel>
+void transpose(const std::uint8_t* src, std::ptrdiff_t srcBytesPerLine, std::uint8_t* dst,
+               std::ptrdiff_t dstBytesPerLine, int w, int h)
 {
-    if (sigma < 0.3)
+    constexpr int kTile = 16;
+    for (int y0 = 0; y0 < h; y0 += kTile)
+        for (int x0 = 0; x0 < w; x0 += kTile)
+            for (int y = y0; y < std::min(h, y0 + kTile); ++y) {
+                const auto* in = reinterpret_cast<const Pixel*>(src + y * srcBytesPerLine);
+                for (int x = x0; x < std::min(w, x0 + kTile); ++x)
+                    reinterpret_cast<Pixel*>(dst + x * dstBytesPerLine)[y] = in[x];
+            }
+}
+
+// Blurs a w×h plane of pixels of C 8-bit channels each (C is 1 or 4; bytesPerLine bytes a row)
+// in place with a Gaussian of `sigma` pixels; `other` is scratch.
+// Every pass runs down the columns (along rows, one running sum a byte, which vectorises): the
+// passes across the rows run down the columns of the plane's transpose.
+template <int C>
+void blurPlane(std::uint8_t* data, int w, int h, std::ptrdiff_t bytesPerLine, double sigma,
+               std::vector<std::uint8_t>& other, std::vector<std::uint32_t>& tmp)
+{
+    static_assert(C == 1 || C == 4);
+    using Pixel = std::conditional_t<C == 1, std::uint8_t, std::uint32_t>;
+    if (sigma < 0.3 || w <= 0 || h <= 0)
         return;
+    const std::ptrdiff_t transposedBytesPerLine = static_cast<std::ptrdiff_t>(h) * C;
+    const std::size_t planeBytes =
+        static_cast<std::size_t>(std::max<std::ptrdiff_t>(bytesPerLine * h, transposedBytesPerLine * w));
+    other.resize(2 * planeBytes);
+    std::uint8_t* const spareA = other.data();
+    std::uint8_t* const spareB = other.data() + planeBytes;
+
+    // Small sigmas take one exact Gaussian pass each way, where three boxes are too coarse;
+    // larger ones three box passes (box sizes chosen to match the Gaussian's variance).
+    std::vector<std::uint32_t> kernel;
+    std::vector<int> boxRadii;
     if (sigma < 2.0) {
         const int r = static_cast<int>(std::ceil(3 * sigma));
         std::vector<double> k(static_cast<std::size_t>(2 * r + 1));
         double sum = 0;
         for (int i = -r; i <= r; ++i)
             sum += k[static_cast<std::size_t>(i + r)] = std::exp(-(i * i) / (2 * sigma * sigma));
-        std::vector<std::uint32_t> kernel(k.size());
-        for (std::size_t i = 0; i < k.size(); ++i)
-            kernel[i] = static_cast<std::uint32_t>(std::lround(k[i] / sum * 65536.0));
-        for (int y = 0; y < h; ++y)
-            gaussPass<C>(data + static_cast<std::ptrdiff_t>(y) * bytesPerLine, w, S, kernel, tmp);
-        for (int x = 0; x < w; ++x)
-            gaussPass<C>(data + x * S, h, bytesPerLine, kernel, tmp);
-        return;
+        for (const double weight : k)
+            kernel.push_back(static_cast<std::uint32_t>(std::lround(weight / sum * 65536.0)));
+    } else {
+        const int n = 3;
+        const double ideal = std::sqrt(12 * sigma * sigma / n + 1);
+        int wl = static_cast<int>(std::floor(ideal));
+        if (wl % 2 == 0)
+            --wl;
+        const int wu = wl + 2;
+        const int m = static_cast<int>(
+            std::lround((12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4)));
+        for (int pass = 0; pass < n; ++pass)
+            if (const int r = ((pass < m ? wl : wu) - 1) / 2; r > 0)
+                boxRadii.push_back(r);
     }
-    // Three box passes approximate the Gaussian (box sizes chosen to match its variance).
-    const int n = 3;
-    const double ideal = std::sqrt(12 * sigma * sigma / n + 1);
-    int wl = static_cast<int>(std::floor(ideal));
-    if (wl % 2 == 0)
-        --wl;
-    const int wu = wl + 2;
-    const int m = static_cast<int>(
-        std::lround((12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4)));
-    for (int y = 0; y < h; ++y)
-        for (int pass = 0; pass < n; ++pass)
-            boxPass<C>(data + static_cast<std::ptrdiff_t>(y) * bytesPerLine, w, S,
-                       ((pass < m ? wl : wu) - 1) / 2, tmp);
-    for (int x = 0; x < w; ++x)
-        for (int pass = 0; pass < n; ++pass)
-            boxPass<C>(data + x * S, h, bytesPerLine, ((pass < m ? wl : wu) - 1) / 2, tmp);
+    // Every pass down the columns of `rows` rows of `width` bytes, from `from`, ping-ponging
+    // with `spare`; returns where the result lies.
+    auto down = [&](std::uint8_t* from, std::uint8_t* spare, int width, int rows, std::ptrdiff_t bpl) {
+        if (!kernel.empty()) {
+            gaussPassDown(from, spare, width, rows, bpl, kernel, tmp);
+            return spare;
+        }
+        for (const int r : boxRadii) {
+            boxPassDown(from, spare, width, rows, bpl, r, tmp);
+            std::swap(from, spare);
+        }
+        return from;
+    };
+    // Across the rows: down the transpose's columns, then back.
+    transpose<Pixel>(data, bytesPerLine, spareA, transposedBytesPerLine, w, h);
+    const std::uint8_t* across = down(spareA, spareB, h * C, w, transposedBytesPerLine);
+    transpose<Pixel>(across, transposedBytesPerLine, data, bytesPerLine, h, w);
+    // Down the columns.
+    const std::uint8_t* result = down(data, spareA, w * C, h, bytesPerLine);
+    if (result != data)
+        for (int y = 0; y < h; ++y)
+            std::copy_n(result + y * bytesPerLine, static_cast<std::ptrdiff_t>(w) * C,
+                        data + y * bytesPerLine);
 }
 
 double transformScale(const QTransform& t)
@@ -463,7 +520,7 @@ std::optional<LayerGeometry> layerGeometry(const QRectF& area, double sigmaDevic
 // is painted in that colour's RGB.
 void renderLayer(QImage& layer, const QTransform& toDevice, const LayerGeometry& g, double sigmaDevice,
                  const std::function<void(QPainter&)>& draw, const std::function<void(QPainter&)>& after,
-                 std::optional<QColor> flatColour, std::vector<std::uint32_t>& line)
+                 std::optional<QColor> flatColour, BlurBuffers& buf)
 {
     const QTransform layerTransform =
         toDevice * QTransform::fromTranslate(-g.ox, -g.oy) * QTransform::fromScale(1.0 / g.k, 1.0 / g.k);
@@ -477,22 +534,31 @@ void renderLayer(QImage& layer, const QTransform& toDevice, const LayerGeometry&
     paintLayer(draw);
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the alpha byte of ARGB32 is taken as the fourth");
     std::uint8_t* bits = layer.bits();
-    const int bytesPerLine = static_cast<int>(layer.bytesPerLine());
+    const std::ptrdiff_t bytesPerLine = layer.bytesPerLine();
     if (flatColour) {
-        blurLayer<1, 4>(bits + 3, g.w, g.h, bytesPerLine, sigmaDevice / g.k, line);
-        // Only the coverage was blurred: paint it in the flat colour (premultiplied).
+        // Only the coverage is blurred, as a plane of its own, and then painted in the flat
+        // colour (premultiplied).
+        buf.plane.resize(static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h));
+        std::uint8_t* alpha = buf.plane.data();
+        for (int y = 0; y < g.h; ++y) {
+            const auto* px = reinterpret_cast<const std::uint32_t*>(bits + y * bytesPerLine);
+            for (int x = 0; x < g.w; ++x)
+                alpha[static_cast<std::ptrdiff_t>(y) * g.w + x] = static_cast<std::uint8_t>(px[x] >> 24);
+        }
+        blurPlane<1>(alpha, g.w, g.h, g.w, sigmaDevice / g.k, buf.scratch, buf.line);
         const QRgb rgb = flatColour->rgb();
         const std::uint32_t r = qRed(rgb), gr = qGreen(rgb), b = qBlue(rgb);
         for (int y = 0; y < g.h; ++y) {
-            auto* px = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y) * bytesPerLine);
+            auto* px = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
+            const std::uint8_t* row = alpha + static_cast<std::ptrdiff_t>(y) * g.w;
             for (int x = 0; x < g.w; ++x) {
-                const std::uint32_t a = px[x] >> 24;
+                const std::uint32_t a = row[x];
                 px[x] = (a << 24) | (((r * a + 127) / 255) << 16) | (((gr * a + 127) / 255) << 8) |
                         ((b * a + 127) / 255);
             }
         }
     } else {
-        blurLayer<4, 4>(bits, g.w, g.h, bytesPerLine, sigmaDevice / g.k, line);
+        blurPlane<4>(bits, g.w, g.h, bytesPerLine, sigmaDevice / g.k, buf.plane, buf.line);
     }
     if (after)
         paintLayer(after);
@@ -553,7 +619,7 @@ void blurredLayer(QPainter& p, const QRectF& bounds, double sigma, const std::fu
     const int bytesPerLine = g->w * 4;
     buf.layer.assign(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(g->h), 0);
     QImage layer(buf.layer.data(), g->w, g->h, bytesPerLine, QImage::Format_ARGB32_Premultiplied);
-    renderLayer(layer, toDevice, *g, sigmaDevice, draw, after, flatColour, buf.line);
+    renderLayer(layer, toDevice, *g, sigmaDevice, draw, after, flatColour, buf);
     compositeLayer(p, layer, *g);
 }
 
@@ -759,7 +825,7 @@ bool drawSprite(QPainter& p, const QByteArray& key, const QTransform& local, dou
             return false;
         QImage layer(g->w, g->h, QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
-        renderLayer(layer, local, *g, sigmaDevice, draw, after, flat, buffers().line);
+        renderLayer(layer, local, *g, sigmaDevice, draw, after, flat, buffers());
         sprite = &cache.insert(key, SpriteCache::Sprite{std::move(layer), *g});
     }
     LayerGeometry at = sprite->geometry;
