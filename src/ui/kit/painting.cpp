@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <algorithm>
+
 namespace orvanti::kit {
 
 QString elided(const QString& text, const QFont& font, double width)
@@ -29,13 +31,20 @@ void drawPill(QPainter& painter, const QRectF& rect, double radius, const QBrush
     painter.restore();
 }
 
-void drawGlow(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double sigma)
+void drawGlow(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double sigma,
+              double fade)
 {
     // Through the canvas: a glow drawn before (a badge's or a panel's, on every frame of a move)
-    // comes from its sprite instead of being blurred again.
+    // comes from its sprite instead of being blurred again. A fade is the painter's opacity, not
+    // the colour's: every step of a fading glow then shares the one sprite.
+    if (fade <= 0)
+        return;
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
+    painter.save();
+    painter.setOpacity(painter.opacity() * std::min(fade, 1.0));
     Canvas(painter).drawPath(path, Paint::fill(color).blur(sigma));
+    painter.restore();
 }
 
 } // namespace orvanti::kit

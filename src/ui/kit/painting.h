@@ -30,7 +30,9 @@ QString elided(const QString& text, const QFont& font, double width);
 // A rounded rectangle filled with `fill` and outlined with `outline` (width 0: no outline).
 void drawPill(QPainter& painter, const QRectF& rect, double radius, const QBrush& fill, const QColor& outline,
               double outlineWidth);
-// A soft glow of `color` around a rounded rectangle (blurred, behind the shape).
-void drawGlow(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double sigma);
+// A soft glow of `color` around a rounded rectangle (blurred, behind the shape), faded to
+// `fade` (0 to 1).
+void drawGlow(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double sigma,
+              double fade = 1);
 
 } // namespace orvanti::kit

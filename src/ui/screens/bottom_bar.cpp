@@ -108,9 +108,7 @@ void BottomBar::refresh(bool compact)
             const QRectF pill = r.adjusted(pillGlowRoom(compact), pillGlowRoom(compact),
                                            -pillGlowRoom(compact), -pillGlowRoom(compact));
             const double radius = pill.height() / 2;
-            const double glow = promptGlow();
-            if (glow > 0)
-                drawGlow(p, pill, radius, withOpacity(amber, 0.8 * glow), pillGlowSigma(compact));
+            drawGlow(p, pill, radius, withOpacity(amber, 0.8), pillGlowSigma(compact), promptGlow());
             QLinearGradient g(pill.topLeft(), pill.topRight());
             g.setColorAt(0, argb(0xFF78350F));
             g.setColorAt(1, argb(0xFFB45309));
