@@ -931,6 +931,18 @@ struct CachedFont
 {
     QFont font;
     QFontMetricsF metrics;
+    // The widths of the texts measured lately: the same few labels are measured on every frame,
+    // and laying one out again (an emoji above all) costs far more than looking it up.
+    mutable QHash<QString, double> widths;
+
+    double width(const QString& text) const
+    {
+        if (const auto it = widths.constFind(text); it != widths.constEnd())
+            return *it;
+        if (widths.size() >= 256)
+            widths.clear();
+        return *widths.insert(text, metrics.horizontalAdvance(text));
+    }
 };
 
 // Keyed by what TextStyle::font() reads: the whole pixel size, weight, italic and spacing.
@@ -974,7 +986,7 @@ const CachedFont& cachedFont(const TextStyle& style)
     if (key.letterSpacing != 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, key.letterSpacing);
     f.setItalic(key.italic);
-    return cache.emplace(key, CachedFont{f, QFontMetricsF(f)}).first->second;
+    return cache.emplace(key, CachedFont{f, QFontMetricsF(f), {}}).first->second;
 }
 
 } // namespace
@@ -992,8 +1004,8 @@ QFont TextStyle::font() const
 
 QSizeF measureText(const QString& text, const TextStyle& style)
 {
-    const QFontMetricsF& fm = cachedFont(style).metrics;
-    return {fm.horizontalAdvance(text), fm.height()};
+    const CachedFont& font = cachedFont(style);
+    return {font.width(text), font.metrics.height()};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1265,14 +1277,16 @@ void drawTextPlain(QPainter& p, const QString& text, QPointF topLeft, const QFon
     p.drawText(QPointF(topLeft.x(), topLeft.y() + ascent), text);
 }
 
-// Draws a blurred text shadow from a sprite when it can; false when the caller must draw it
-// directly. The picture is the same for every whole-pixel shift of the text on the device, so
-// a label drawn in one place on every frame, or moved by whole device pixels, reuses one sprite.
+// Draws a text from a sprite when it can; false when the caller must draw it directly. As a
+// `shadow`, the sprite is the text's coverage blurred by `sigma`, in `colour` (colour glyphs cast
+// a shadow of that colour too); otherwise the text itself as drawn. The picture is the same for every
+// whole-pixel shift of the text on the device, so a label drawn in one place on every frame, or
+// moved by whole device pixels, reuses one sprite.
 // The fraction of a pixel stays in the key: the glyphs are placed on Qt's sub-pixel grid, so a
-// shadow snapped by a fraction would move by up to a pixel where the direct drawing does not.
+// sprite snapped by a fraction would move by up to a pixel where the direct drawing does not.
 // `box` holds the glyphs' reach around `at`, relative to it.
-bool drawTextShadowSprite(QPainter& p, const QString& text, const CachedFont& font, QPointF at,
-                          const QRectF& box, const QColor& colour, double sigma)
+bool drawTextSprite(QPainter& p, const QString& text, const CachedFont& font, QPointF at, const QRectF& box,
+                    const QColor& colour, double sigma, bool shadow)
 {
     const std::optional<QTransform> toDevice = spriteTransform(p);
     if (!toDevice)
@@ -1287,6 +1301,7 @@ bool drawTextShadowSprite(QPainter& p, const QString& text, const CachedFont& fo
     QByteArray key;
     key.reserve(128 + text.size() * 2);
     appendRaw(key, SpriteKind::text);
+    appendRaw(key, shadow);
     for (const double v : {local.m11(), local.m12(), local.m21(), local.m22(), sigma, box.left(), box.top(),
                            box.width(), box.height()})
         appendRaw(key, v);
@@ -1309,7 +1324,35 @@ bool drawTextShadowSprite(QPainter& p, const QString& text, const CachedFont& fo
 
     const double ascent = font.metrics.ascent();
     const auto draw = [&](QPainter& q) { drawTextPlain(q, text, QPointF(0, 0), f, ascent, colour); };
-    return drawSprite(p, key, local, ix, iy, box, sigma, draw, {}, colour);
+    return drawSprite(p, key, local, ix, iy, box, sigma, draw, {},
+                      shadow ? std::optional<QColor>(colour) : std::nullopt);
+}
+
+// Emoji and the marks that join and style them: drawn from a colour font's bitmaps, scaled on
+// every draw (about half a millisecond a glyph at device ratio 2).
+bool isEmoji(char32_t c)
+{
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || c == 0x200D || c == 0xFE0F ||
+           c == 0x20E3;
+}
+
+// The text cut into runs of emoji and runs of the rest, in order; one run when it has no emoji.
+std::vector<std::pair<QString, bool>> emojiRuns(const QString& text)
+{
+    std::vector<std::pair<QString, bool>> runs;
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t c =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                : text.at(i).unicode();
+        const qsizetype n = c > 0xFFFF ? 2 : 1;
+        const bool emoji = isEmoji(c);
+        if (runs.empty() || runs.back().second != emoji)
+            runs.emplace_back(QString(), emoji);
+        runs.back().first += text.mid(i, n);
+        i += n;
+    }
+    return runs;
 }
 
 } // namespace
@@ -1332,14 +1375,29 @@ void Canvas::drawText(const QString& text, QPointF topLeft, const TextStyle& sty
             const double sigma = s.blurRadius > 0 ? 0.57735 * s.blurRadius + 0.5 : 0.0;
             // Drawn as coverage and painted in the shadow's colour, so that colour glyphs (emoji)
             // cast a shadow of that colour too.
-            if (drawTextShadowSprite(_p, text, cached, at, reach, s.color, sigma))
+            if (drawTextSprite(_p, text, cached, at, reach, s.color, sigma, /*shadow=*/true))
                 continue;
             blurredLayer(
                 _p, reach.translated(at), sigma,
                 [&](QPainter& q) { drawTextPlain(q, text, at, font, ascent, s.color); }, {}, s.color);
         }
     }
-    drawTextPlain(_p, text, topLeft, font, ascent, style.color);
+    // Emoji come from sprites once drawn twice alike; the text between them is drawn as it is.
+    const std::vector<std::pair<QString, bool>> runs = emojiRuns(text);
+    if (runs.size() == 1 && !runs.front().second) {
+        drawTextPlain(_p, text, topLeft, font, ascent, style.color);
+    } else {
+        const double slack = style.size * 0.5 + 2;
+        QPointF at = topLeft;
+        for (const auto& [run, emoji] : runs) {
+            const double width = cached.width(run);
+            const QRectF reach =
+                QRectF(0, 0, width, cached.metrics.height()).adjusted(-slack, -slack, slack, slack);
+            if (!emoji || !drawTextSprite(_p, run, cached, at, reach, style.color, 0, /*shadow=*/false))
+                drawTextPlain(_p, run, at, font, ascent, style.color);
+            at.rx() += width;
+        }
+    }
     _p.restore();
 }
 

@@ -1,8 +1,9 @@
-// Blurred text shadows come from the blur sprites: one sprite per look of a text and fraction of
-// a device pixel, wherever the text lands, and never one look's sprite for another.
+// Blurred text shadows, and emoji, come from the blur sprites: one sprite per look of a text and
+// fraction of a device pixel, wherever the text lands, and never one look's sprite for another.
 #include "platform/canvas.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,54 @@ TEST(TextShadowSprites, AnOversizedShadowIsBlurredOnEveryPaint)
     for (int paint = 0; paint < 3; ++paint)
         EXPECT_EQ(maxDifference(paintText(kLabel, at, huge, 2), direct), 0) << "paint " << paint;
     EXPECT_EQ(blur_sprites::size(), 0u);
+}
+
+// Emoji (a colour font's bitmaps, scaled on every draw) come from a sprite once drawn twice alike,
+// one sprite a run of them; the text around them is drawn as it is. Nothing moves: the runs land
+// where the whole text, laid out at once, puts them.
+TEST(TextSprites, EmojiComeFromASpriteAndLandWhereTheWholeTextPutsThem)
+{
+    TextStyle style;
+    style.size = 13;
+    style.weight = 700;
+    style.color = QColor(0xFD, 0xE6, 0x8A);
+    struct Case
+    {
+        const char* name;
+        QString text;
+        std::size_t sprites;
+    };
+    const std::vector<Case> cases = {
+        {"badge", QStringLiteral("+3 🐚"), 1},
+        {"status", QStringLiteral("👉 Tap Pit 2"), 1},
+        {"two runs", QStringLiteral("🐄 and 🤖"), 2},
+        {"joined", QStringLiteral("👩‍🌾!"), 1},
+        {"no emoji", QStringLiteral("Tap Pit 2"), 0},
+    };
+    for (const double ratio : {1.0, 2.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at ratio " << ratio);
+            const QPointF at = devicePosition(0.3, 0.6, ratio);
+            QImage whole(paintDirect(QString(), at, style, ratio));
+            {
+                QPainter p(&whole);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setFont(style.font());
+                p.setPen(style.color);
+                p.drawText(at + QPointF(0, QFontMetricsF(style.font()).ascent()), c.text);
+            }
+            blur_sprites::clear();
+            const QImage direct = paintDirect(c.text, at, style, ratio);
+            EXPECT_LE(maxDifference(direct, whole), kInvisible);
+            for (int paint = 0; paint < 3; ++paint)
+                EXPECT_LE(maxDifference(paintText(c.text, at, style, ratio), direct), kInvisible)
+                    << "paint " << paint;
+            EXPECT_EQ(blur_sprites::size(), c.sprites);
+            // A whole device pixel further on, the same sprite serves.
+            paintText(c.text, at + QPointF(1 / ratio, 2 / ratio), style, ratio);
+            EXPECT_EQ(blur_sprites::size(), c.sprites);
+        }
+    }
 }
 
 // A degenerate transform or a position that is not a number draws nothing and breaks nothing,

@@ -346,10 +346,12 @@ void PlayerSideBar::refresh(bool compact)
             .arg(s.roundNumber()));
     const double fs = compact ? 10.5 : 13;
     const TextStyle labelStyle = textStyle(Qt::white, fs, QFont::Bold);
-    const QString badgeText = QStringLiteral("+%1 🐚").arg(n);
+    const QString badgeCount = QStringLiteral("+%1 ").arg(n);
+    const QString badgeText = badgeCount + QStringLiteral("🐚");
     const TextStyle badgeStyle = textStyle(paleGold, compact ? 9.5 : 11.5, QFont::Bold);
     const QSizeF ls = measureText(QStringLiteral("Close Round"), labelStyle);
     const QSizeF bs = measureText(badgeText, badgeStyle);
+    const double countWidth = measureText(badgeCount, badgeStyle).width();
     const double iconSize = compact ? 13 : 17;
     const double pad = compact ? 8 : 12;
     const int h = pillHeight(compact);
@@ -362,8 +364,7 @@ void PlayerSideBar::refresh(bool compact)
         const double t = look->value(); // 0 disabled look, 1 enabled look
         const QRectF pill = r.adjusted(room, room, -room, -room);
         const double radius = pill.height() / 2;
-        if (t > 0)
-            drawGlow(p, pill, radius, withOpacity(amber, 0.7 * t), glowSigma(compact));
+        drawGlow(p, pill, radius, withOpacity(amber, 0.7), glowSigma(compact), t);
         QLinearGradient warm(pill.topLeft(), pill.bottomRight());
         warm.setColorAt(0, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF78350F), t));
         warm.setColorAt(1, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF92400E), t));
@@ -385,7 +386,11 @@ void PlayerSideBar::refresh(bool compact)
         drawPill(p, badge, bh / 2, withOpacity(Qt::black, 0.3), lerpColor(grey, paleGold, t), 1);
         TextStyle bsT = badgeStyle;
         bsT.color = lerpColor(grey, paleGold, t);
-        canvas.drawText(badgeText, QPointF(badge.left() + 6, badge.center().y() - bs.height() / 2), bsT);
+        // The shell is a colour glyph, the same in either look: drawn in one colour throughout,
+        // it comes from one sprite while the look changes.
+        const QPointF badgeAt(badge.left() + 6, badge.center().y() - bs.height() / 2);
+        canvas.drawText(badgeCount, badgeAt, bsT);
+        canvas.drawText(QStringLiteral("🐚"), badgeAt + QPointF(countWidth, 0), badgeStyle);
     });
     _place();
 }
