@@ -9,7 +9,9 @@
 // on a thread of Qt's pool (paintThroughLayer), composited onto the frame.
 #include "common/frame_stats.h"
 #include "common/gui_application.h"
+#include "platform/canvas.h"
 #include "platform/layer_paint.h"
+#include "ui/theme/board_layout_helper.h"
 #include "ui/widgets/board_painter/board_painter.h"
 
 #include <QImage>
@@ -124,6 +126,56 @@ void BM_PhotoBoardHeavyLayered(benchmark::State& s)
     paintBoard(s, ThemeVariant::heirloomPhoto, {1600, 403}, true, Cache::warm, Path::layered);
 }
 
+// The rainbow wheel's frames alone, as the board view paints them: the square around the pit it
+// spins on, through a layer, at each of a turn's 96 poses in order (one iteration a pose). Cold
+// drops the blur sprites at the start of every turn, as on the first turn a session shows; Warm
+// keeps them, as on every later turn.
+void wheelTurn(benchmark::State& state, Cache cache)
+{
+    bench::guiApplication();
+    const double ratio = bench::ratioOf(state);
+    const QSizeF size(1280, 595);
+    BoardPainterInputs in = inputs(ThemeVariant::traditional, false);
+    in.highlightPit = 3;
+    in.currentStepType = StepType::pickup;
+    const double r = BoardLayoutHelper::getPitRadius(size, in.themeData);
+    const QRectF square = [&] {
+        const QPointF c = BoardLayoutHelper::getPitCenterOffset(3, size, in.themeData);
+        const double reach = BoardPainter::markReach(r) + 1;
+        return QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach);
+    }();
+    QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    bench::FrameStats frames;
+    int pose = 0;
+    for (auto _ : state) {
+        if (pose % 96 == 0 && cache == Cache::cold) {
+            state.PauseTiming();
+            blur_sprites::clear();
+            state.ResumeTiming();
+        }
+        in.spinValue = (pose++ % 96) / 96.0;
+        frames.time([&] {
+            QPainter p(&image);
+            p.setClipRect(square);
+            paintThroughLayer(p, QRegion(square.toAlignedRect()),
+                              [&](QPainter& q) { BoardPainter(in).paint(q, size); });
+        });
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    frames.report(state);
+}
+
+void BM_WheelTurnCold(benchmark::State& s)
+{
+    wheelTurn(s, Cache::cold);
+}
+void BM_WheelTurnWarm(benchmark::State& s)
+{
+    wheelTurn(s, Cache::warm);
+}
+
 // Every board benchmark runs at device ratios 1, 1.5 and 2 (× 100), timed by the whole process's
 // processor time (a layered paint works on a pool thread), in five repetitions.
 void atRatios(benchmark::internal::Benchmark* b)
@@ -145,5 +197,19 @@ BENCHMARK(BM_PhotoBoardHeavyCold)->Apply(atRatios);
 
 BENCHMARK(BM_DrawnBoardHeavyLayered)->Apply(atRatios);
 BENCHMARK(BM_PhotoBoardHeavyLayered)->Apply(atRatios);
+
+// A turn is 96 poses; five turns.
+BENCHMARK(BM_WheelTurnCold)
+    ->Arg(100)
+    ->Arg(200)
+    ->Iterations(480)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_WheelTurnWarm)
+    ->Arg(100)
+    ->Arg(200)
+    ->Iterations(480)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 } // namespace
