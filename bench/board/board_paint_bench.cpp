@@ -128,8 +128,8 @@ void BM_PhotoBoardHeavyLayered(benchmark::State& s)
 
 // The rainbow wheel's frames alone, as the board view paints them: the square around the pit it
 // spins on, through a layer, at each of a turn's 96 poses in order (one iteration a pose). Cold
-// drops the blur sprites at the start of every turn, as on the first turn a session shows; Warm
-// keeps them, as on every later turn.
+// drops the blur sprites and the wheel's pictures at the start of every turn, as on the first
+// turn a session shows; Warm keeps them, as on every later turn.
 void wheelTurn(benchmark::State& state, Cache cache)
 {
     bench::guiApplication();
@@ -153,6 +153,7 @@ void wheelTurn(benchmark::State& state, Cache cache)
         if (pose % 96 == 0 && cache == Cache::cold) {
             state.PauseTiming();
             blur_sprites::clear();
+            board_layers::clear(board_layers::Kind::motion);
             state.ResumeTiming();
         }
         in.spinValue = (pose++ % 96) / 96.0;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvanti {
@@ -261,14 +262,13 @@ void paintAt(const BoardPainterInputs& in, QSizeF size)
 
 qint64 cachedBytes()
 {
-    return board_layers::bytes(board_layers::Kind::surface) + board_layers::bytes(board_layers::Kind::sprite);
+    return board_layers::bytes(board_layers::Kind::surface) +
+           board_layers::bytes(board_layers::Kind::sprite) + board_layers::bytes(board_layers::Kind::motion);
 }
 
-// A window dragged through many sizes keeps the pictures of the last two only: no more than
-// those two sizes take when each is painted alone.
-// The rainbow wheel's blurred shadows and glows are the same pictures at every pit it spins
-// at, and become sprites the first time they show: once a pose has been seen at one pit, it
-// costs no new sprite at another, in either row.
+// The rainbow wheel's blurred shadows and glows, and the picture of its spokes, hub and sparks,
+// are the same at every pit it spins at: once a pose has been seen at one pit, it costs no new
+// sprite or picture at another, in either row.
 TEST(BoardLayerCache, TheWheelsPosesKeepTheirSpritesFromPitToPit)
 {
     // Empty pits: the seeds' own shadows differ from pit to pit (their pictures are the board's).
@@ -285,15 +285,52 @@ TEST(BoardLayerCache, TheWheelsPosesKeepTheirSpritesFromPitToPit)
                 paintAtRatio(in, board, ratio);
             }
         };
+        board_layers::clear();
         spin(3);
         const std::size_t seen = blur_sprites::size();
+        EXPECT_EQ(board_layers::size(board_layers::Kind::motion), 4u) << "a picture a pose";
         for (const int pit : {4, 1, 10, 12}) {
             spin(pit);
             EXPECT_EQ(blur_sprites::size(), seen) << "at pit " << pit;
+            EXPECT_EQ(board_layers::size(board_layers::Kind::motion), 4u) << "at pit " << pit;
         }
     }
 }
 
+// The wheel's poses, in both rows, from their pictures and sprites look as drawn shape by shape:
+// a picture cut too small would lose a spark or a spoke's end at some pose. Every pose of a turn
+// at ratio 2, every third at 1.5.
+TEST(BoardLayerCache, TheWheelsPicturesMatchDirectDrawingAtEveryPose)
+{
+    BoardPainterInputs in = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 4);
+    in.currentStepType = StepType::pickup;
+    const double r = pitRadius(in.themeData);
+    const double half = BoardPainter::markReach(r) + 4;
+    for (const auto& [ratio, pit, every] : {std::tuple{2.0, 10, 1}, std::tuple{1.5, 3, 3}}) {
+        in.highlightPit = pit;
+        // The pit's square alone.
+        auto paint = [&, ratio = ratio, pit = pit] { return paintAroundPit(in, pit, half, ratio); };
+        board_layers::clear();
+        blur_sprites::clear();
+        int worst = 0;
+        for (int pose = 0; pose < 96; pose += every) {
+            in.spinValue = pose / 96.0;
+            board_layers::setEnabled(false);
+            blur_sprites::setEnabled(false);
+            const QImage direct = paint();
+            board_layers::setEnabled(true);
+            blur_sprites::setEnabled(true);
+            for (int again = 0; again < 2; ++again)
+                worst = std::max(worst, maxDifference(paint(), direct));
+        }
+        EXPECT_LE(worst, kInvisible) << "pit " << pit << " at ratio " << ratio;
+        EXPECT_EQ(board_layers::size(board_layers::Kind::motion), static_cast<std::size_t>(96 / every));
+    }
+    board_layers::clear();
+}
+
+// A window dragged through many sizes keeps the pictures of the last two only: no more than
+// those two sizes take when each is painted alone.
 TEST(BoardLayerCache, KeepsOnlyTheCurrentAndPreviousSizes)
 {
     const BoardPainterInputs in = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 3);

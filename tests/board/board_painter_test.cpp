@@ -208,16 +208,8 @@ TEST(BoardPainterMarks, EveryMarkStaysWithinItsPitsReach)
                 const double reach = BoardPainter::markReach(pitRadius(quiet.themeData));
                 // The pit's square and a band of 24 around it, at ratio 2.
                 const double half = reach + 24;
-                const QPointF centre = pitCentre(pit, quiet.themeData);
                 auto paint = [&](const BoardPainterInputs& in) {
-                    QImage image(QSize(1, 1) * static_cast<int>(std::ceil(2 * half * kRatio)),
-                                 QImage::Format_ARGB32_Premultiplied);
-                    image.setDevicePixelRatio(kRatio);
-                    image.fill(Qt::black);
-                    QPainter p(&image);
-                    p.translate(QPointF(half, half) - centre);
-                    BoardPainter(in).paint(p, sizeFor(in.themeData));
-                    return image;
+                    return paintAroundPit(in, pit, half, kRatio);
                 };
                 const QImage before = paint(quiet);
                 const QRectF inside = QRectF(half - reach, half - reach, 2 * reach, 2 * reach);

@@ -54,6 +54,19 @@ inline double pitRadius(const BoardThemeData& theme)
     return BoardLayoutHelper::getPitRadius(sizeFor(theme), theme);
 }
 
+// The board drawn on black over the square of half side `half` around pit `pit`, at `ratio`.
+inline QImage paintAroundPit(const BoardPainterInputs& in, int pit, double half, double ratio)
+{
+    QImage image(QSize(1, 1) * static_cast<int>(std::ceil(2 * half * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.translate(QPointF(half, half) - pitCentre(pit, in.themeData));
+    BoardPainter(in).paint(p, sizeFor(in.themeData));
+    return image;
+}
+
 inline QColor pixelAt(const QImage& image, QPointF p)
 {
     return image.pixelColor(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y())));

@@ -140,7 +140,13 @@ class BoardPainter
 // GUI thread only, like every paint of a widget.
 namespace board_layers {
 
-enum class Kind { surface, sprite };
+// Whole-board layers; pit-sized pictures; the poses of a mark that turns through a fixed cycle
+// (the rainbow wheel).
+enum class Kind { surface, sprite, motion };
+
+// What the poses of turning marks may hold, in bytes: a cycle larger than this would never hit,
+// and is drawn directly instead.
+constexpr qint64 kMotionBytes = 32LL * 1024 * 1024;
 
 // Builds a cache key from plain values.
 class KeyBuilder
@@ -179,9 +185,10 @@ bool isEnabled();
 // dropped: a resize leaves at most two sizes cached.
 void beginBoard(QSize deviceSize);
 
-// Drops every cached picture; the number and bytes held of one kind, and the pictures rendered
-// since the process started (for tests and benchmarks).
+// Drops every cached picture, or those of one kind; the number and bytes held of one kind, and
+// the pictures rendered since the process started (for tests and benchmarks).
 void clear();
+void clear(Kind kind);
 std::size_t size(Kind kind);
 qint64 bytes(Kind kind);
 std::size_t rendered();

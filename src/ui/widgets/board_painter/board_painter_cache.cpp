@@ -109,6 +109,27 @@ LayerCache& sprites()
     return cache;
 }
 
+// The poses of a turning mark: the rainbow wheel's 96, about 12 MiB for one board at device
+// ratio 2 in a 1280 x 720 window.
+LayerCache& motion()
+{
+    static LayerCache cache(128, kMotionBytes);
+    return cache;
+}
+
+LayerCache& cacheOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::surface:
+        return surfaces();
+    case Kind::motion:
+        return motion();
+    case Kind::sprite:
+        break;
+    }
+    return sprites();
+}
+
 // The board's size on the device now and before the last resize: only their pictures are kept,
 // so a window dragged through many sizes holds at most two sizes' worth.
 QSize currentBoardSize;
@@ -134,8 +155,8 @@ void beginBoard(QSize deviceSize)
     if (deviceSize == currentBoardSize)
         return;
     if (deviceSize != previousBoardSize) {
-        surfaces().keepOnly(currentBoardSize, deviceSize);
-        sprites().keepOnly(currentBoardSize, deviceSize);
+        for (const Kind kind : {Kind::surface, Kind::sprite, Kind::motion})
+            cacheOf(kind).keepOnly(currentBoardSize, deviceSize);
     }
     previousBoardSize = std::exchange(currentBoardSize, deviceSize);
 }
@@ -199,7 +220,7 @@ const QImage* picture(QPainter& painter, Kind kind, const QByteArray& key, const
         .add(bounds.height())
         .add(static_cast<int>(std::lround((device.left() - ox) * 64)))
         .add(static_cast<int>(std::lround((device.top() - oy) * 64)));
-    LayerCache& cache = kind == Kind::surface ? surfaces() : sprites();
+    LayerCache& cache = cacheOf(kind);
     const QImage* image = cache.find(full.key(), currentBoardSize);
     if (!image) {
         QImage layer(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -244,14 +265,19 @@ bool prepare(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& 
 
 void clear()
 {
-    surfaces().clear();
-    sprites().clear();
+    for (const Kind kind : {Kind::surface, Kind::sprite, Kind::motion})
+        cacheOf(kind).clear();
     currentBoardSize = previousBoardSize = QSize();
+}
+
+void clear(Kind kind)
+{
+    cacheOf(kind).clear();
 }
 
 std::size_t size(Kind kind)
 {
-    return kind == Kind::surface ? surfaces().size() : sprites().size();
+    return cacheOf(kind).size();
 }
 
 std::size_t rendered()
@@ -261,7 +287,7 @@ std::size_t rendered()
 
 qint64 bytes(Kind kind)
 {
-    return kind == Kind::surface ? surfaces().bytes() : sprites().bytes();
+    return cacheOf(kind).bytes();
 }
 
 } // namespace orvanti::board_layers

@@ -203,33 +203,50 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     canvas.drawPath(
         spokes,
         Paint::stroke(black, 4.2).withCap(StrokeCap::round).withShader(sectors).glow(1.8).repeating());
-    for (int i = 0; i < 12; ++i) {
-        canvas.drawLine(from[i], to[i], Paint::stroke(rainbow[i], 2.6).withCap(StrokeCap::round));
-        canvas.drawLine(from[i], to[i], Paint::stroke(withAlpha(white, 217), 1).withCap(StrokeCap::round));
-        canvas.drawCircle(to[i], 2.8, Paint::fill(rainbow[i]));
-        canvas.drawCircle(to[i] + QPointF(-0.6, -0.6), 1, Paint::fill(white));
-    }
-
-    canvas.drawCircle(
-        {0, 0}, h,
-        Paint::fillShader(radialGradient(QRectF(-h, -h, 2 * h, 2 * h), {0, 0}, 0.5,
-                                         {white, argb(0xFFFFF8DC), argb(0xFFFBBF24), argb(0xFFB45309)},
-                                         {0, 0.35, 0.75, 1})));
-    canvas.drawCircle({0, 0}, h, Paint::stroke(argb(0xFFD97706), 1.2));
-    canvas.drawCircle({0, 0}, 0.45 * h, Paint::fill(argb(0xFFDC2626)));
-    canvas.drawCircle({0, 0}, 0.22 * h, Paint::fill(argb(0xFFFFD700)));
     canvas.restore();
 
-    // 7. Sparks, in screen space, rising and falling once per cycle.
-    for (int j = 0; j < 3; ++j) {
-        const double phi = 2.1 * j + sigma;
-        const double q = (0.45 + 0.18 * j) * R;
-        const QPointF p(Wc.x() + q * std::cos(phi),
-                        Wc.y() + q * k * std::sin(phi) - (8 + 4 * j) * std::sin(std::numbers::pi * t));
-        const double sr = 3.2 - 0.4 * j;
-        canvas.drawCircle(p, sr, Paint::fill(argb(0xFFFFFBEB)));
-        canvas.drawCircle(p, sr, Paint::stroke(argb(0xFFFBBF24), 0.8));
-    }
+    // 7, 8. The spokes and hub over their glow, and the sparks, in screen space, rising and
+    // falling once per cycle. Some eighty shapes, every one over all the blurs: each pose's are
+    // one picture, the same at every pit, stamped from the second turn on (unless a cycle's
+    // pictures would not fit their cache).
+    const auto drawTop = [&](Canvas& c) {
+        c.save();
+        c.translate(Wc);
+        c.scale(1, k);
+        for (int i = 0; i < 12; ++i) {
+            c.drawLine(from[i], to[i], Paint::stroke(rainbow[i], 2.6).withCap(StrokeCap::round));
+            c.drawLine(from[i], to[i], Paint::stroke(withAlpha(white, 217), 1).withCap(StrokeCap::round));
+            c.drawCircle(to[i], 2.8, Paint::fill(rainbow[i]));
+            c.drawCircle(to[i] + QPointF(-0.6, -0.6), 1, Paint::fill(white));
+        }
+        c.drawCircle({0, 0}, h,
+                     Paint::fillShader(radialGradient(
+                         QRectF(-h, -h, 2 * h, 2 * h), {0, 0}, 0.5,
+                         {white, argb(0xFFFFF8DC), argb(0xFFFBBF24), argb(0xFFB45309)}, {0, 0.35, 0.75, 1})));
+        c.drawCircle({0, 0}, h, Paint::stroke(argb(0xFFD97706), 1.2));
+        c.drawCircle({0, 0}, 0.45 * h, Paint::fill(argb(0xFFDC2626)));
+        c.drawCircle({0, 0}, 0.22 * h, Paint::fill(argb(0xFFFFD700)));
+        c.restore();
+        for (int j = 0; j < 3; ++j) {
+            const double phi = 2.1 * j + sigma;
+            const double q = (0.45 + 0.18 * j) * R;
+            const QPointF p(Wc.x() + q * std::cos(phi),
+                            Wc.y() + q * k * std::sin(phi) - (8 + 4 * j) * std::sin(std::numbers::pi * t));
+            const double sr = 3.2 - 0.4 * j;
+            c.drawCircle(p, sr, Paint::fill(argb(0xFFFFFBEB)));
+            c.drawCircle(p, sr, Paint::stroke(argb(0xFFFBBF24), 0.8));
+        }
+    };
+    // The spokes' ends and the sparks lie within the face's squashed disc; the sparks rise up to
+    // 16 above it, and the round caps and strokes reach a few pixels beyond.
+    const QRectF top(-R - 5, Wc.y() - R * k - 22, 2 * R + 10, 2 * R * k + 28);
+    const double scale = canvas.painter().deviceTransform().m11();
+    const double topBytes = 4 * std::ceil(top.width() * scale + 1) * std::ceil(top.height() * scale + 1);
+    board_layers::KeyBuilder key;
+    key.add(static_cast<int>(std::lround(t * kPoses))).add(r);
+    if ((kPoses + 1) * topBytes > static_cast<double>(board_layers::kMotionBytes) ||
+        !board_layers::stamp(canvas.painter(), board_layers::Kind::motion, "wheel" + key.key(), top, drawTop))
+        drawTop(canvas);
     canvas.restore();
 }
 
