@@ -1336,21 +1336,26 @@ bool isEmoji(char32_t c)
            c == 0x20E3;
 }
 
-// The text cut into runs of emoji and runs of the rest, in order; one run when it has no emoji.
+// The text cut into runs of emoji and runs of the rest, in order; none when it has no emoji.
 std::vector<std::pair<QString, bool>> emojiRuns(const QString& text)
 {
-    std::vector<std::pair<QString, bool>> runs;
+    std::vector<std::pair<qsizetype, bool>> starts;
     for (qsizetype i = 0; i < text.size();) {
         const char32_t c =
             text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
                 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
                 : text.at(i).unicode();
-        const qsizetype n = c > 0xFFFF ? 2 : 1;
         const bool emoji = isEmoji(c);
-        if (runs.empty() || runs.back().second != emoji)
-            runs.emplace_back(QString(), emoji);
-        runs.back().first += text.mid(i, n);
-        i += n;
+        if (starts.empty() || starts.back().second != emoji)
+            starts.emplace_back(i, emoji);
+        i += c > 0xFFFF ? 2 : 1;
+    }
+    std::vector<std::pair<QString, bool>> runs;
+    if (starts.size() == 1 && !starts.front().second)
+        return runs;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const qsizetype end = k + 1 < starts.size() ? starts[k + 1].first : text.size();
+        runs.emplace_back(text.mid(starts[k].first, end - starts[k].first), starts[k].second);
     }
     return runs;
 }
@@ -1384,7 +1389,7 @@ void Canvas::drawText(const QString& text, QPointF topLeft, const TextStyle& sty
     }
     // Emoji come from sprites once drawn twice alike; the text between them is drawn as it is.
     const std::vector<std::pair<QString, bool>> runs = emojiRuns(text);
-    if (runs.size() == 1 && !runs.front().second) {
+    if (runs.empty()) {
         drawTextPlain(_p, text, topLeft, font, ascent, style.color);
     } else {
         const double slack = style.size * 0.5 + 2;
