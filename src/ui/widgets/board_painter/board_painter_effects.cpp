@@ -100,11 +100,16 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     // glow sprite the first time it shows and comes from it from the second turn on, at
     // whichever pit the wheel spins.
     constexpr int kPoses = 96;
-    t = std::round(fract(t) * kPoses) / kPoses;
+    const int pose = static_cast<int>(std::round(fract(t) * kPoses));
+    t = static_cast<double>(pose) / kPoses;
     centre = canvas.snapToDevicePixel(centre);
     const double omega = 2 * std::numbers::pi * t;
     const double sigma = 3.5 * omega;
-    const double k = std::clamp(0.62 + 0.35 * std::cos(2 * omega), 0.26, 0.98);
+    // The tilt, cos 2ω, comes round twice a turn and mirrors within each half: up to four poses
+    // share one. Worked out from the first of them, their ground shadows are the same shapes to
+    // the last bit, and share their sprites.
+    const int tiltPhase = std::min(pose % 48, 48 - pose % 48);
+    const double k = std::clamp(0.62 + 0.35 * std::cos(std::numbers::pi * tiltPhase / 24), 0.26, 0.98);
     const double beta = std::sin(2 * omega);
     const double R = 0.94 * r;
     const double h = 0.2 * R;
@@ -129,10 +134,13 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     canvas.drawOval(
         QRectF(G.x() - s / 2, G.y() - s * k / 2, s, s * k),
         Paint::fill(withOpacity(black, std::clamp(0.32 + 0.28 * (1 - k), 0.2, 0.65))).blur(4.5).repeating());
-    // The twelve shadow spokes share one paint: one path, one blur.
+    // The twelve shadow spokes share one paint: one path, one blur. Twelve spokes look the same
+    // turned by 30°: their angles are taken as the least turn that gives the same set (sigma is
+    // 7/16 of 30° a pose), so poses half a turn apart, of one tilt, share the shadows' sprite.
     QPainterPath shadowSpokes;
+    const double spokesTurn = std::numbers::pi / 6 * ((7 * pose) % 16) / 16.0;
     for (int i = 0; i < 12; ++i) {
-        const double th = i * std::numbers::pi / 6 + sigma;
+        const double th = i * std::numbers::pi / 6 + spokesTurn;
         shadowSpokes.moveTo(G + QPointF(h * std::cos(th), h * k * std::sin(th)));
         shadowSpokes.lineTo(G + QPointF(e * std::cos(th), e * k * std::sin(th)));
     }
@@ -243,7 +251,7 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     const double scale = canvas.painter().deviceTransform().m11();
     const double topBytes = 4 * std::ceil(top.width() * scale + 1) * std::ceil(top.height() * scale + 1);
     board_layers::KeyBuilder key;
-    key.add(static_cast<int>(std::lround(t * kPoses))).add(r);
+    key.add(pose).add(r);
     if ((kPoses + 1) * topBytes > static_cast<double>(board_layers::kMotionBytes) ||
         !board_layers::stamp(canvas.painter(), board_layers::Kind::motion, "wheel" + key.key(), top, drawTop))
         drawTop(canvas);
