@@ -268,7 +268,8 @@ qint64 cachedBytes()
 
 // The rainbow wheel's blurred shadows and glows, and the picture of its spokes, hub and sparks,
 // are the same at every pit it spins at: once a pose has been seen at one pit, it costs no new
-// sprite or picture at another, in either row.
+// sprite or picture at another, in either row. Poses half a turn apart (of one tilt, their spokes
+// a whole number of spokes apart) share their ground shadows.
 TEST(BoardLayerCache, TheWheelsPosesKeepTheirSpritesFromPitToPit)
 {
     // Empty pits: the seeds' own shadows differ from pit to pit (their pictures are the board's).
@@ -288,6 +289,9 @@ TEST(BoardLayerCache, TheWheelsPosesKeepTheirSpritesFromPitToPit)
         board_layers::clear();
         spin(3);
         const std::size_t seen = blur_sprites::size();
+        // Two glows a pose; the cast shadow and the spokes' shadow once for 0 and 1/2, once for
+        // 1/4 and 3/4.
+        EXPECT_EQ(seen, 4u * 2 + 2 * 2);
         EXPECT_EQ(board_layers::size(board_layers::Kind::motion), 4u) << "a picture a pose";
         for (const int pit : {4, 1, 10, 12}) {
             spin(pit);
