@@ -147,7 +147,7 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
         static_cast<double>(board_layers::bytes(board_layers::Kind::sprite) +
                             board_layers::bytes(board_layers::Kind::surface)) /
         (1024 * 1024);
-    state.counters["wheel_pictures_MiB"] =
+    state.counters["turning_marks_MiB"] =
         static_cast<double>(board_layers::bytes(board_layers::Kind::motion)) / (1024 * 1024);
     all.report(state);
     drops.report(state, "drop_");

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace orvanti {
@@ -301,34 +300,51 @@ TEST(BoardLayerCache, TheWheelsPosesKeepTheirSpritesFromPitToPit)
     }
 }
 
-// The wheel's poses, in both rows, from their pictures and sprites look as drawn shape by shape:
-// a picture cut too small would lose a spark or a spoke's end at some pose. Every pose of a turn
-// at ratio 2, every third at 1.5.
-TEST(BoardLayerCache, TheWheelsPicturesMatchDirectDrawingAtEveryPose)
+// The turning marks' poses, in both rows, from their pictures and sprites look as drawn shape by
+// shape: a picture cut too small would lose a spark, a spoke's end or a ripple's ring at some
+// pose. The wheel has a picture for each of 96 poses, the drop ripple (which repeats every half
+// cycle) for each of 48, in each player's colours.
+TEST(BoardLayerCache, TurningMarksPicturesMatchDirectDrawingAtEveryPose)
 {
-    BoardPainterInputs in = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 4);
-    in.currentStepType = StepType::pickup;
-    const double r = pitRadius(in.themeData);
-    const double half = BoardPainter::markReach(r) + 4;
-    for (const auto& [ratio, pit, every] : {std::tuple{2.0, 10, 1}, std::tuple{1.5, 3, 3}}) {
-        in.highlightPit = pit;
-        // The pit's square alone.
-        auto paint = [&, ratio = ratio, pit = pit] { return paintAroundPit(in, pit, half, ratio); };
+    struct Case
+    {
+        const char* name;
+        StepType step;
+        PlayerIndex mover;
+        double ratio;
+        int pit;
+        int every;        // pose
+        int cycle;        // poses
+        std::size_t kept; // pictures after the cycle
+    };
+    const std::vector<Case> cases = {
+        {"wheel", StepType::pickup, PlayerIndex::player1, 2, 10, 1, 96, 96},
+        {"wheel", StepType::pickup, PlayerIndex::player1, 1.5, 3, 3, 96, 32},
+        {"ripple", StepType::drop, PlayerIndex::player1, 2, 4, 1, 96, 48},
+        {"ripple, player 2", StepType::drop, PlayerIndex::player2, 1.5, 9, 2, 96, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << " at pit " << c.pit << ", ratio " << c.ratio);
+        BoardPainterInputs in = quietInputs(ThemeVariant::traditional, TokenStyle::choli, 4);
+        in.currentStepType = c.step;
+        in.currentPlayer = c.mover;
+        in.highlightPit = c.pit;
+        const double half = BoardPainter::markReach(pitRadius(in.themeData)) + 4;
         board_layers::clear();
         blur_sprites::clear();
         int worst = 0;
-        for (int pose = 0; pose < 96; pose += every) {
+        for (int pose = 0; pose < c.cycle; pose += c.every) {
             in.spinValue = pose / 96.0;
             board_layers::setEnabled(false);
             blur_sprites::setEnabled(false);
-            const QImage direct = paint();
+            const QImage direct = paintAroundPit(in, c.pit, half, c.ratio);
             board_layers::setEnabled(true);
             blur_sprites::setEnabled(true);
             for (int again = 0; again < 2; ++again)
-                worst = std::max(worst, maxDifference(paint(), direct));
+                worst = std::max(worst, maxDifference(paintAroundPit(in, c.pit, half, c.ratio), direct));
         }
-        EXPECT_LE(worst, kInvisible) << "pit " << pit << " at ratio " << ratio;
-        EXPECT_EQ(board_layers::size(board_layers::Kind::motion), static_cast<std::size_t>(96 / every));
+        EXPECT_LE(worst, kInvisible);
+        EXPECT_EQ(board_layers::size(board_layers::Kind::motion), c.kept);
     }
     board_layers::clear();
 }

@@ -159,14 +159,14 @@ TEST_P(PartialRepaintTest, DropsFindTheirSeedPicturesReady)
     int drops = 0, coldDrops = 0;
     for (int frame = 0; frame < 3000 && (frame == 0 || ctl().isAnimating()); ++frame) {
         const auto pits = ctl().visualPits();
-        const std::size_t rendered = board_layers::rendered();
+        const std::size_t rendered = board_layers::rendered(board_layers::Kind::sprite);
         scheduler->advance(16);
         frames.tick(16);
         QCoreApplication::processEvents();
         if (ctl().currentStepType() != StepType::drop || ctl().visualPits() == pits)
             continue;
         ++drops;
-        coldDrops += board_layers::rendered() != rendered;
+        coldDrops += board_layers::rendered(board_layers::Kind::sprite) != rendered;
     }
     ASSERT_GE(drops, 6) << "the move sowed into pits";
     EXPECT_EQ(coldDrops, 0) << "drops that rendered a picture in their own frame, of " << drops;

@@ -469,10 +469,11 @@ void BoardView::_prepareNextDrop(QPainter& p, const QRectF& board)
     const BoardState::Pits counts = _controller.visualPits();
     p.save();
     p.translate(board.topLeft());
-    const std::size_t rendered = board_layers::rendered();
+    const std::size_t rendered = board_layers::rendered(board_layers::Kind::sprite);
     _painter->prepareSeeds(p, board.size(), *next, counts[static_cast<std::size_t>(*next)] + 1, true);
     const std::optional<int> lit = _controller.highlightPit();
-    if (board_layers::rendered() == rendered && lit && *lit != *next && *lit >= 0 && *lit < 14)
+    if (board_layers::rendered(board_layers::Kind::sprite) == rendered && lit && *lit != *next && *lit >= 0 &&
+        *lit < 14)
         _painter->prepareSeeds(p, board.size(), *lit, counts[static_cast<std::size_t>(*lit)], false);
     p.restore();
 }

@@ -140,13 +140,12 @@ class BoardPainter
 // GUI thread only, like every paint of a widget.
 namespace board_layers {
 
-// Whole-board layers; pit-sized pictures; the poses of a mark that turns through a fixed cycle
-// (the rainbow wheel).
+// Whole-board layers; pit-sized pictures; the poses of the marks that turn through a fixed cycle
+// (the rainbow wheel, the drop ripple).
 enum class Kind { surface, sprite, motion };
 
-// What the poses of turning marks may hold, in bytes: a cycle larger than this would never hit,
-// and is drawn directly instead.
-constexpr qint64 kMotionBytes = 32LL * 1024 * 1024;
+// What the poses of turning marks may hold, in bytes.
+constexpr qint64 kMotionBytes = 48LL * 1024 * 1024;
 
 // Builds a cache key from plain values.
 class KeyBuilder
@@ -186,12 +185,12 @@ bool isEnabled();
 void beginBoard(QSize deviceSize);
 
 // Drops every cached picture, or those of one kind; the number and bytes held of one kind, and
-// the pictures rendered since the process started (for tests and benchmarks).
+// the pictures of one kind rendered since the process started (for tests and benchmarks).
 void clear();
 void clear(Kind kind);
 std::size_t size(Kind kind);
 qint64 bytes(Kind kind);
-std::size_t rendered();
+std::size_t rendered(Kind kind);
 
 } // namespace board_layers
 

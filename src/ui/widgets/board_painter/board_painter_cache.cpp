@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -109,11 +110,11 @@ LayerCache& sprites()
     return cache;
 }
 
-// The poses of a turning mark: the rainbow wheel's 96, about 12 MiB for one board at device
-// ratio 2 in a 1280 x 720 window.
+// The poses of the turning marks: the rainbow wheel's 96 and each player's drop ripple's 48,
+// about 12 and 9 MiB for one board at device ratio 2 in a 1280 x 720 window.
 LayerCache& motion()
 {
-    static LayerCache cache(128, kMotionBytes);
+    static LayerCache cache(256, kMotionBytes);
     return cache;
 }
 
@@ -136,7 +137,7 @@ QSize currentBoardSize;
 QSize previousBoardSize;
 
 bool enabled = true;
-std::size_t renderedPictures = 0;
+std::array<std::size_t, 3> renderedPictures{};
 
 } // namespace
 
@@ -232,7 +233,7 @@ const QImage* picture(QPainter& painter, Kind kind, const QByteArray& key, const
             draw(canvas);
         }
         image = &cache.insert(full.key(), std::move(layer), currentBoardSize);
-        ++renderedPictures;
+        ++renderedPictures[static_cast<std::size_t>(kind)];
     }
     at = QPointF(ox, oy);
     return image;
@@ -280,9 +281,9 @@ std::size_t size(Kind kind)
     return cacheOf(kind).size();
 }
 
-std::size_t rendered()
+std::size_t rendered(Kind kind)
 {
-    return renderedPictures;
+    return renderedPictures[static_cast<std::size_t>(kind)];
 }
 
 qint64 bytes(Kind kind)

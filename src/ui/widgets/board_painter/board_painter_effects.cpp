@@ -54,6 +54,18 @@ QPainterPath rimTicks(QPointF c, double r, double outside, double inside)
     return ticks;
 }
 
+// The poses of each turning mark, 96 a cycle (and the cycle's end), one picture each.
+constexpr int kPoses = 96;
+
+// Whether `poses` pictures of at most `largest` fit in half their cache, so that the wheel's
+// and both players' ripples fit together. A larger cycle would never hit, and is drawn directly.
+bool cycleFits(Canvas& canvas, const QSizeF& largest, int poses)
+{
+    const double scale = canvas.painter().deviceTransform().m11();
+    const double bytes = 4 * std::ceil(largest.width() * scale + 1) * std::ceil(largest.height() * scale + 1);
+    return poses * bytes <= static_cast<double>(board_layers::kMotionBytes) / 2;
+}
+
 } // namespace
 
 void BoardPainter::_drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isPlayer2, double t,
@@ -62,22 +74,37 @@ void BoardPainter::_drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isP
     const QColor main = isPlayer2 ? argb(0xFF00E5FF) : argb(0xFFF59E0B);
     const QColor light = isPlayer2 ? argb(0xFFE0F7FA) : argb(0xFFFDE68A);
 
-    const double a = fract(2 * t);
-    canvas.drawCircle(centre, (0.2 + 0.9 * a) * r,
-                      Paint::stroke(withOpacity(main, (1 - a) * 0.8), std::clamp(3.5 * (1 - a), 1.0, 3.5)));
-    const double b = fract(2 * t + 0.4);
-    canvas.drawCircle(centre, (0.15 + 0.75 * b) * r,
-                      Paint::stroke(withOpacity(light, (1 - b) * 0.6), std::clamp(2.5 * (1 - b), 0.8, 2.5)));
+    // The rings turn through 96 poses a cycle, as the wheel does, about the pit's centre on a
+    // whole device pixel, and repeat every half cycle: each of the 48 poses is one picture, the
+    // same at every pit, stamped from then on.
+    const int pose = static_cast<int>(std::round(fract(t) * kPoses)) % (kPoses / 2);
+    const QPointF at = canvas.snapToDevicePixel(centre);
+    const auto drawRings = [&, t = static_cast<double>(pose) / kPoses](Canvas& c) {
+        const double a = fract(2 * t);
+        c.drawCircle(at, (0.2 + 0.9 * a) * r,
+                     Paint::stroke(withOpacity(main, (1 - a) * 0.8), std::clamp(3.5 * (1 - a), 1.0, 3.5)));
+        const double b = fract(2 * t + 0.4);
+        c.drawCircle(at, (0.15 + 0.75 * b) * r,
+                     Paint::stroke(withOpacity(light, (1 - b) * 0.6), std::clamp(2.5 * (1 - b), 0.8, 2.5)));
 
-    const double rho = 0.28 * r * (0.8 + 0.25 * std::sin(4 * std::numbers::pi * t));
-    canvas.drawCircle(
-        centre, rho,
-        Paint::fillShader(radialGradient(squareAround(centre, rho), {0, 0}, 0.5,
-                                         {argb(0xFFFFFFFF), light, withOpacity(main, 0.7), argb(0x00000000)},
-                                         {0, 0.35, 0.7, 1})));
+        const double rho = 0.28 * r * (0.8 + 0.25 * std::sin(4 * std::numbers::pi * t));
+        c.drawCircle(at, rho,
+                     Paint::fillShader(
+                         radialGradient(squareAround(at, rho), {0, 0}, 0.5,
+                                        {argb(0xFFFFFFFF), light, withOpacity(main, 0.7), argb(0x00000000)},
+                                        {0, 0.35, 0.7, 1})));
 
-    canvas.drawCircle(centre, r + 1.5, Paint::stroke(withOpacity(main, 0.9), 2.8));
-    canvas.drawPath(rimTicks(centre, r, 5, 1), Paint::stroke(light, 2));
+        c.drawCircle(at, r + 1.5, Paint::stroke(withOpacity(main, 0.9), 2.8));
+        c.drawPath(rimTicks(at, r, 5, 1), Paint::stroke(light, 2));
+    };
+    // The first ring spreads to 1.1 r; the rim's ticks reach 5 beyond it.
+    const QRectF rings = squareAround(at, std::max(1.1 * r + 2, r + 6) + 2);
+    board_layers::KeyBuilder key;
+    key.add(pose).add(r).add(main);
+    if (!cycleFits(canvas, rings.size(), kPoses / 2) ||
+        !board_layers::stamp(canvas.painter(), board_layers::Kind::motion, "ripple" + key.key(), rings,
+                             drawRings))
+        drawRings(canvas);
 
     TextStyle label;
     label.size = 11;
@@ -99,7 +126,6 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     // shadows, most of a frame's cost at high density, then repeat exactly: each is made into a
     // glow sprite the first time it shows and comes from it from the second turn on, at
     // whichever pit the wheel spins.
-    constexpr int kPoses = 96;
     const int pose = static_cast<int>(std::round(fract(t) * kPoses));
     t = static_cast<double>(pose) / kPoses;
     centre = canvas.snapToDevicePixel(centre);
@@ -248,11 +274,10 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     // The spokes' ends and the sparks lie within the face's squashed disc; the sparks rise up to
     // 16 above it, and the round caps and strokes reach a few pixels beyond.
     const QRectF top(-R - 5, Wc.y() - R * k - 22, 2 * R + 10, 2 * R * k + 28);
-    const double scale = canvas.painter().deviceTransform().m11();
-    const double topBytes = 4 * std::ceil(top.width() * scale + 1) * std::ceil(top.height() * scale + 1);
+    const QSizeF largest(top.width(), 2 * R * 0.98 + 28);
     board_layers::KeyBuilder key;
     key.add(pose).add(r);
-    if ((kPoses + 1) * topBytes > static_cast<double>(board_layers::kMotionBytes) ||
+    if (!cycleFits(canvas, largest, kPoses + 1) ||
         !board_layers::stamp(canvas.painter(), board_layers::Kind::motion, "wheel" + key.key(), top, drawTop))
         drawTop(canvas);
     canvas.restore();
