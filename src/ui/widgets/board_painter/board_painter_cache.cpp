@@ -111,7 +111,7 @@ LayerCache& sprites()
 }
 
 // The poses of the turning marks: the rainbow wheel's 96 and each player's drop ripple's 48,
-// about 12 and 9 MiB for one board at device ratio 2 in a 1280 x 720 window.
+// about 12 MiB each for the photo board at device ratio 2 in a 1280 x 720 window.
 LayerCache& motion()
 {
     static LayerCache cache(256, kMotionBytes);

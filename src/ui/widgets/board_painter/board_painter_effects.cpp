@@ -57,8 +57,9 @@ QPainterPath rimTicks(QPointF c, double r, double outside, double inside)
 // The poses of each turning mark, 96 a cycle (and the cycle's end), one picture each.
 constexpr int kPoses = 96;
 
-// Whether `poses` pictures of at most `largest` fit in half their cache, so that the wheel's
-// and both players' ripples fit together. A larger cycle would never hit, and is drawn directly.
+// Whether `poses` pictures of at most `largest` fit in half their cache: a move's wheel and
+// ripple then fit together (in a large window the other player's ripple takes the place of the
+// last one's). A larger cycle would never hit, and is drawn directly.
 bool cycleFits(Canvas& canvas, const QSizeF& largest, int poses)
 {
     const double scale = canvas.painter().deviceTransform().m11();
