@@ -57,14 +57,19 @@ QPainterPath rimTicks(QPointF c, double r, double outside, double inside)
 // The poses of each turning mark, 96 a cycle (and the cycle's end), one picture each.
 constexpr int kPoses = 96;
 
-// Whether `poses` pictures of at most `largest` fit in half their cache: a move's wheel and
-// ripple then fit together (in a large window the other player's ripple takes the place of the
-// last one's). A larger cycle would never hit, and is drawn directly.
-bool cycleFits(Canvas& canvas, const QSizeF& largest, int poses)
+// Draws one pose of a turning mark, named by `key`, from its picture (made the first time the
+// pose shows), or directly when the painter allows no picture. The cycle's `poses` pictures, at
+// most `largest` each, may take half their cache: a move's wheel and ripple then fit together
+// (in a large window the other player's ripple takes the place of the last one's). A larger
+// cycle would never hit, and is drawn directly.
+void drawPose(Canvas& canvas, const QByteArray& key, const QRectF& bounds, const QSizeF& largest, int poses,
+              const std::function<void(Canvas&)>& draw)
 {
     const double scale = canvas.painter().deviceTransform().m11();
     const double bytes = 4 * std::ceil(largest.width() * scale + 1) * std::ceil(largest.height() * scale + 1);
-    return poses * bytes <= static_cast<double>(board_layers::kMotionBytes) / 2;
+    const bool fits = poses * bytes <= static_cast<double>(board_layers::kMotionBytes) / 2;
+    if (!fits || !board_layers::stamp(canvas.painter(), board_layers::Kind::motion, key, bounds, draw))
+        draw(canvas);
 }
 
 } // namespace
@@ -102,10 +107,7 @@ void BoardPainter::_drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isP
     const QRectF rings = squareAround(at, std::max(1.1 * r + 2, r + 6) + 2);
     board_layers::KeyBuilder key;
     key.add(pose).add(r).add(main);
-    if (!cycleFits(canvas, rings.size(), kPoses / 2) ||
-        !board_layers::stamp(canvas.painter(), board_layers::Kind::motion, "ripple" + key.key(), rings,
-                             drawRings))
-        drawRings(canvas);
+    drawPose(canvas, "ripple" + key.key(), rings, rings.size(), kPoses / 2, drawRings);
 
     TextStyle label;
     label.size = 11;
@@ -278,9 +280,7 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     const QSizeF largest(top.width(), 2 * R * 0.98 + 28);
     board_layers::KeyBuilder key;
     key.add(pose).add(r);
-    if (!cycleFits(canvas, largest, kPoses + 1) ||
-        !board_layers::stamp(canvas.painter(), board_layers::Kind::motion, "wheel" + key.key(), top, drawTop))
-        drawTop(canvas);
+    drawPose(canvas, "wheel" + key.key(), top, largest, kPoses + 1, drawTop);
     canvas.restore();
 }
 
