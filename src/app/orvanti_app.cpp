@@ -5,6 +5,7 @@
 #include "platform/assets.h"
 #include "platform/canvas.h"
 #include "platform/palette.h"
+#include "ui/screens/board_view.h"
 #include "ui/screens/game_screen.h"
 #include "ui/theme/game_fonts.h"
 
@@ -57,6 +58,7 @@ int OrvantiApp::run(QApplication& app)
     requestLandscapeOrientation();
     // The far side of the sound channel: synthesises and plays the effects on its own thread.
     native_audio::startNativeAudio(&app);
+    BoardView::setRehearsesByDefault(true);
     auto window = createWindow();
     window->show();
     return app.exec();

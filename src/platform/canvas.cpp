@@ -514,6 +514,9 @@ std::optional<LayerGeometry> layerGeometry(const QRectF& area, double sigmaDevic
     return g;
 }
 
+// Layers blurred since the process started, for benchmarks to tell a frame's fresh blurs.
+std::size_t blurredLayers = 0;
+
 // Renders `draw` into `layer` (cleared, g.w × g.h, ARGB32 premultiplied) through `toDevice`,
 // blurs it by `sigmaDevice` and lets `after` paint into the blurred layer (same coordinates).
 // With `flatColour` only the coverage (alpha) is blurred, a quarter of the work, and the result
@@ -522,6 +525,7 @@ void renderLayer(QImage& layer, const QTransform& toDevice, const LayerGeometry&
                  const std::function<void(QPainter&)>& draw, const std::function<void(QPainter&)>& after,
                  std::optional<QColor> flatColour, BlurBuffers& buf)
 {
+    ++blurredLayers;
     const QTransform layerTransform =
         toDevice * QTransform::fromTranslate(-g.ox, -g.oy) * QTransform::fromScale(1.0 / g.k, 1.0 / g.k);
     auto paintLayer = [&](const std::function<void(QPainter&)>& f) {
@@ -798,6 +802,11 @@ std::size_t size()
 qint64 bytes()
 {
     return sprites().bytes();
+}
+
+std::size_t blurred()
+{
+    return blurredLayers;
 }
 
 } // namespace blur_sprites

@@ -235,6 +235,8 @@ bool isEnabled();
 void clear();
 std::size_t size();
 qint64 bytes();
+// Layers blurred (directly or into a sprite) since the process started.
+std::size_t blurred();
 } // namespace blur_sprites
 
 } // namespace orvanti

@@ -52,6 +52,7 @@ struct Layer
 // megabytes of fresh pages. At most four layers of up to 4 MiB each are kept (16 MiB); larger
 // ones (a whole board repainted after a resize) are allocated for their repaint alone. Repaints
 // run one at a time on the GUI thread; a nested one (none today) would take memory of its own.
+// reserveLayerMemory() allocates and writes all of it at once, outside any frame.
 struct Buffers
 {
     static constexpr std::size_t kMaxKept = 4;
@@ -81,6 +82,21 @@ struct HandOver
 };
 
 } // namespace
+
+void reserveLayerMemory()
+{
+    Buffers& kept = buffers();
+    if (kept.inUse)
+        return;
+    kept.memory.resize(Buffers::kMaxKept);
+    for (std::unique_ptr<std::uint32_t[]>& memory : kept.memory) {
+        if (memory)
+            continue;
+        memory.reset(new std::uint32_t[static_cast<std::size_t>(Buffers::kMaxKeptPixels)]);
+        // Faulted in now: a page first written in a frame costs that frame several microseconds.
+        std::fill_n(memory.get(), Buffers::kMaxKeptPixels, 0U);
+    }
+}
 
 void paintThroughLayer(QPainter& painter, const QRegion& region, const std::function<void(QPainter&)>& paint)
 {

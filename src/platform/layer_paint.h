@@ -22,6 +22,10 @@ namespace orvanti {
 // has not begun the task within 100 ms, the layers are painted on the calling thread.
 void paintThroughLayer(QPainter& painter, const QRegion& region, const std::function<void(QPainter&)>& paint);
 
+// Allocates the memory the layers are kept in (16 MiB) and writes it once, so that no repaint
+// has to fault its pages in: for a moment when nothing is painted and time is to spare.
+void reserveLayerMemory();
+
 // Draws `image` (device pixels, its top left at `origin` on the painter's device) onto the
 // painter's device within `deviceRegion`, pixel for pixel. Each rectangle goes over in bands of a
 // few dozen rows: the raster engine copies such a band straight over on the calling thread,

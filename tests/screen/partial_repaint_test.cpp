@@ -57,13 +57,28 @@ Difference compare(const QImage& a, const QImage& b)
 class PartialRepaintTest : public ::testing::TestWithParam<ThemeVariant>
 {
   protected:
-    void SetUp() override
+    void SetUp() override { makeScreen(false); }
+
+    // The screen, shown and painted; with `rehearses` its board rehearses as the game's does.
+    void makeScreen(bool rehearses)
     {
+        screen.reset();
+        BoardView::setRehearsesByDefault(rehearses);
         screen = std::make_unique<GameScreen>(scheduler, &frames);
+        BoardView::setRehearsesByDefault(false);
         screen->resize(1280, 720);
         screen->show();
         ctl().setGameMode(GameMode::passAndPlay);
         ctl().setTheme(GetParam(), TokenStyle::choli);
+        QCoreApplication::processEvents();
+    }
+
+    BoardView& board() { return *screen->findChild<BoardView*>("boardView"); }
+
+    void playFrame()
+    {
+        scheduler->advance(16);
+        frames.tick(16);
         QCoreApplication::processEvents();
     }
 
@@ -144,32 +159,101 @@ TEST_P(PartialRepaintTest, PlaybackStepsLeaveTheSamePictureAsAFullRepaint)
     EXPECT_LE(end.worst, 3) << "at " << end.at.x() << ", " << end.at.y();
 }
 
-// The picture of a pit's seeds at a new count is made in a frame before the drop that needs it
-// (one of the wheel's or the ripple's), so a drop's own frame renders no new picture: neither
-// the pit it lands in nor the one the highlight leaves.
-TEST_P(PartialRepaintTest, DropsFindTheirSeedPicturesReady)
+// The pictures a step shows (a pit's seeds at a new count, the pit the highlight leaves, a basin
+// that fills) are made in a frame before the step (one of the wheel's or the ripple's), so a
+// step's own frame renders no new picture: drops, chain scoops and captures alike.
+TEST_P(PartialRepaintTest, StepsFindTheirPicturesReady)
+{
+    struct Move
+    {
+        const char* name;
+        BoardState::Pits pits;
+        int pit;
+        int captures; // at least this many steps fill a basin
+    };
+    const Move moves[] = {
+        {"a short sowing", {4, 4, 4, 6, 4, 1, 0, 4, 4, 4, 4, 4, 4, 4}, 3, 0},
+        {"an opening move with chain scoops and captures", {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 3, 1},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        board_layers::clear();
+        ctl().loadStateForTesting(BoardState(move.pits, BoardState::Stores{0, 0}, PlayerIndex::player1, {},
+                                             GameConfig{}, 1, false, std::nullopt));
+        ctl().notifyListeners();
+        QCoreApplication::processEvents();
+        ctl().onPitTapped(move.pit);
+        int steps = 0, captures = 0, cold = 0;
+        for (int frame = 0; frame < 5000 && (frame == 0 || ctl().isAnimating()); ++frame) {
+            const auto pits = ctl().visualPits();
+            const auto stores = ctl().visualStores();
+            const std::size_t rendered = board_layers::rendered(board_layers::Kind::sprite);
+            playFrame();
+            // The tap's own frame has nothing before it.
+            if (frame == 0 || (ctl().visualPits() == pits && ctl().visualStores() == stores))
+                continue;
+            ++steps;
+            captures += ctl().visualStores() != stores;
+            cold += board_layers::rendered(board_layers::Kind::sprite) != rendered;
+        }
+        ASSERT_GE(steps, 6) << "the move sowed into pits";
+        ASSERT_GE(captures, move.captures) << "the move filled a basin";
+        EXPECT_EQ(cold, 0) << "steps that rendered a picture in their own frame, of " << steps;
+    }
+}
+
+// While the board waits, it rehearses the first moments of a sowing offscreen: the tap's frame
+// and the wheel's turn then find every picture ready, and they match what direct drawing shows.
+// Then nothing is left to run. A resize rehearses anew once the size has settled; a move that
+// comes first interrupts it, and the next waiting board finishes it.
+TEST_P(PartialRepaintTest, TheRehearsalReadiesTheTapAndTheWheel)
 {
     board_layers::clear();
-    ctl().loadStateForTesting(BoardState(BoardState::Pits{4, 4, 4, 6, 4, 1, 0, 4, 4, 4, 4, 4, 4, 4},
-                                         BoardState::Stores{0, 0}, PlayerIndex::player1, {}, GameConfig{}, 1,
-                                         false, std::nullopt));
-    ctl().notifyListeners();
-    QCoreApplication::processEvents();
+    blur_sprites::clear();
+    makeScreen(true);
+    ASSERT_FALSE(board().hasRehearsed());
+    scheduler->runUntilIdle();
+    ASSERT_TRUE(board().hasRehearsed());
+    EXPECT_EQ(scheduler->pendingCount(), 0) << "idle once rehearsed";
+
+    const std::size_t pictures = board_layers::rendered(board_layers::Kind::sprite);
     ctl().onPitTapped(3);
-    int drops = 0, coldDrops = 0;
-    for (int frame = 0; frame < 3000 && (frame == 0 || ctl().isAnimating()); ++frame) {
-        const auto pits = ctl().visualPits();
-        const std::size_t rendered = board_layers::rendered(board_layers::Kind::sprite);
-        scheduler->advance(16);
-        frames.tick(16);
-        QCoreApplication::processEvents();
-        if (ctl().currentStepType() != StepType::drop || ctl().visualPits() == pits)
-            continue;
-        ++drops;
-        coldDrops += board_layers::rendered(board_layers::Kind::sprite) != rendered;
+    playFrame();
+    EXPECT_EQ(board_layers::rendered(board_layers::Kind::sprite), pictures)
+        << "the tap's frame made a picture";
+    int wheelFrames = 0, madePoses = 0;
+    for (; ctl().currentStepType() == StepType::pickup && wheelFrames < 200; ++wheelFrames) {
+        const std::size_t before = board_layers::rendered(board_layers::Kind::motion);
+        playFrame();
+        if (ctl().currentStepType() == StepType::pickup)
+            madePoses += board_layers::rendered(board_layers::Kind::motion) != before;
     }
-    ASSERT_GE(drops, 6) << "the move sowed into pits";
-    EXPECT_EQ(coldDrops, 0) << "drops that rendered a picture in their own frame, of " << drops;
+    EXPECT_GE(wheelFrames, 20);
+    EXPECT_EQ(madePoses, 0) << "frames of the wheel that made its pose, of " << wheelFrames;
+
+    // What the rehearsed pictures show is what drawing every shape shows.
+    const QImage cached = repaintedWhole();
+    board_layers::setEnabled(false);
+    blur_sprites::setEnabled(false);
+    const QImage direct = repaintedWhole();
+    board_layers::setEnabled(true);
+    blur_sprites::setEnabled(true);
+    const Difference d = compare(cached, direct);
+    EXPECT_LE(d.worst, 3) << "at " << d.at.x() << ", " << d.at.y();
+
+    // Interrupted: the move is playing, and the rest waits for the board to wait again.
+    screen->resize(1100, 640);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 40; ++i)
+        playFrame();
+    EXPECT_FALSE(board().hasRehearsed()) << "rehearsed while a move played";
+    for (int frame = 0; frame < 5000 && ctl().isAnimating(); ++frame)
+        playFrame();
+    ASSERT_FALSE(ctl().isAnimating());
+    QCoreApplication::processEvents(); // the waiting board's paint
+    scheduler->runUntilIdle();
+    EXPECT_TRUE(board().hasRehearsed()) << "the waiting board at its new size rehearsed";
+    EXPECT_EQ(scheduler->pendingCount(), 0);
 }
 
 // Counts the paint events the window's widgets receive, by the region of the screen they

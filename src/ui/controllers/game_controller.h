@@ -107,9 +107,9 @@ class GameController : public QObject
     std::optional<int> captureTargetPit() const { return _captureTargetPit; }
     bool isPasuClaimActive() const { return _isPasuClaimActive; }
     std::optional<StepType> currentStepType() const { return _currentStepType; }
-    // The pit the move being played drops a seed into with its next step, when that step is a
-    // drop (a view may make its picture ready before it plays).
-    std::optional<int> nextDropPit() const;
+    // The next step of the move being played, if any (a view may make its pictures ready
+    // before it plays).
+    std::optional<MoveStep> nextStep() const;
     const QString& statusMessage() const { return _statusMessage; }
     const std::optional<CelebrationEvent>& activeCelebration() const { return _activeCelebration; }
     const std::optional<RobotArmEvent>& activeRobotArmEvent() const { return _activeRobotArmEvent; }

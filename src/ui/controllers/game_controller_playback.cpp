@@ -177,12 +177,12 @@ QCoro::Task<bool> GameController::_announceMatchEnd(Playback run)
     co_return run.isCurrent();
 }
 
-std::optional<int> GameController::nextDropPit() const
+std::optional<MoveStep> GameController::nextStep() const
 {
     const std::size_t next = _moveStepIndex + 1;
-    if (next >= _moveSteps.size() || _moveSteps[next].type != StepType::drop)
+    if (next >= _moveSteps.size())
         return std::nullopt;
-    return _moveSteps[next].pit;
+    return _moveSteps[next];
 }
 
 void GameController::_playbackCleanup()

@@ -2,6 +2,7 @@
 #include "platform/assets.h"
 #include "platform/canvas.h"
 #include "platform/layer_paint.h"
+#include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/painting.h"
@@ -22,19 +23,144 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace orvanti {
 
 using namespace kit;
 
-BoardView::BoardView(GameController& controller, QWidget* parent) : QWidget(parent), _controller(controller)
+namespace {
+
+bool rehearsesByDefault = false;
+
+// The rehearsal's frames: the wheel's first pose at each pit (which also makes that pit's
+// picture emptied and lit), then the wheel's other poses at one pit, as every pit shares them.
+constexpr int kWheelPoses = 96;
+constexpr int kRehearsalFrames = 14 + kWheelPoses;
+// A resize moves the board on every step of a drag: the rehearsal waits for it to settle.
+constexpr int kRehearsalDelayMs = 300;
+
+} // namespace
+
+BoardView::BoardView(GameController& controller, QWidget* parent, std::shared_ptr<Scheduler> scheduler)
+    : QWidget(parent), _controller(controller),
+      _scheduler(scheduler ? std::move(scheduler) : Scheduler::defaultScheduler()),
+      _rehearses(rehearsesByDefault)
 {
     setObjectName("boardView");
     setAttribute(Qt::WA_NoSystemBackground);
     // Reached by Tab, never taken by a click, so mouse play looks as it always did.
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Board"));
+}
+
+BoardView::~BoardView() = default;
+
+void BoardView::setRehearsesByDefault(bool on)
+{
+    rehearsesByDefault = on;
+}
+
+bool BoardView::_rehearsalIsCurrent() const
+{
+    return _rehearsal.scale == _paintScale && _rehearsal.fraction == _paintFraction &&
+           _rehearsal.boardSize == _boardRect.size() && _rehearsal.theme.hasSameLook(_theme);
+}
+
+bool BoardView::hasRehearsed() const
+{
+    return _paintScale > 0 && _rehearsalIsCurrent() && _rehearsal.next >= kRehearsalFrames;
+}
+
+bool BoardView::rehearseNext()
+{
+    if (!_painter || _boardRect.isEmpty() || !(_paintScale > 0))
+        return false;
+    if (!_rehearsalIsCurrent())
+        _rehearsal = Rehearsal{_boardRect.size(), _paintScale, _paintFraction, _theme, 0};
+    if (_rehearsal.next >= kRehearsalFrames)
+        return false;
+    const int frame = _rehearsal.next++;
+    if (frame == 0)
+        reserveLayerMemory();
+    const int pit = frame < 14 ? frame : 0;
+    // Pose 96 (the cycle's end, drawn as it closes) comes from a phase just short of 1.
+    const int pose = frame < 14 ? 0 : frame - 13;
+    const double spin =
+        pose < kWheelPoses ? static_cast<double>(pose) / kWheelPoses : (pose - 0.25) / kWheelPoses;
+
+    // The board just after `pit` is picked up, the wheel at `pose`.
+    BoardPainterInputs in = _painter->inputs();
+    in.pitCounts[static_cast<std::size_t>(pit)] = 0;
+    in.highlightPit = pit;
+    in.currentStepType = StepType::pickup;
+    in.spinValue = spin;
+    in.isInteractive = false;
+    in.captureTargetPit.reset();
+    in.manualTargetPit.reset();
+    in.manualAction.reset();
+    in.hintPit.reset();
+    const BoardPainter painter(std::move(in));
+
+    // Painted as the widget's paint would be (the same scale and sub-pixel position), into an
+    // image as large as what the tap changes there, clipped to it so the rest is left out.
+    const QSizeF size = boardSize();
+    const QPointF origin(kMargin, kMargin);
+    const QTransform toDevice =
+        QTransform::fromTranslate(_paintFraction.x(), _paintFraction.y()).scale(_paintScale, _paintScale);
+    const auto paintOffscreen = [&](const QRectF& area, const std::function<void(QPainter&)>& paint) {
+        const QRect device = toDevice.mapRect(area).toAlignedRect();
+        QImage scratch(device.size(), QImage::Format_ARGB32_Premultiplied);
+        if (scratch.isNull())
+            return;
+        scratch.fill(Qt::transparent);
+        scratch.paintEngine()->setSystemClip(QRegion(scratch.rect()));
+        QPainter p(&scratch);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setTransform(toDevice * QTransform::fromTranslate(-device.x(), -device.y()));
+        paint(p);
+    };
+    const QPointF centre = origin + BoardLayoutHelper::getPitCenterOffset(pit, size, _theme);
+    const double reach = BoardPainter::markReach(BoardLayoutHelper::getPitRadius(size, _theme));
+    paintOffscreen(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach), [&](QPainter& p) {
+        p.translate(origin);
+        painter.paint(p, size, false);
+    });
+    // The in-hand badge the tap shows, twice: a glow seen a second time keeps its sprite.
+    const int seeds = _painter->inputs().pitCounts[static_cast<std::size_t>(pit)];
+    if (frame < 14 && seeds > 0) {
+        const QRectF badge = QRectF(_inHandBadgeDirtyRect(seeds));
+        for (int i = 0; i < 2; ++i)
+            paintOffscreen(badge, [&](QPainter& p) { _paintInHandBadge(p, QRectF(origin, size), seeds); });
+    }
+    return _rehearsal.next < kRehearsalFrames;
+}
+
+bool BoardView::_waits() const
+{
+    return !_controller.isAnimating() && !_controller.boardState().isGameOver();
+}
+
+void BoardView::_scheduleRehearsal()
+{
+    if (!_rehearses || !(_paintScale > 0) || _rehearsalTimer || !_waits() || hasRehearsed())
+        return;
+    // A board painted anew at another size waits for the size to settle; a rehearsal cut short
+    // by a move goes on at once.
+    const bool resume = _rehearsalIsCurrent() && _rehearsal.next > 0;
+    _rehearsalTimer = _scheduler->singleShot(resume ? 0 : kRehearsalDelayMs, [this] { _rehearseSlice(); });
+}
+
+void BoardView::_rehearseSlice()
+{
+    // The timer that called this is spent; a new one is made for the next frame.
+    _rehearsalTimer.reset();
+    if (!_waits())
+        return; // a move began: the board resumes it when it waits again
+    if (rehearseNext())
+        _rehearsalTimer = _scheduler->singleShot(0, [this] { _rehearseSlice(); });
 }
 
 QRect BoardView::childRect(int child) const
@@ -214,6 +340,7 @@ void BoardView::setBoardRect(const QRect& boardRect, bool compact)
     _compact = compact;
     setGeometry(boardRect.adjusted(-kMargin, -kMargin, kMargin, kMargin));
     if (resized) {
+        _rehearsalTimer.reset();
         _scaledImage = QImage();
         _frameShadow = QImage();
         _base = QImage();
@@ -294,6 +421,9 @@ void BoardView::refresh()
         *dirty += _inHandBadgeDirtyRect(inHand);
     }
     _shownSeedsInHand = inHand;
+    // Also where the board shows no change (a photo board's move ending): a rehearsal that a
+    // move interrupted goes on.
+    _scheduleRehearsal();
     if (dirty && dirty->isEmpty())
         return; // nothing drawn differs: the painter shown stays
     _painter.emplace(std::move(inputs));
@@ -426,10 +556,10 @@ void BoardView::_paintPhotoFrame(QPainter& p, const QRectF& board, qreal dpr)
     p.drawImage(QPointF(0, 0), _frameShadow);
 }
 
-void BoardView::_paintInHandBadge(QPainter& p, const QRectF& board)
+void BoardView::_paintInHandBadge(QPainter& p, const QRectF& board, int seeds)
 {
     const BoardThemeData& theme = _theme;
-    const QRectF r = inHandBadgeRect().translated(board.topLeft());
+    const QRectF r = _inHandBadgeRect(seeds).translated(board.topLeft());
     drawGlow(p, r, r.height() / 2, withOpacity(Qt::black, 0.5), 4);
     drawPill(p, r, r.height() / 2, withOpacity(argb(0xFF120A05), 0.92), theme.accentColor(), 1.5);
     const double iconSize = _compact ? 13 : 17;
@@ -437,7 +567,7 @@ void BoardView::_paintInHandBadge(QPainter& p, const QRectF& board)
     drawIcon(p, QRectF(r.left() + pad, r.center().y() - iconSize / 2, iconSize, iconSize), icon::touchApp,
              theme.accentColor(), iconSize);
     const TextStyle ts = textStyle(theme.textColor(), _compact ? 10.5 : 13, QFont::Bold);
-    const QString text = QStringLiteral("In Hand: %1").arg(_controller.seedsInHand());
+    const QString text = QStringLiteral("In Hand: %1").arg(seeds);
     const QSizeF s = measureText(text, ts);
     Canvas(p).drawText(text, QPointF(r.left() + pad + iconSize + 6, r.center().y() - s.height() / 2), ts);
 }
@@ -450,31 +580,70 @@ void BoardView::paintEvent(QPaintEvent* event)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal dpr = devicePixelRatioF();
+    const QTransform toDevice = p.deviceTransform();
+    if (toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() == toDevice.m22()) {
+        const QPointF origin = toDevice.map(QPointF(0, 0));
+        _paintScale = toDevice.m11();
+        _paintFraction = origin - QPointF(std::floor(origin.x()), std::floor(origin.y()));
+    }
+    _scheduleRehearsal();
     const bool prepare = !std::exchange(_countsChangedSincePaint, false);
     paintThroughLayer(p, event->region(), [this, dpr, prepare](QPainter& q) {
         _paintLayers(q, dpr);
         if (prepare)
-            _prepareNextDrop(q, QRectF(kMargin, kMargin, _boardRect.width(), _boardRect.height()));
+            _prepareNextStep(q, QRectF(kMargin, kMargin, _boardRect.width(), _boardRect.height()));
     });
 }
 
-void BoardView::_prepareNextDrop(QPainter& p, const QRectF& board)
+void BoardView::_prepareNextStep(QPainter& p, const QRectF& board)
 {
-    // A seed dropped into a pit shows a picture of its new count, highlighted, and the pit it
-    // left shows its own without the highlight: made now, in a frame of the wheel or the ripple,
-    // one a frame at most, they are ready when the drop's frame comes.
-    const std::optional<int> next = _controller.nextDropPit();
-    if (!next || *next < 0 || *next >= 14)
+    // The pictures the next step shows (a pit's seeds at its new count, lit or not, a basin that
+    // fills) are made now, in a frame of the wheel or the ripple, one a frame at most: they are
+    // ready when the step's frame comes.
+    const std::optional<MoveStep> next = _controller.nextStep();
+    if (!next || !next->pit || *next->pit < 0 || *next->pit >= 14)
         return;
+    const int pit = *next->pit;
     const BoardState::Pits counts = _controller.visualPits();
+    const BoardState::Stores stores = _controller.visualStores();
+    const auto countOf = [&](int i) { return counts[static_cast<std::size_t>(i)]; };
     p.save();
     p.translate(board.topLeft());
     const std::size_t rendered = board_layers::rendered(board_layers::Kind::sprite);
-    _painter->prepareSeeds(p, board.size(), *next, counts[static_cast<std::size_t>(*next)] + 1, true);
+    const auto made = [&] { return board_layers::rendered(board_layers::Kind::sprite) != rendered; };
+    // The claimed seeds go to the claimant's basin and leave `from` empty.
+    const auto prepareClaim = [&](int from, bool lit, PlayerIndex claimant, int count) {
+        _painter->prepareSeeds(p, board.size(), from, 0, lit);
+        if (!made())
+            _painter->prepareStore(p, board.size(), claimant,
+                                   stores[static_cast<std::size_t>(storeIndex(claimant))] + count);
+    };
+    switch (next->type) {
+    case StepType::drop:
+        _painter->prepareSeeds(p, board.size(), pit, countOf(pit) + 1, true);
+        break;
+    case StepType::pickup:
+    case StepType::chainScoop:
+        _painter->prepareSeeds(p, board.size(), pit, 0, true);
+        break;
+    case StepType::pasuClaimed:
+        prepareClaim(pit, true, next->player.value_or(PlayerIndex::player1), next->count.value_or(0));
+        break;
+    case StepType::capture:
+        if (next->targetPit && *next->targetPit >= 0 && *next->targetPit < 14) {
+            prepareClaim(*next->targetPit, *next->targetPit == pit,
+                         next->player.value_or(PlayerIndex::player1), next->count.value_or(0));
+            if (!made())
+                _painter->prepareSeeds(p, board.size(), pit, countOf(pit), true);
+        }
+        break;
+    default:
+        break;
+    }
+    // The pit lit now goes dark when the step lights another.
     const std::optional<int> lit = _controller.highlightPit();
-    if (board_layers::rendered(board_layers::Kind::sprite) == rendered && lit && *lit != *next && *lit >= 0 &&
-        *lit < 14)
-        _painter->prepareSeeds(p, board.size(), *lit, counts[static_cast<std::size_t>(*lit)], false);
+    if (!made() && lit && *lit != pit && *lit >= 0 && *lit < 14)
+        _painter->prepareSeeds(p, board.size(), *lit, countOf(*lit), false);
     p.restore();
 }
 
@@ -517,7 +686,7 @@ void BoardView::_paintLayers(QPainter& p, qreal dpr)
 
     // Layer 3: the in-hand badge.
     if (showsInHandBadge())
-        _paintInHandBadge(p, board);
+        _paintInHandBadge(p, board, _controller.seedsInHand());
 
     if (showsFocusRing())
         _paintFocusRing(p, board);

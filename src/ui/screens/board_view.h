@@ -5,12 +5,15 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace orvanti {
 
 class GameController;
+class Scheduler;
+class TimerHandle;
 
 // The board rectangle's lower layers: the photo (photo boards), the board painter and the
 // in-hand badge; turns completed taps into pits. The widget extends beyond the board
@@ -21,7 +24,22 @@ class BoardView : public QWidget
   public:
     static constexpr int kMargin = 28;
 
-    BoardView(GameController& controller, QWidget* parent);
+    // `scheduler` paces the rehearsal (below); the default scheduler when null.
+    BoardView(GameController& controller, QWidget* parent, std::shared_ptr<Scheduler> scheduler = nullptr);
+    ~BoardView() override;
+
+    // The rehearsal: while the board waits for a player, it paints offscreen, one frame at a
+    // turn of the event loop, what the first moments of a sowing show (the rainbow wheel in
+    // every pose, each pit emptied and lit), so that their pictures and glows are ready before
+    // the tap rather than made in the playback's frames. Once per size, look and device scale;
+    // then the board is idle again. Off unless switched on (the application does): a test's
+    // fake time would otherwise run it wherever it advances.
+    static void setRehearsesByDefault(bool on);
+    // Paints the rehearsal's next frame; false when none is left for this size and look (or
+    // the board has not been painted yet).
+    bool rehearseNext();
+    bool hasRehearsed() const;
+
     // The board rectangle in the parent's coordinates; the widget is placed around it.
     void setBoardRect(const QRect& boardRect, bool compact);
     void setTheme(const BoardThemeData& theme);
@@ -84,7 +102,13 @@ class BoardView : public QWidget
     void _paintPhoto(QPainter& p, const QRectF& board, qreal dpr);
     // Composes `_base` for this device scale and offset when the one kept is for another.
     const QImage& _baseFor(double scale, QPointF fraction, qreal dpr);
-    void _paintInHandBadge(QPainter& p, const QRectF& board);
+    void _paintInHandBadge(QPainter& p, const QRectF& board, int seeds);
+    // Not playing a move, the match not over: waiting for a tap.
+    bool _waits() const;
+    // Starts or resumes the rehearsal when the board waits and it is not done.
+    void _scheduleRehearsal();
+    void _rehearseSlice();
+    bool _rehearsalIsCurrent() const;
     std::optional<int> _pitAt(QPointF position) const;
 
     GameController& _controller;
@@ -105,13 +129,31 @@ class BoardView : public QWidget
     // A count changed since the last paint: that paint has a step's work of its own, and makes
     // no picture ahead.
     bool _countsChangedSincePaint = true;
-    void _prepareNextDrop(QPainter& p, const QRectF& board);
+    void _prepareNextStep(QPainter& p, const QRectF& board);
     // The pit under a primary-button press; a tap counts only when released over the same pit.
     std::optional<int> _pressedPit;
     int _shownSeedsInHand = 0;
     int _ringPit = 0;
     bool _ringVisible = false;
     std::vector<QString> _spokenNames; // the children's names as last announced
+
+    // Where the last paint put the widget on the device: its scale and where its origin falls
+    // within a device pixel. The rehearsal paints the same way, so its pictures are the ones
+    // the playback's frames look up.
+    double _paintScale = 0;
+    QPointF _paintFraction;
+    std::shared_ptr<Scheduler> _scheduler;
+    std::unique_ptr<TimerHandle> _rehearsalTimer;
+    bool _rehearses = false;
+    struct Rehearsal
+    {
+        QSize boardSize;
+        double scale = 0;
+        QPointF fraction;
+        BoardThemeData theme;
+        int next = 0; // the next frame to paint
+    };
+    Rehearsal _rehearsal;
 };
 
 } // namespace orvanti

@@ -112,11 +112,13 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     screen_accessibility::install();
     // Screen start, in order: audio, controller, spin animation, listener.
     AudioService::instance().init();
-    _controller = std::make_unique<GameController>(scheduler ? scheduler : Scheduler::defaultScheduler());
+    if (!scheduler)
+        scheduler = Scheduler::defaultScheduler();
+    _controller = std::make_unique<GameController>(scheduler);
     _spinAnimationController = std::make_unique<AnimationDriver>(1200, _clock);
     _hintPulseAnimation = std::make_unique<AnimationDriver>(kHintPulseMs, _clock);
 
-    _boardView = new BoardView(*_controller, this);
+    _boardView = new BoardView(*_controller, this, scheduler);
     _topBar = new TopBar(*_controller, this);
     _player2Region = new Player2Region(*_controller, _clock, this);
     _sideBar = new PlayerSideBar(*_controller, _clock, this);

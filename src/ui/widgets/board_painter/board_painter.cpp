@@ -286,17 +286,41 @@ void BoardPainter::_drawStoreBasinHollow(Canvas& canvas, const QRectF& rect) con
 void BoardPainter::_drawStoreBasin(Canvas& canvas, int count, bool isPhoto, bool isPlayer2Store,
                                    const QRectF& rect) const
 {
-    auto drawSeeds = [&](Canvas& c) {
-        _drawTokenCluster(c, rect.center(), true, count, 0.4 * std::min(rect.width(), rect.height()));
-        _drawBadge(c, {rect.center().x(), rect.bottom() - (isPhoto ? 20 : 24)}, count, isPhoto, false, true,
-                   isPlayer2Store);
-    };
+    if (!_storePicture(canvas.painter(), count, isPhoto, isPlayer2Store, rect, false))
+        _drawStoreSeeds(canvas, count, isPhoto, isPlayer2Store, rect);
+}
+
+void BoardPainter::_drawStoreSeeds(Canvas& canvas, int count, bool isPhoto, bool isPlayer2Store,
+                                   const QRectF& rect) const
+{
+    _drawTokenCluster(canvas, rect.center(), true, count, 0.4 * std::min(rect.width(), rect.height()));
+    _drawBadge(canvas, {rect.center().x(), rect.bottom() - (isPhoto ? 20 : 24)}, count, isPhoto, false, true,
+               isPlayer2Store);
+}
+
+bool BoardPainter::_storePicture(QPainter& painter, int count, bool isPhoto, bool isPlayer2Store,
+                                 const QRectF& rect, bool prepareOnly) const
+{
+    const auto drawSeeds = [&](Canvas& c) { _drawStoreSeeds(c, count, isPhoto, isPlayer2Store, rect); };
     // One picture per count: the seeds and the badge of a basin change only when it fills.
     board_layers::KeyBuilder key;
     key.add(count).add(isPhoto ? 1 : 0).add(isPlayer2Store ? 1 : 0);
-    if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, "store" + _lookKey() + key.key(),
-                             rect.adjusted(-16, -16, 16, 16), drawSeeds))
-        drawSeeds(canvas);
+    const QByteArray name = "store" + _lookKey() + key.key();
+    const QRectF bounds = rect.adjusted(-16, -16, 16, 16);
+    return prepareOnly ? board_layers::prepare(painter, board_layers::Kind::sprite, name, bounds, drawSeeds)
+                       : board_layers::stamp(painter, board_layers::Kind::sprite, name, bounds, drawSeeds);
+}
+
+void BoardPainter::prepareStore(QPainter& painter, QSizeF size, PlayerIndex player, int count) const
+{
+    if (count < 0 || !(size.width() > 0) || !(size.height() > 0))
+        return;
+    const BoardThemeData& theme = _in.themeData;
+    // Player 2's basin is the left one.
+    const bool isPlayer2 = player == PlayerIndex::player2;
+    const QRectF rect = isPlayer2 ? BoardLayoutHelper::getLeftStoreRect(size, theme)
+                                  : BoardLayoutHelper::getRightStoreRect(size, theme);
+    _storePicture(painter, count, theme.isPhotoBoard(), isPlayer2, rect, true);
 }
 
 void BoardPainter::_drawPitBase(Canvas& canvas, QPointF centre, bool isPhoto, int pit, bool isRubbish,

@@ -65,6 +65,8 @@ class BoardPainter
     // Makes the picture of `pit`'s seeds and badge as they will look holding `count`
     // (highlighted or not) ready in the cache, drawing nothing, for a step still to come.
     void prepareSeeds(QPainter& painter, QSizeF size, int pit, int count, bool highlighted) const;
+    // The same for `player`'s basin holding `count`.
+    void prepareStore(QPainter& painter, QSizeF size, PlayerIndex player, int count) const;
 
     // How far from a pit's centre (pit radius `r`) anything that pit draws can reach: its bowl,
     // seeds and badge, and each of its marks (the drop label above the ripple reaches furthest).
@@ -100,6 +102,12 @@ class BoardPainter
     // Stores, pits, badges
     void _drawStoreBasin(Canvas& canvas, int count, bool isPhoto, bool isPlayer2Store,
                          const QRectF& rect) const;
+    void _drawStoreSeeds(Canvas& canvas, int count, bool isPhoto, bool isPlayer2Store,
+                         const QRectF& rect) const;
+    // Stamps (or with `prepareOnly` just caches) the picture of a basin's seeds and badge; false
+    // when the painter allows no picture.
+    bool _storePicture(QPainter& painter, int count, bool isPhoto, bool isPlayer2Store, const QRectF& rect,
+                       bool prepareOnly) const;
     void _drawSinglePit(Canvas& canvas, QPointF centre, int count, bool isPhoto, int pitIndex,
                         double radius) const;
     void _drawBadge(Canvas& canvas, QPointF centre, int count, bool isPhoto, bool isHighlighted = false,
