@@ -83,6 +83,43 @@ struct HandOver
 
 } // namespace
 
+void paintOnPoolThread(const std::function<void()>& render)
+{
+    // The hand-over: a task the pool has not begun within kStartWithinMs (a thread being
+    // restarted, the machine loaded) is called off and `render` runs here, so a repaint is never
+    // held up by the pool for longer than that.
+    const auto handOver = std::make_shared<HandOver>();
+    bool paintHere = true;
+    if (QThreadPool::globalInstance()->tryStart([handOver, &render] {
+            {
+                QMutexLocker lock(&handOver->mutex);
+                if (handOver->calledOff)
+                    return; // the caller painted, and may be gone
+                handOver->started = true;
+                handOver->changed.wakeAll();
+            }
+            render();
+            QMutexLocker lock(&handOver->mutex);
+            handOver->finished = true;
+            handOver->changed.wakeAll();
+        })) {
+        QMutexLocker lock(&handOver->mutex);
+        const QDeadlineTimer startBy(HandOver::kStartWithinMs);
+        // A wake-up without the start (a spurious one) waits on; only the deadline calls it off.
+        while (!handOver->started) {
+            if (!handOver->changed.wait(&handOver->mutex, startBy) && !handOver->started) {
+                handOver->calledOff = true;
+                break;
+            }
+        }
+        while (handOver->started && !handOver->finished)
+            handOver->changed.wait(&handOver->mutex);
+        paintHere = handOver->calledOff;
+    }
+    if (paintHere)
+        render();
+}
+
 void reserveLayerMemory()
 {
     Buffers& kept = buffers();
@@ -155,39 +192,7 @@ void paintThroughLayer(QPainter& painter, const QRegion& region, const std::func
             paint(q);
         }
     };
-    // The hand-over: a task the pool has not begun within kStartWithinMs (a thread being
-    // restarted, the machine loaded) is called off and the layers are painted here, so a repaint
-    // is never held up by the pool for longer than that.
-    const auto handOver = std::make_shared<HandOver>();
-    bool paintHere = true;
-    if (QThreadPool::globalInstance()->tryStart([handOver, &render] {
-            {
-                QMutexLocker lock(&handOver->mutex);
-                if (handOver->calledOff)
-                    return; // the caller painted, and may be gone
-                handOver->started = true;
-                handOver->changed.wakeAll();
-            }
-            render();
-            QMutexLocker lock(&handOver->mutex);
-            handOver->finished = true;
-            handOver->changed.wakeAll();
-        })) {
-        QMutexLocker lock(&handOver->mutex);
-        const QDeadlineTimer startBy(HandOver::kStartWithinMs);
-        // A wake-up without the start (a spurious one) waits on; only the deadline calls it off.
-        while (!handOver->started) {
-            if (!handOver->changed.wait(&handOver->mutex, startBy) && !handOver->started) {
-                handOver->calledOff = true;
-                break;
-            }
-        }
-        while (handOver->started && !handOver->finished)
-            handOver->changed.wait(&handOver->mutex);
-        paintHere = handOver->calledOff;
-    }
-    if (paintHere)
-        render();
+    paintOnPoolThread(render);
 
     for (const Layer& layer : layers)
         drawDevicePixels(painter, layer.clip.translated(layer.device.topLeft()), layer.image,

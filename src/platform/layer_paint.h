@@ -22,6 +22,10 @@ namespace orvanti {
 // has not begun the task within 100 ms, the layers are painted on the calling thread.
 void paintThroughLayer(QPainter& painter, const QRegion& region, const std::function<void(QPainter&)>& paint);
 
+// Runs `render` (painting into images only) on a thread of Qt's global pool while the caller
+// waits, for the reason above; on the calling thread when no pool thread begins it within 100 ms.
+void paintOnPoolThread(const std::function<void()>& render);
+
 // Allocates the memory the layers are kept in (16 MiB) and writes it once, so that no repaint
 // has to fault its pages in: for a moment when nothing is painted and time is to spare.
 void reserveLayerMemory();

@@ -134,7 +134,9 @@ TEST_P(PartialRepaintTest, PlaybackStepsLeaveTheSamePictureAsAFullRepaint)
         scheduler->advance(16);
         frames.tick(16);
         QCoreApplication::processEvents();
-        if (ctl().visualPits() == pits && ctl().visualStores() == stores && ctl().highlightPit() == highlight)
+        // The tap's frame is a step too: the waiting board's rings go.
+        if (frame > 0 && ctl().visualPits() == pits && ctl().visualStores() == stores &&
+            ctl().highlightPit() == highlight)
             continue;
         // A few more frames of the wheel and ripple first, so that marks move over what the step
         // left behind.

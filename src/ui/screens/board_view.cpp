@@ -124,17 +124,23 @@ bool BoardView::rehearseNext()
     };
     const QPointF centre = origin + BoardLayoutHelper::getPitCenterOffset(pit, size, _theme);
     const double reach = BoardPainter::markReach(BoardLayoutHelper::getPitRadius(size, _theme));
-    paintOffscreen(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach), [&](QPainter& p) {
-        p.translate(origin);
-        painter.paint(p, size, false);
-    });
-    // The in-hand badge the tap shows, twice: a glow seen a second time keeps its sprite.
     const int seeds = _painter->inputs().pitCounts[static_cast<std::size_t>(pit)];
-    if (frame < 14 && seeds > 0) {
-        const QRectF badge = QRectF(_inHandBadgeDirtyRect(seeds));
-        for (int i = 0; i < 2; ++i)
-            paintOffscreen(badge, [&](QPainter& p) { _paintInHandBadge(p, QRectF(origin, size), seeds); });
-    }
+    const QRectF badge = QRectF(_inHandBadgeDirtyRect(seeds));
+    // On a pool thread, as the widget's paints are (see paintThroughLayer): on this one the
+    // raster engine would hand its larger fills to helper threads and wait for them.
+    paintOnPoolThread([&] {
+        paintOffscreen(QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach),
+                       [&](QPainter& p) {
+                           p.translate(origin);
+                           painter.paint(p, size, false);
+                       });
+        // The in-hand badge the tap shows, twice: a glow seen a second time keeps its sprite.
+        if (frame < 14 && seeds > 0) {
+            for (int i = 0; i < 2; ++i)
+                paintOffscreen(badge,
+                               [&](QPainter& p) { _paintInHandBadge(p, QRectF(origin, size), seeds); });
+        }
+    });
     return _rehearsal.next < kRehearsalFrames;
 }
 
@@ -476,11 +482,19 @@ std::optional<QRegion> BoardView::_changedRegion(const BoardPainterInputs& a,
         if (b.hintPit && a.hintPulse != b.hintPulse)
             addPit(b.hintPit);
     }
-    // While the board waits for a tap the mover's sowable pits wear a faint ring.
-    if ((a.isInteractive != b.isInteractive || (a.currentPlayer != b.currentPlayer && b.isInteractive)) &&
-        !b.themeData.isPhotoBoard()) {
-        for (int pit = 0; pit < 14; ++pit)
-            addPit(pit);
+    // While the board waits for a tap the mover's sowable pits wear a faint ring (none on a
+    // photo board): where it comes or goes, only its circle changes.
+    if (!b.themeData.isPhotoBoard()) {
+        const auto ringed = [](const BoardPainterInputs& in, int pit) {
+            const bool p2 = in.currentPlayer == PlayerIndex::player2;
+            const bool moversSide = p2 ? pit >= 7 : pit < 7;
+            return in.isInteractive && moversSide && in.pitCounts[static_cast<std::size_t>(pit)] > 0 &&
+                   in.rubbishPits.count(pit) == 0;
+        };
+        for (int pit = 0; pit < 14; ++pit) {
+            if (ringed(a, pit) != ringed(b, pit))
+                dirty += _ringRect(pit);
+        }
     }
     return dirty;
 }
@@ -491,6 +505,15 @@ QRect BoardView::_markRect(int pit) const
     const QSizeF size = boardSize();
     const QPointF c = BoardLayoutHelper::getPitCenterOffset(pit, size, _theme) + QPointF(kMargin, kMargin);
     const double reach = BoardPainter::markReach(BoardLayoutHelper::getPitRadius(size, _theme)) + 1;
+    return QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+}
+
+QRect BoardView::_ringRect(int pit) const
+{
+    // The ring's stroke (1.5 wide at r + 1.5) and a pixel or two for anti-aliasing.
+    const QSizeF size = boardSize();
+    const QPointF c = BoardLayoutHelper::getPitCenterOffset(pit, size, _theme) + QPointF(kMargin, kMargin);
+    const double reach = BoardLayoutHelper::getPitRadius(size, _theme) + 4;
     return QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
 }
 

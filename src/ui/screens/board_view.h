@@ -85,6 +85,8 @@ class BoardView : public QWidget
     void _announceFocus();
     void _announceCounts();
     QRect _markRect(int pit) const;
+    // Where a pit's faint ring of a waiting board lies, in the widget's coordinates.
+    QRect _ringRect(int pit) const;
     // A basin with its seeds and badge (0: player 1's, 1: player 2's), in the widget's coordinates.
     QRect _storeRect(int store) const;
     // The in-hand badge for `seeds` with its shadow's reach, in the widget's coordinates; empty
