@@ -1295,7 +1295,7 @@ void drawTextPlain(QPainter& p, const QString& text, QPointF topLeft, const QFon
 // sprite snapped by a fraction would move by up to a pixel where the direct drawing does not.
 // `box` holds the glyphs' reach around `at`, relative to it.
 bool drawTextSprite(QPainter& p, const QString& text, const CachedFont& font, QPointF at, const QRectF& box,
-                    const QColor& colour, double sigma, bool shadow)
+                    const QColor& colour, double sigma, bool shadow, bool repeats = false)
 {
     const std::optional<QTransform> toDevice = spriteTransform(p);
     if (!toDevice)
@@ -1334,15 +1334,15 @@ bool drawTextSprite(QPainter& p, const QString& text, const CachedFont& font, QP
     const double ascent = font.metrics.ascent();
     const auto draw = [&](QPainter& q) { drawTextPlain(q, text, QPointF(0, 0), f, ascent, colour); };
     return drawSprite(p, key, local, ix, iy, box, sigma, draw, {},
-                      shadow ? std::optional<QColor>(colour) : std::nullopt);
+                      shadow ? std::optional<QColor>(colour) : std::nullopt, repeats);
 }
 
 // Emoji and the marks that join and style them: drawn from a colour font's bitmaps, scaled on
 // every draw (about half a millisecond a glyph at device ratio 2).
 bool isEmoji(char32_t c)
 {
-    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || c == 0x200D || c == 0xFE0F ||
-           c == 0x20E3;
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2300 && c <= 0x23FF) ||
+           (c >= 0x2B00 && c <= 0x2BFF) || c == 0x200D || c == 0xFE0F || c == 0x20E3;
 }
 
 // The text cut into runs of emoji and runs of the rest, in order; none when it has no emoji.
@@ -1396,7 +1396,8 @@ void Canvas::drawText(const QString& text, QPointF topLeft, const TextStyle& sty
                 [&](QPainter& q) { drawTextPlain(q, text, at, font, ascent, s.color); }, {}, s.color);
         }
     }
-    // Emoji come from sprites once drawn twice alike; the text between them is drawn as it is.
+    // Emoji come from sprites, made the first time they show (a label's emoji shows again, and
+    // drawing one costs more than its sprite); the text between them is drawn as it is.
     const std::vector<std::pair<QString, bool>> runs = emojiRuns(text);
     if (runs.empty()) {
         drawTextPlain(_p, text, topLeft, font, ascent, style.color);
@@ -1407,7 +1408,8 @@ void Canvas::drawText(const QString& text, QPointF topLeft, const TextStyle& sty
             const double width = cached.width(run);
             const QRectF reach =
                 QRectF(0, 0, width, cached.metrics.height()).adjusted(-slack, -slack, slack, slack);
-            if (!emoji || !drawTextSprite(_p, run, cached, at, reach, style.color, 0, /*shadow=*/false))
+            if (!emoji || !drawTextSprite(_p, run, cached, at, reach, style.color, 0, /*shadow=*/false,
+                                          /*repeats=*/true))
                 drawTextPlain(_p, run, at, font, ascent, style.color);
             at.rx() += width;
         }

@@ -49,18 +49,24 @@ struct Layer
 };
 
 // The layers' memory, kept from one repaint to the next: a frame at 2x would otherwise fault in
-// megabytes of fresh pages. At most four layers of up to 4 MiB each are kept (16 MiB); larger
-// ones (a whole board repainted after a resize) are allocated for their repaint alone. Repaints
-// run one at a time on the GUI thread; a nested one (none today) would take memory of its own.
-// reserveLayerMemory() allocates and writes all of it at once, outside any frame.
+// megabytes of fresh pages. At most four layers of up to 4 MiB each are kept (16 MiB), and one
+// larger layer (a whole row and a basin repainted as a move ends) in memory reserved for it, as
+// large as the widget asked for (up to 16 MiB); larger ones still (a whole board repainted after
+// a resize) are allocated for their repaint alone. Repaints run one at a time on the GUI thread;
+// a nested one (none today) would take memory of its own. reserveLayerMemory() allocates and
+// writes all of it at once, outside any frame.
 struct Buffers
 {
     static constexpr std::size_t kMaxKept = 4;
     static constexpr qint64 kMaxKeptPixels = 1024 * 1024;
+    static constexpr qint64 kMaxLargePixels = 4 * 1024 * 1024;
 
     // Each allocated once at the largest kept size and never initialised: a layer clears its
     // own pixels, and growing a vector to each repaint's size would zero (and copy) megabytes.
     std::vector<std::unique_ptr<std::uint32_t[]>> memory;
+    std::unique_ptr<std::uint32_t[]> large;
+    qint64 largePixels = 0;
+    bool written = false; // every kept slot allocated and written once
     bool inUse = false;
 };
 Buffers& buffers()
@@ -85,6 +91,14 @@ struct HandOver
 
 void paintOnPoolThread(const std::function<void()>& render)
 {
+    // Qt keeps its fonts and their glyphs per thread: a pool thread that retires after its idle
+    // half-minute takes them along, and the next one loads every font again in its first frames.
+    // The pool's threads stay, asleep while nothing is painted.
+    static const bool threadsStay = [] {
+        QThreadPool::globalInstance()->setExpiryTimeout(-1);
+        return true;
+    }();
+    Q_UNUSED(threadsStay);
     // The hand-over: a task the pool has not begun within kStartWithinMs (a thread being
     // restarted, the machine loaded) is called off and `render` runs here, so a repaint is never
     // held up by the pool for longer than that.
@@ -120,19 +134,28 @@ void paintOnPoolThread(const std::function<void()>& render)
         render();
 }
 
-void reserveLayerMemory()
+void reserveLayerMemory(qint64 largestPixels)
 {
     Buffers& kept = buffers();
     if (kept.inUse)
         return;
+    const qint64 large = std::min(largestPixels, Buffers::kMaxLargePixels);
+    if (large > kept.largePixels && large > Buffers::kMaxKeptPixels) {
+        kept.large.reset(new std::uint32_t[static_cast<std::size_t>(large)]);
+        std::fill_n(kept.large.get(), large, 0U);
+        kept.largePixels = large;
+    }
+    if (kept.written)
+        return;
     kept.memory.resize(Buffers::kMaxKept);
     for (std::unique_ptr<std::uint32_t[]>& memory : kept.memory) {
-        if (memory)
-            continue;
-        memory.reset(new std::uint32_t[static_cast<std::size_t>(Buffers::kMaxKeptPixels)]);
-        // Faulted in now: a page first written in a frame costs that frame several microseconds.
+        if (!memory)
+            memory.reset(new std::uint32_t[static_cast<std::size_t>(Buffers::kMaxKeptPixels)]);
+        // Faulted in now (a slot a repaint took was written only as far as it used it): a page
+        // first written in a frame costs that frame several microseconds.
         std::fill_n(memory.get(), Buffers::kMaxKeptPixels, 0U);
     }
+    kept.written = true;
 }
 
 void paintThroughLayer(QPainter& painter, const QRegion& region, const std::function<void(QPainter&)>& paint)
@@ -153,6 +176,7 @@ void paintThroughLayer(QPainter& painter, const QRegion& region, const std::func
             kept.inUse = false;
     });
     std::vector<Layer> layers;
+    bool largeTaken = false;
     for (const QRegion& part : clusters(region)) {
         Layer layer;
         layer.device = toDevice.mapRect(QRectF(part.boundingRect())).toAlignedRect();
@@ -169,6 +193,11 @@ void paintThroughLayer(QPainter& painter, const QRegion& region, const std::func
             if (!memory)
                 memory.reset(new std::uint32_t[static_cast<std::size_t>(Buffers::kMaxKeptPixels)]);
             layer.image = QImage(reinterpret_cast<uchar*>(memory.get()), size.width(), size.height(),
+                                 size.width() * 4, QImage::Format_ARGB32_Premultiplied);
+        } else if (reuse && !largeTaken &&
+                   static_cast<qint64>(size.width()) * size.height() <= kept.largePixels) {
+            largeTaken = true;
+            layer.image = QImage(reinterpret_cast<uchar*>(kept.large.get()), size.width(), size.height(),
                                  size.width() * 4, QImage::Format_ARGB32_Premultiplied);
         } else {
             layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);

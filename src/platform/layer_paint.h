@@ -26,9 +26,10 @@ void paintThroughLayer(QPainter& painter, const QRegion& region, const std::func
 // waits, for the reason above; on the calling thread when no pool thread begins it within 100 ms.
 void paintOnPoolThread(const std::function<void()>& render);
 
-// Allocates the memory the layers are kept in (16 MiB) and writes it once, so that no repaint
-// has to fault its pages in: for a moment when nothing is painted and time is to spare.
-void reserveLayerMemory();
+// Allocates the memory the layers are kept in (16 MiB, and room for one layer of
+// `largestPixels`, up to 16 MiB more) and writes it once, so that no repaint has to fault its
+// pages in: for a moment when nothing is painted and time is to spare.
+void reserveLayerMemory(qint64 largestPixels = 0);
 
 // Draws `image` (device pixels, its top left at `origin` on the painter's device) onto the
 // painter's device within `deviceRegion`, pixel for pixel. Each rectangle goes over in bands of a

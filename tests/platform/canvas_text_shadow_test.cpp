@@ -196,9 +196,9 @@ TEST(TextShadowSprites, AnOversizedShadowIsBlurredOnEveryPaint)
     EXPECT_EQ(blur_sprites::size(), 0u);
 }
 
-// Emoji (a colour font's bitmaps, scaled on every draw) come from a sprite once drawn twice alike,
-// one sprite a run of them; the text around them is drawn as it is. Nothing moves: the runs land
-// where the whole text, laid out at once, puts them.
+// Emoji (a colour font's bitmaps, scaled on every draw) come from a sprite made the first time
+// they show, one sprite a run of them; the text around them is drawn as it is. Nothing moves:
+// the runs land where the whole text, laid out at once, puts them.
 TEST(TextSprites, EmojiComeFromASpriteAndLandWhereTheWholeTextPutsThem)
 {
     TextStyle style;
@@ -216,6 +216,7 @@ TEST(TextSprites, EmojiComeFromASpriteAndLandWhereTheWholeTextPutsThem)
         {"status", QStringLiteral("👉 Tap Pit 2"), 1},
         {"two runs", QStringLiteral("🐄 and 🤖"), 2},
         {"joined", QStringLiteral("👩‍🌾!"), 1},
+        {"a chip's mark", QStringLiteral("⏩ Auto"), 1},
         {"no emoji", QStringLiteral("Tap Pit 2"), 0},
     };
     for (const double ratio : {1.0, 2.0}) {
@@ -233,10 +234,11 @@ TEST(TextSprites, EmojiComeFromASpriteAndLandWhereTheWholeTextPutsThem)
             blur_sprites::clear();
             const QImage direct = paintDirect(c.text, at, style, ratio);
             EXPECT_LE(maxDifference(direct, whole), kInvisible);
-            for (int paint = 0; paint < 3; ++paint)
+            for (int paint = 0; paint < 3; ++paint) {
                 EXPECT_LE(maxDifference(paintText(c.text, at, style, ratio), direct), kInvisible)
                     << "paint " << paint;
-            EXPECT_EQ(blur_sprites::size(), c.sprites);
+                EXPECT_EQ(blur_sprites::size(), c.sprites) << "paint " << paint;
+            }
             // A whole device pixel further on, the same sprite serves.
             paintText(c.text, at + QPointF(1 / ratio, 2 / ratio), style, ratio);
             EXPECT_EQ(blur_sprites::size(), c.sprites);

@@ -214,9 +214,13 @@ TEST_P(PartialRepaintTest, TheRehearsalReadiesTheTapAndTheWheel)
     blur_sprites::clear();
     makeScreen(true);
     ASSERT_FALSE(board().hasRehearsed());
+    const QImage before = repaintedWhole();
     scheduler->runUntilIdle();
     ASSERT_TRUE(board().hasRehearsed());
     EXPECT_EQ(scheduler->pendingCount(), 0) << "idle once rehearsed";
+    // Repainted whole, now in the layer memory the rehearsal reserved, the window is the same.
+    const Difference same = compare(repaintedWhole(), before);
+    EXPECT_LE(same.worst, 3) << "at " << same.at.x() << ", " << same.at.y();
 
     const std::size_t pictures = board_layers::rendered(board_layers::Kind::sprite);
     ctl().onPitTapped(3);

@@ -36,14 +36,16 @@ void drawGlow(QPainter& painter, const QRectF& rect, double radius, const QColor
 {
     // Through the canvas: a glow drawn before (a badge's or a panel's, on every frame of a move)
     // comes from its sprite instead of being blurred again. A fade is the painter's opacity, not
-    // the colour's: every step of a fading glow then shares the one sprite.
+    // the colour's: every step of a fading glow then shares the one sprite. A control's glow
+    // comes back (its next repaint, a neighbour's move uncovering it), so its sprite is made the
+    // first time it shows.
     if (fade <= 0)
         return;
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     painter.save();
     painter.setOpacity(painter.opacity() * std::min(fade, 1.0));
-    Canvas(painter).drawPath(path, Paint::fill(color).blur(sigma));
+    Canvas(painter).drawPath(path, Paint::fill(color).blur(sigma).repeating());
     painter.restore();
 }
 

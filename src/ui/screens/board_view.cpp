@@ -82,8 +82,11 @@ bool BoardView::rehearseNext()
     if (_rehearsal.next >= kRehearsalFrames)
         return false;
     const int frame = _rehearsal.next++;
-    if (frame == 0)
-        reserveLayerMemory();
+    if (frame == 0) {
+        // A whole row and a basin (a move's end) make a layer most of the view's size.
+        const QSizeF device = QSizeF(size()) * _paintScale;
+        reserveLayerMemory(static_cast<qint64>(std::ceil(device.width()) * std::ceil(device.height())));
+    }
     const int pit = frame < 14 ? frame : 0;
     // Pose 96 (the cycle's end, drawn as it closes) comes from a phase just short of 1.
     const int pose = frame < 14 ? 0 : frame - 13;
