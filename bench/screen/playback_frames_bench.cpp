@@ -7,7 +7,8 @@
 // shows it). The window is 1280 x 720 logical pixels (2560 x 1440 at ratio 2).
 //
 // Counters: drop_* for frames in which a seed lands (a pit or store count changes), other_* for
-// the rest (the spinning wheel, glows, dances), median_ms and worst_ms over all.
+// the rest (the spinning wheel, glows, dances), median_ms and worst_ms over all; board_* for
+// the board view's own paints in each frame (the bars and panels left out).
 // With ORVANTI_BENCH_PAINTS set, every paint event (widget, region, CPU) and frame is printed.
 // Under callgrind with ORVANTI_BENCH_CALLGRIND=drop (or other), every frame of that kind is
 // dumped on its own, a count of instructions that no other load on the machine changes:
@@ -55,6 +56,11 @@ class PaintTimer : public QObject
   public:
     // Wall and process CPU milliseconds spent painting since the last call.
     std::pair<double, double> take() { return {std::exchange(_wall, 0.0), std::exchange(_cpu, 0.0)}; }
+    // The same for the board view's paints alone.
+    std::pair<double, double> takeBoard()
+    {
+        return {std::exchange(_boardWall, 0.0), std::exchange(_boardCpu, 0.0)};
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -66,6 +72,10 @@ class PaintTimer : public QObject
         static_cast<QObject*>(watched)->event(event);
         _wall += bench::wallMs() - wall;
         _cpu += bench::processCpuMs() - cpu;
+        if (watched->objectName() == QLatin1String("boardView")) {
+            _boardWall += bench::wallMs() - wall;
+            _boardCpu += bench::processCpuMs() - cpu;
+        }
         if (qEnvironmentVariableIsSet("ORVANTI_BENCH_PAINTS")) {
             const QRect r = static_cast<QPaintEvent*>(event)->region().boundingRect();
             fprintf(stderr, "  %s %s %dx%d+%d+%d rects=%d cpu=%.2f\n", watched->metaObject()->className(),
@@ -81,6 +91,8 @@ class PaintTimer : public QObject
   private:
     double _wall = 0;
     double _cpu = 0;
+    double _boardWall = 0;
+    double _boardCpu = 0;
     bool _inside = false;
 };
 
@@ -103,7 +115,7 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
     PaintTimer timer;
     app.installEventFilter(&timer);
     const QByteArray callgrindKind = qgetenv("ORVANTI_BENCH_CALLGRIND");
-    bench::FrameStats drops, others, all;
+    bench::FrameStats drops, others, all, board;
     double rehearsalCpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -118,6 +130,7 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
         scheduler->runUntilIdle();
         rehearsalCpuMs += bench::processCpuMs() - rehearsalStart;
         timer.take();
+        timer.takeBoard();
         state.ResumeTiming();
 
         ctl.onPitTapped(3);
@@ -135,8 +148,11 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
             const double frameStart = bench::wallMs();
             QCoreApplication::processEvents();
             const auto [wall, cpu] = timer.take();
+            const auto [boardWall, boardCpu] = timer.takeBoard();
             if (wall == 0)
                 continue; // nothing was painted
+            if (boardWall > 0)
+                board.add(boardWall, boardCpu);
             const bool drop = ctl.visualPits() != pitsBefore || ctl.visualStores() != storesBefore;
             if (RUNNING_ON_VALGRIND && callgrindKind == (drop ? "drop" : "other")) {
                 CALLGRIND_DUMP_STATS_AT(drop ? "drop frame" : "other frame");
@@ -168,6 +184,7 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
     all.report(state);
     drops.report(state, "drop_");
     others.report(state, "other_");
+    board.report(state, "board_");
 }
 
 void BM_PlaybackFramesPhoto(benchmark::State& state)
