@@ -75,6 +75,20 @@ Buffers& buffers()
     return b;
 }
 
+// A kept slot's memory, allocated at the largest kept size.
+std::unique_ptr<std::uint32_t[]> keptSlot()
+{
+    return std::unique_ptr<std::uint32_t[]>(
+        new std::uint32_t[static_cast<std::size_t>(Buffers::kMaxKeptPixels)]);
+}
+
+// A layer of `size` over kept memory.
+QImage layerOver(std::uint32_t* memory, QSize size)
+{
+    return QImage(reinterpret_cast<uchar*>(memory), size.width(), size.height(), size.width() * 4,
+                  QImage::Format_ARGB32_Premultiplied);
+}
+
 // What the GUI thread and the pool task know of each other; shared, since a task called off may
 // still run after the repaint has returned.
 struct HandOver
@@ -150,7 +164,7 @@ void reserveLayerMemory(qint64 largestPixels)
     kept.memory.resize(Buffers::kMaxKept);
     for (std::unique_ptr<std::uint32_t[]>& memory : kept.memory) {
         if (!memory)
-            memory.reset(new std::uint32_t[static_cast<std::size_t>(Buffers::kMaxKeptPixels)]);
+            memory = keptSlot();
         // Faulted in now (a slot a repaint took was written only as far as it used it): a page
         // first written in a frame costs that frame several microseconds.
         std::fill_n(memory.get(), Buffers::kMaxKeptPixels, 0U);
@@ -191,14 +205,12 @@ void paintThroughLayer(QPainter& painter, const QRegion& region, const std::func
                 kept.memory.resize(layers.size() + 1);
             std::unique_ptr<std::uint32_t[]>& memory = kept.memory[layers.size()];
             if (!memory)
-                memory.reset(new std::uint32_t[static_cast<std::size_t>(Buffers::kMaxKeptPixels)]);
-            layer.image = QImage(reinterpret_cast<uchar*>(memory.get()), size.width(), size.height(),
-                                 size.width() * 4, QImage::Format_ARGB32_Premultiplied);
+                memory = keptSlot();
+            layer.image = layerOver(memory.get(), size);
         } else if (reuse && !largeTaken &&
                    static_cast<qint64>(size.width()) * size.height() <= kept.largePixels) {
             largeTaken = true;
-            layer.image = QImage(reinterpret_cast<uchar*>(kept.large.get()), size.width(), size.height(),
-                                 size.width() * 4, QImage::Format_ARGB32_Premultiplied);
+            layer.image = layerOver(kept.large.get(), size);
         } else {
             layer.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         }

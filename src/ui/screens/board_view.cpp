@@ -64,27 +64,27 @@ void BoardView::setRehearsesByDefault(bool on)
 
 bool BoardView::_rehearsalIsCurrent() const
 {
-    return _rehearsal.scale == _paintScale && _rehearsal.fraction == _paintFraction &&
+    return _rehearsal.scale == _baseScale && _rehearsal.fraction == _baseFraction &&
            _rehearsal.boardSize == _boardRect.size() && _rehearsal.theme.hasSameLook(_theme);
 }
 
 bool BoardView::hasRehearsed() const
 {
-    return _paintScale > 0 && _rehearsalIsCurrent() && _rehearsal.next >= kRehearsalFrames;
+    return _baseScale > 0 && _rehearsalIsCurrent() && _rehearsal.next >= kRehearsalFrames;
 }
 
 bool BoardView::rehearseNext()
 {
-    if (!_painter || _boardRect.isEmpty() || !(_paintScale > 0))
+    if (!_painter || _boardRect.isEmpty() || !(_baseScale > 0))
         return false;
     if (!_rehearsalIsCurrent())
-        _rehearsal = Rehearsal{_boardRect.size(), _paintScale, _paintFraction, _theme, 0};
+        _rehearsal = Rehearsal{_boardRect.size(), _baseScale, _baseFraction, _theme, 0};
     if (_rehearsal.next >= kRehearsalFrames)
         return false;
     const int frame = _rehearsal.next++;
     if (frame == 0) {
         // A whole row and a basin (a move's end) make a layer most of the view's size.
-        const QSizeF device = QSizeF(size()) * _paintScale;
+        const QSizeF device = QSizeF(size()) * _baseScale;
         reserveLayerMemory(static_cast<qint64>(std::ceil(device.width()) * std::ceil(device.height())));
     }
     const int pit = frame < 14 ? frame : 0;
@@ -106,12 +106,12 @@ bool BoardView::rehearseNext()
     in.hintPit.reset();
     const BoardPainter painter(std::move(in));
 
-    // Painted as the widget's paint would be (the same scale and sub-pixel position), into an
-    // image as large as what the tap changes there, clipped to it so the rest is left out.
+    // Painted as the widget's paint would be (the same scale and sub-pixel position as its base),
+    // into an image as large as what the tap changes there, clipped to it so the rest is left out.
     const QSizeF size = boardSize();
     const QPointF origin(kMargin, kMargin);
     const QTransform toDevice =
-        QTransform::fromTranslate(_paintFraction.x(), _paintFraction.y()).scale(_paintScale, _paintScale);
+        QTransform::fromTranslate(_baseFraction.x(), _baseFraction.y()).scale(_baseScale, _baseScale);
     const auto paintOffscreen = [&](const QRectF& area, const std::function<void(QPainter&)>& paint) {
         const QRect device = toDevice.mapRect(area).toAlignedRect();
         QImage scratch(device.size(), QImage::Format_ARGB32_Premultiplied);
@@ -137,12 +137,9 @@ bool BoardView::rehearseNext()
                            p.translate(origin);
                            painter.paint(p, size, false);
                        });
-        // The in-hand badge the tap shows, twice: a glow seen a second time keeps its sprite.
-        if (frame < 14 && seeds > 0) {
-            for (int i = 0; i < 2; ++i)
-                paintOffscreen(badge,
-                               [&](QPainter& p) { _paintInHandBadge(p, QRectF(origin, size), seeds); });
-        }
+        // The in-hand badge the tap shows.
+        if (frame < 14 && seeds > 0)
+            paintOffscreen(badge, [&](QPainter& p) { _paintInHandBadge(p, QRectF(origin, size), seeds); });
     });
     return _rehearsal.next < kRehearsalFrames;
 }
@@ -154,7 +151,7 @@ bool BoardView::_waits() const
 
 void BoardView::_scheduleRehearsal()
 {
-    if (!_rehearses || !(_paintScale > 0) || _rehearsalTimer || !_waits() || hasRehearsed())
+    if (!_rehearses || !(_baseScale > 0) || _rehearsalTimer || !_waits() || hasRehearsed())
         return;
     // A board painted anew at another size waits for the size to settle; a rehearsal cut short
     // by a move goes on at once.
@@ -353,6 +350,7 @@ void BoardView::setBoardRect(const QRect& boardRect, bool compact)
         _scaledImage = QImage();
         _frameShadow = QImage();
         _base = QImage();
+        _baseScale = 0; // until the next paint composes the base at the new size
     }
     _painter.reset();
     refresh();
@@ -485,39 +483,33 @@ std::optional<QRegion> BoardView::_changedRegion(const BoardPainterInputs& a,
         if (b.hintPit && a.hintPulse != b.hintPulse)
             addPit(b.hintPit);
     }
-    // While the board waits for a tap the mover's sowable pits wear a faint ring (none on a
-    // photo board): where it comes or goes, only its circle changes.
-    if (!b.themeData.isPhotoBoard()) {
-        const auto ringed = [](const BoardPainterInputs& in, int pit) {
-            const bool p2 = in.currentPlayer == PlayerIndex::player2;
-            const bool moversSide = p2 ? pit >= 7 : pit < 7;
-            return in.isInteractive && moversSide && in.pitCounts[static_cast<std::size_t>(pit)] > 0 &&
-                   in.rubbishPits.count(pit) == 0;
-        };
-        for (int pit = 0; pit < 14; ++pit) {
-            if (ringed(a, pit) != ringed(b, pit))
-                dirty += _ringRect(pit);
-        }
+    // While the board waits for a tap the mover's sowable pits wear a faint ring: where it comes
+    // or goes, only its circle changes.
+    for (int pit = 0; pit < 14; ++pit) {
+        if (BoardPainter::wearsWaitingRing(a, pit) != BoardPainter::wearsWaitingRing(b, pit))
+            dirty += _ringRect(pit);
     }
     return dirty;
+}
+
+QRect BoardView::_pitSquare(int pit, const std::function<double(double)>& reach) const
+{
+    const QSizeF size = boardSize();
+    const QPointF c = BoardLayoutHelper::getPitCenterOffset(pit, size, _theme) + QPointF(kMargin, kMargin);
+    const double half = reach(BoardLayoutHelper::getPitRadius(size, _theme));
+    return QRectF(c.x() - half, c.y() - half, 2 * half, 2 * half).toAlignedRect();
 }
 
 QRect BoardView::_markRect(int pit) const
 {
     // The pit with every mark it may wear, and a pixel for anti-aliasing at the edge.
-    const QSizeF size = boardSize();
-    const QPointF c = BoardLayoutHelper::getPitCenterOffset(pit, size, _theme) + QPointF(kMargin, kMargin);
-    const double reach = BoardPainter::markReach(BoardLayoutHelper::getPitRadius(size, _theme)) + 1;
-    return QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+    return _pitSquare(pit, [](double r) { return BoardPainter::markReach(r) + 1; });
 }
 
 QRect BoardView::_ringRect(int pit) const
 {
     // The ring's stroke (1.5 wide at r + 1.5) and a pixel or two for anti-aliasing.
-    const QSizeF size = boardSize();
-    const QPointF c = BoardLayoutHelper::getPitCenterOffset(pit, size, _theme) + QPointF(kMargin, kMargin);
-    const double reach = BoardLayoutHelper::getPitRadius(size, _theme) + 4;
-    return QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+    return _pitSquare(pit, [](double r) { return r + 4; });
 }
 
 QRect BoardView::_storeRect(int store) const
@@ -606,12 +598,6 @@ void BoardView::paintEvent(QPaintEvent* event)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal dpr = devicePixelRatioF();
-    const QTransform toDevice = p.deviceTransform();
-    if (toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() == toDevice.m22()) {
-        const QPointF origin = toDevice.map(QPointF(0, 0));
-        _paintScale = toDevice.m11();
-        _paintFraction = origin - QPointF(std::floor(origin.x()), std::floor(origin.y()));
-    }
     _scheduleRehearsal();
     const bool prepare = !std::exchange(_countsChangedSincePaint, false);
     paintThroughLayer(p, event->region(), [this, dpr, prepare](QPainter& q) {

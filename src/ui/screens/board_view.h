@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,6 +88,8 @@ class BoardView : public QWidget
     QRect _markRect(int pit) const;
     // Where a pit's faint ring of a waiting board lies, in the widget's coordinates.
     QRect _ringRect(int pit) const;
+    // The square about a pit's centre of half side `reach(pit radius)`, in the widget's coordinates.
+    QRect _pitSquare(int pit, const std::function<double(double)>& reach) const;
     // A basin with its seeds and badge (0: player 1's, 1: player 2's), in the widget's coordinates.
     QRect _storeRect(int store) const;
     // The in-hand badge for `seeds` with its shadow's reach, in the widget's coordinates; empty
@@ -139,11 +142,8 @@ class BoardView : public QWidget
     bool _ringVisible = false;
     std::vector<QString> _spokenNames; // the children's names as last announced
 
-    // Where the last paint put the widget on the device: its scale and where its origin falls
-    // within a device pixel. The rehearsal paints the same way, so its pictures are the ones
-    // the playback's frames look up.
-    double _paintScale = 0;
-    QPointF _paintFraction;
+    // The rehearsal paints at the base's scale and sub-pixel position, as the widget's paints
+    // do, so its pictures are the ones the playback's frames look up.
     std::shared_ptr<Scheduler> _scheduler;
     std::unique_ptr<TimerHandle> _rehearsalTimer;
     bool _rehearses = false;

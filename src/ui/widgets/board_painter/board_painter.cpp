@@ -430,12 +430,9 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
             canvas.drawCircle(centre, r + 2.5, Paint::stroke(withOpacity(argb(0xFFFF007F), 0.85), 3).glow(4));
         else
             canvas.drawCircle(centre, r + 2, Paint::stroke(withOpacity(theme.accentColor(), 0.50), 2.2));
-    } else {
-        const bool onMoversSide = p2 ? (pit >= 7 && pit <= 13) : (pit >= 0 && pit <= 6);
-        if (_in.isInteractive && onMoversSide && count > 0 && !isRubbish && !isPhoto) {
-            const QColor hint = p2 ? argb(0xFF00E5FF) : theme.accentColor();
-            canvas.drawCircle(centre, r + 1.5, Paint::stroke(withOpacity(hint, 0.25), 1.5));
-        }
+    } else if (wearsWaitingRing(_in, pit)) {
+        const QColor hint = p2 ? argb(0xFF00E5FF) : theme.accentColor();
+        canvas.drawCircle(centre, r + 1.5, Paint::stroke(withOpacity(hint, 0.25), 1.5));
     }
 
     // 4. Tokens, 5. badge: one picture per count and badge look.
@@ -450,6 +447,15 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
             _drawBadge(canvas, centre, count, isPhoto, highlighted);
     }
     drawMarkOverSeeds();
+}
+
+bool BoardPainter::wearsWaitingRing(const BoardPainterInputs& in, int pit)
+{
+    if (pit < 0 || pit >= 14)
+        return false;
+    const bool onMoversSide = in.currentPlayer == PlayerIndex::player2 ? pit >= 7 : pit <= 6;
+    return in.isInteractive && onMoversSide && in.pitCounts[static_cast<std::size_t>(pit)] > 0 &&
+           in.rubbishPits.count(pit) == 0 && !in.themeData.isPhotoBoard();
 }
 
 bool BoardPainter::_hasSeedsPicture(int count, bool isPhoto, bool isRubbish)

@@ -73,6 +73,10 @@ class BoardPainter
     // Outside the square of this half side, nothing of the pit changes.
     static double markReach(double r) { return 1.1 * r + 28; }
 
+    // Whether `pit` wears the faint ring of a waiting board (the mover's sowable pits, on a drawn
+    // board), unless another mark of the pit takes its place.
+    static bool wearsWaitingRing(const BoardPainterInputs& in, int pit);
+
     // True when anything drawn could differ from `previous`: counts element by element, rubbish
     // pits as sets, the theme by variant, token style and board image, all else by value.
     bool shouldRepaint(const BoardPainter& previous) const;
