@@ -224,8 +224,11 @@ AFTER_PLAYER=$(wait_still "$BOARD" 1000 $((60000 * SCALE))) ||
 (($(diff_pixels "$START" "$AFTER_PLAYER" "$BOARD") > 50)) || fail "the settled board equals the start"
 check "player 1's move settled"
 
-wait_changed "$AFTER_PLAYER" "$UPPER_ROW" 50 $((15000 * SCALE)) >/dev/null ||
-    fail "the computer did not answer within $((15 * SCALE)) s (upper row unchanged)"
+# At 2x every screenshot and every frame of the Debug build is four times the pixels; with the
+# other real-window test beside it on two cores, the computer's answer may take longer to show.
+ANSWER_S=$((15 * SCALE * (${QT_SCALE%%.*} > 1 ? 2 : 1)))
+wait_changed "$AFTER_PLAYER" "$UPPER_ROW" 50 $((ANSWER_S * 1000)) >/dev/null ||
+    fail "the computer did not answer within $ANSWER_S s (upper row unchanged)"
 AFTER_COMPUTER=$(wait_still "$BOARD" 1000 $((60000 * SCALE))) ||
     fail "the board did not settle within $((60 * SCALE)) s of the computer's move"
 N=$(diff_pixels "$AFTER_PLAYER" "$AFTER_COMPUTER" "$UPPER_ROW")
