@@ -80,60 +80,73 @@ done < <(XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=offscreen timeout 60 "$GALL
     "$((WIN_W / QT_SCALE))x$((WIN_H / QT_SCALE))")
 [[ ${#PX[@]} -eq 14 ]] || fail "gallery --pit-centres gave ${#PX[@]} pits instead of 14"
 
-# The two rows as screen rectangles: player 1's row (pits 0-6, below) and player 2's (7-13, above).
+# The board as a screen rectangle, and within it player 1's row (pits 0-6, below) and player 2's
+# (7-13, above).
 PITCH=$(((PX[6] - PX[0]) / 6))
 ((PITCH > 10)) || fail "implausible pit spacing $PITCH"
 HALF=$((PITCH * 45 / 100))
-row_geometry() { # first-pit last-pit -> WxH+X+Y on the root window
+
+# Shots cover the board alone (a third of the display, so a shot at 2x takes some 0.3 s) and are
+# plain PPM, fast to write; the rows are given within the board. Intermediate shots are removed as
+# the waits go on.
+row_in_board() { # first-pit last-pit -> WxH+X+Y within the board's shot
     local a=$1 b=$2
     local left=$((PX[a] < PX[b] ? PX[a] : PX[b]))
     local right=$((PX[a] > PX[b] ? PX[a] : PX[b]))
-    local w=$((right - left + 2 * HALF))
-    local h=$((2 * HALF))
-    echo "${w}x${h}+$((WIN_X + left - HALF))+$((WIN_Y + PY[a] - HALF))"
+    echo "$((right - left + 2 * HALF))x$((2 * HALF))+$((left - PX[0]))+$((PY[a] - PY[7]))"
 }
-LOWER_ROW=$(row_geometry 0 6)
-UPPER_ROW=$(row_geometry 7 13)
 BOARD="$(((PX[6] - PX[0]) + 2 * HALF))x$(((PY[0] - PY[7]) + 2 * HALF))+$((WIN_X + PX[0] - HALF))+$((WIN_Y + PY[7] - HALF))"
+LOWER_ROW=$(row_in_board 0 6)
+UPPER_ROW=$(row_in_board 7 13)
+WHOLE_BOARD="${BOARD%%+*}+0+0"
 
-# Screenshots are plain PPM (fast to write); intermediate ones are removed as the waits go on.
-shoot() { # -> path of a new screenshot of the whole display
+shoot() { # -> path of a new shot of the board, named after the moment it was asked for
     local path
     path=$(mktemp --suffix=.ppm "$WORK/shot-$(now_ms)-XXXX") || return 1
-    timeout 10 import -window root "$path" 2>>"$WORK/import.log" || return 1
+    timeout 10 import -window root -crop "$BOARD" +repage "$path" 2>>"$WORK/import.log" || return 1
     echo "$path"
 }
-# Number of differing pixels of two screenshots within a region.
+# Number of differing pixels of two shots within a region of the board.
 diff_pixels() { # a b geometry
     local n
     n=$(timeout 10 compare -metric AE -fuzz 3% -extract "$3" "$1" "$2" null: 2>&1)
     n=${n%% *}
     printf '%.0f' "$n" 2>/dev/null || echo 999999
 }
-# Waits until the region stays unchanged over `settle_ms`; prints the last screenshot.
-wait_still() { # region settle_ms timeout_ms
-    local region=$1 settle=$2 deadline=$(($(now_ms) + $3))
-    local prev cur since
-    prev=$(shoot) || return 1
-    since=$(now_ms)
+shot_ms() { # path -> the moment the shot was asked for
+    local name=${1##*/shot-}
+    echo "${name%%-*}"
+}
+same_shot() { # a b: the very same pixels
+    [[ "$(md5sum <"$1")" == "$(md5sum <"$2")" ]]
+}
+# Waits until the board shows the very same pixels over `settle_ms`, counted between the moments
+# the shots were taken (not when they were compared, which at 2x lags by a shot's time); prints
+# a shot of it. The computer's pause before it lights its pit (1.75 s, and the board is still a
+# little longer) holds a settle of 1 s with room for shots of up to 0.6 s apart.
+wait_still() { # settle_ms timeout_ms
+    local settle=$1 deadline=$(($(now_ms) + $2))
+    local first cur first_ms
+    first=$(shoot) || return 1
+    first_ms=$(shot_ms "$first")
     while (($(now_ms) < deadline)); do
         sleep 0.05
         cur=$(shoot) || return 1
-        if (($(diff_pixels "$prev" "$cur" "$region") == 0)); then
-            if (($(now_ms) - since >= settle)); then
-                rm -f "$prev"
-                echo "$cur"
+        if same_shot "$first" "$cur"; then
+            rm -f "$cur"
+            if (($(shot_ms "$cur") - first_ms >= settle)); then
+                echo "$first"
                 return 0
             fi
         else
-            since=$(now_ms)
+            rm -f "$first"
+            first=$cur
+            first_ms=$(shot_ms "$cur")
         fi
-        rm -f "$prev"
-        prev=$cur
     done
     return 1
 }
-# Waits until the region differs from `reference` by more than `min` pixels; prints the screenshot.
+# Waits until the region differs from `reference` by more than `min` pixels; prints the shot.
 wait_changed() { # reference region min timeout_ms
     local deadline=$(($(now_ms) + $4)) cur
     while (($(now_ms) < deadline)); do
@@ -149,7 +162,7 @@ wait_changed() { # reference region min timeout_ms
 }
 
 # The first paint, settled.
-START=$(wait_still "$BOARD" 1000 $((30000 * SCALE))) || fail "the board did not settle after the start"
+START=$(wait_still 1000 $((30000 * SCALE))) || fail "the board did not settle after the start"
 check "board drawn and still at the start"
 
 # ---- Idle cost: CPU time of the game over a span with nothing to play ------------------------------
@@ -189,7 +202,7 @@ if [[ "$MODE" == keys ]]; then
     RING=$(wait_changed "$START" "$LOWER_ROW" 50 5000) || fail "no focus ring on player 1's row after Right"
     cp "$RING" "$WORK/focus-ring.ppm"
     check "Right shows the focus ring on player 1's row"
-    START=$(wait_still "$BOARD" 500 5000) || fail "the ring did not stay still"
+    START=$(wait_still 500 5000) || fail "the ring did not stay still"
     timeout 5 xdotool key --clearmodifiers Right Return || fail "xdotool could not press Right and Return"
     check "pressed Right and Return to sow pit $PIT"
 else
@@ -219,17 +232,15 @@ check "player 1's row changed after the tap"
 # 34 steps, some 21 s at the default pace); then the computer waits 2.5 s before it plays: 1.75 s
 # of stillness, its pit lit, 0.75 s more. No pause of a playback lasts 1 s, so a board still for
 # 1 s is a finished move, and the first such moment comes inside the computer's 1.75 s.
-AFTER_PLAYER=$(wait_still "$BOARD" 1000 $((60000 * SCALE))) ||
+AFTER_PLAYER=$(wait_still 1000 $((60000 * SCALE))) ||
     fail "the board did not settle within $((60 * SCALE)) s of player 1's move"
-(($(diff_pixels "$START" "$AFTER_PLAYER" "$BOARD") > 50)) || fail "the settled board equals the start"
+(($(diff_pixels "$START" "$AFTER_PLAYER" "$WHOLE_BOARD") > 50)) || fail "the settled board equals the start"
 check "player 1's move settled"
 
-# At 2x every screenshot and every frame of the Debug build is four times the pixels; with the
-# other real-window test beside it on two cores, the computer's answer may take longer to show.
-ANSWER_S=$((15 * SCALE * (${QT_SCALE%%.*} > 1 ? 2 : 1)))
+ANSWER_S=$((15 * SCALE))
 wait_changed "$AFTER_PLAYER" "$UPPER_ROW" 50 $((ANSWER_S * 1000)) >/dev/null ||
     fail "the computer did not answer within $ANSWER_S s (upper row unchanged)"
-AFTER_COMPUTER=$(wait_still "$BOARD" 1000 $((60000 * SCALE))) ||
+AFTER_COMPUTER=$(wait_still 1000 $((60000 * SCALE))) ||
     fail "the board did not settle within $((60 * SCALE)) s of the computer's move"
 N=$(diff_pixels "$AFTER_PLAYER" "$AFTER_COMPUTER" "$UPPER_ROW")
 ((N > 50)) || fail "the computer's move left its row as it was"

@@ -23,6 +23,9 @@ skip_without_tools() {
 finish_real_window() { # LINES
     local rc=$?
     trap - EXIT INT TERM
+    if [[ $rc -ne 0 ]]; then
+        describe_game
+    fi
     stop_game_and_display
     wait 2>/dev/null
     if [[ -n "${ORVANTI_E2E_KEEP:-}" ]]; then
@@ -34,6 +37,28 @@ finish_real_window() { # LINES
     fi
     rm -rf "$WORK"
     exit $rc
+}
+
+# A failed wait leaves the game as it was: say whether it still runs, what each of its threads is
+# doing, and where each one stands when a debugger is at hand, so a hang shows its cause.
+describe_game() {
+    [[ -n "${GAME_PID:-}" ]] && kill -0 "$GAME_PID" 2>/dev/null || {
+        echo "--- the game is not running"
+        return
+    }
+    echo "--- the game's threads (name, state, utime+stime ticks)"
+    local task stat
+    for task in /proc/"$GAME_PID"/task/*; do
+        stat=$(<"$task/stat") || continue
+        stat=${stat##*) }
+        set -- $stat
+        echo "$(<"$task/comm") $1 $((${12} + ${13}))"
+    done
+    if command -v gdb >/dev/null; then
+        echo "--- the game's threads' stacks"
+        timeout 60 gdb -p "$GAME_PID" -batch -nx -ex "set pagination off" -ex "thread apply all bt 25" \
+            2>/dev/null | grep -E '^(Thread|#)' | cut -c1-220
+    fi
 }
 
 # Ends the game, then its display: asked first, then for sure.
