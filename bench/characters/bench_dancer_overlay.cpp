@@ -95,6 +95,7 @@ void BM_DancerOverlayFrameLayered(benchmark::State& state)
     const QSizeF board = scene.board;
     orvanti::bench::FrameStats frames;
     QRect last;
+    bench::asWhenAnOverlayShows();
     for (auto _ : state) {
         const MiniatureDancerPainter dancer = scene.nextFrame();
         const QRect bounds = dancer.paintedBounds().toAlignedRect();

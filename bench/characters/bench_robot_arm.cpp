@@ -46,7 +46,7 @@ BENCHMARK(BM_RobotArmFrame)
 
 // The snatch as the overlay paints it, frame after frame (16 ms apart, three times over): only
 // the arm's bounds of this and the previous frame are repainted, through a layer on a thread of
-// Qt's pool. Ratio × 100 is the argument.
+// Qt's pool. Ratio × 100 is the argument. The process is set as the game's is when the arm shows.
 void BM_RobotArmSnatchLayered(benchmark::State& state)
 {
     orvanti::bench::guiApplication();
@@ -58,6 +58,8 @@ void BM_RobotArmSnatchLayered(benchmark::State& state)
     QImage image((board * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
+    orvanti::bench::asWhenAnOverlayShows();
+    orvanti::RobotArmPainter::prepare(ratio); // as the overlay does when the arm sets out
     orvanti::bench::FrameStats frames;
     int frame = 0;
     QRect last;

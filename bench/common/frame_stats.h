@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -62,6 +64,14 @@ class FrameStats
     // "<prefix>cpu_worst_ms" to the run's counters.
     void report(benchmark::State& state, const std::string& prefix = "") const
     {
+        // ORVANTI_BENCH_FRAMES=<ms> lists the frames above that CPU time, to find which ones.
+        if (const char* over = std::getenv("ORVANTI_BENCH_FRAMES")) {
+            const double limit = std::atof(over);
+            for (std::size_t i = 0; i < _cpu.size(); ++i)
+                if (_cpu[i] > limit)
+                    std::fprintf(stderr, "%sframe %zu cpu %.2f wall %.2f\n", prefix.c_str(), i, _cpu[i],
+                                 _wall[i]);
+        }
         state.counters[prefix + "median_ms"] = median(_wall);
         state.counters[prefix + "worst_ms"] = worst(_wall);
         state.counters[prefix + "cpu_median_ms"] = median(_cpu);

@@ -13,6 +13,20 @@
 
 namespace orvanti::bench {
 
+// The process as it is when an overlay first shows in the game: the board has reserved the
+// layers' memory and painted through the pool's threads (its first frame did, long before).
+inline void asWhenAnOverlayShows()
+{
+    static const bool ready = [] {
+        reserveLayerMemory();
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&image);
+        paintThroughLayer(p, QRegion(0, 0, 8, 8), [](QPainter& q) { q.fillRect(0, 0, 8, 8, Qt::black); });
+        return true;
+    }();
+    Q_UNUSED(ready);
+}
+
 inline void paintOverlayFrame(QImage& image, const QRegion& region,
                               const std::function<void(QPainter&)>& paint)
 {

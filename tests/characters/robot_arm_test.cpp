@@ -399,9 +399,6 @@ TEST(RobotArmPainter, TagShowsOnlyBetweenItsFades)
     }
 }
 
-// The tag's emoji are drawn from sprites made per device scale; a window zoomed through many
-// scales fills and clears that store, and a tag must never draw from a sprite it cleared.
-// (A dangling sprite shows under the address sanitizer.)
 // The overlay repaints only the arm's bounds of the last and the current frame, so nothing
 // may be drawn outside them: not the tag, the flash, the glow or the cast shadow.
 TEST(RobotArmPainter, DrawsNothingOutsideItsBounds)
@@ -437,6 +434,9 @@ TEST(RobotArmPainter, DrawsNothingOutsideItsBounds)
     }
 }
 
+// The tag's line is drawn from a sprite made per device scale; a window zoomed through many
+// scales fills and clears that store, and a tag must never draw from a sprite it cleared.
+// (A dangling sprite shows under the address sanitizer.)
 TEST(RobotArmPainter, TagSurvivesManyDeviceScales)
 {
     for (int k = 1; k <= 40; ++k) {
@@ -446,6 +446,45 @@ TEST(RobotArmPainter, TagSurvivesManyDeviceScales)
         QPainter p(&image);
         p.scale(k * 0.25, k * 0.25);
         RobotArmPainter(0.55, RobotArmEvent(4, 1), kDrawn).paint(p, kBoard);
+    }
+}
+
+// The tag's line comes from a sprite made per device scale: at every scale, and wherever the
+// painter starts, its letters stay centred in the pill.
+TEST(RobotArmPainter, TagLineSitsCentredInItsPill)
+{
+    const int pit = 4;
+    const double t = 0.55;
+    const auto ps = RobotArmPainter(t, RobotArmEvent(pit, 1), kDrawn).pose(kBoard);
+    const QPointF centre = ps.hand + QPointF(0, -38);
+    for (double scale : {1.0, 1.5, 2.0}) {
+        for (QPointF shift : {QPointF(0, 0), QPointF(0.3, 0.45)}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " shift " << shift.x());
+            // Only the pill's neighbourhood, so the image stays small.
+            const QPointF origin = centre - QPointF(100, 30);
+            QImage image((QSizeF(200, 60) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.scale(scale, scale);
+            p.translate(shift - origin);
+            RobotArmPainter(t, RobotArmEvent(pit, 1), kDrawn).paint(p, kBoard);
+            p.end();
+            // The letters and emoji: bright pixels inside the pill's border.
+            const QRectF inside = QRectF(centre.x() - 84, centre.y() - 9, 168, 18).translated(shift - origin);
+            const QRect probe = QRectF(inside.topLeft() * scale, inside.size() * scale).toAlignedRect();
+            QRect ink;
+            for (int y = probe.top(); y <= probe.bottom(); ++y) {
+                for (int x = probe.left(); x <= probe.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::max({c.red(), c.green(), c.blue()}) > 150)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            }
+            ASSERT_FALSE(ink.isEmpty());
+            const QPointF inkCentre = QRectF(ink).center() / scale + origin - shift;
+            EXPECT_NEAR(inkCentre.x(), centre.x(), 1.5);
+            EXPECT_NEAR(inkCentre.y(), centre.y(), 2.0);
+        }
     }
 }
 

@@ -23,6 +23,8 @@ RobotArmOverlay::RobotArmOverlay(RobotArmEvent event, QSizeF boardSize, BoardThe
     setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
     resize(_boardSize.toSize());
+    // Outside any frame: the tag shows about a second from now.
+    RobotArmPainter::prepare(devicePixelRatioF());
 
     _animController = std::make_unique<AnimationDriver>(RobotArmPainter::kDurationMs, clock);
     AudioService::instance().playRobotStretch();

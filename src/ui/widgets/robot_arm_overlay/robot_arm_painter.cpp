@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -16,8 +17,6 @@
 #include <cmath>
 #include <map>
 #include <numbers>
-#include <optional>
-#include <tuple>
 
 namespace orvanti {
 
@@ -71,56 +70,95 @@ QBrush metalSheen(double top, double bottom)
     return g;
 }
 
-// Colour emoji are bitmap glyphs that Qt decodes (and rescales) whenever one is measured or
-// drawn, which costs more than the rest of the frame. The tag's two emoji are therefore drawn
-// from sprites made once per text, size and device scale (a handful in practice), like a
-// glyph cache.
-struct EmojiSprite
+// The tag's line: two colour emoji and two runs of bold, letter-spaced text. Colour emoji are
+// bitmap glyphs that Qt decodes (and rescales) whenever one is measured or drawn, and the text's
+// glyphs are rasterised the first time each font draws them on a thread: drawn directly, the
+// tag's first frame costs more than the rest of the snatch. The whole line is drawn once per
+// device scale into a sprite, like a glyph cache, made as the arm sets out.
+struct TagLine
 {
-    QImage image;
-    double advance = 0;
-    double ascent = 0;
-    double descent = 0;
+    QImage image;       // at the device scale, `kPad` around the line on every side
+    double width = 0;   // the line's advance
+    double ascent = 0;  // above the baseline
+    double descent = 0; // below it
+    static constexpr double kPad = 2;
 };
 
-const EmojiSprite& emojiSprite(const QString& text, const QFont& font, double deviceScale)
+TagLine makeTagLine(double scale)
 {
-    using Key = std::tuple<QString, int, int, int>;
-    static std::map<Key, EmojiSprite> sprites;
-    // Bounded by count and by bytes (a huge window's emoji are large); cleared when either is
-    // reached, since the few in use are made again at once.
-    static qint64 spriteBytes = 0;
-    constexpr qint64 kMaxSpriteBytes = 4LL * 1024 * 1024;
-    const int scaleKey = std::clamp(int(std::ceil(deviceScale * 4)), 1, 64);
-    const Key key{text, font.pixelSize(), font.weight(), scaleKey};
-    if (const auto it = sprites.find(key); it != sprites.end())
-        return it->second;
-    if (sprites.size() > 64 || spriteBytes > kMaxSpriteBytes) {
-        sprites.clear();
-        spriteBytes = 0;
-    }
-    const double scale = scaleKey / 4.0;
-    const QFontMetricsF fm(font);
-    EmojiSprite sprite;
-    sprite.advance = fm.horizontalAdvance(text);
-    sprite.ascent = fm.ascent();
-    sprite.descent = fm.descent();
-    const QSize px(std::max(1, int(std::ceil(sprite.advance * scale))),
-                   std::max(1, int(std::ceil(fm.height() * scale))));
-    sprite.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
-    sprite.image.fill(Qt::transparent);
+    struct Piece
     {
-        QPainter ip(&sprite.image);
+        QString text;
+        TextStyle style;
+        bool emoji = false;
+    };
+    TextStyle emojiStyle;
+    emojiStyle.size = 11;
+    emojiStyle.color = Qt::white;
+    TextStyle yoink;
+    yoink.color = kCyan;
+    yoink.size = 11;
+    yoink.weight = 900;
+    yoink.letterSpacing = 0.8;
+    TextStyle snatched;
+    snatched.color = argb(0xFFFFD54F);
+    snatched.size = 10;
+    snatched.weight = 700;
+    snatched.letterSpacing = 0.5;
+    const std::array<Piece, 4> pieces = {
+        Piece{QStringLiteral("🤖 "), emojiStyle, true},
+        Piece{QStringLiteral("YOINK! "), yoink},
+        Piece{QStringLiteral("🐄 "), emojiStyle, true},
+        Piece{QStringLiteral("COW SNATCHED!"), snatched},
+    };
+
+    // One line: the pieces share a baseline.
+    TagLine line;
+    std::array<QFont, 4> fonts;
+    std::array<double, 4> widths{};
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        fonts[i] = pieces[i].style.font();
+        const QFontMetricsF fm(fonts[i]);
+        widths[i] = fm.horizontalAdvance(pieces[i].text);
+        line.ascent = std::max(line.ascent, fm.ascent());
+        line.descent = std::max(line.descent, fm.descent());
+        line.width += widths[i];
+    }
+    const double pad = TagLine::kPad;
+    line.image = QImage(std::max(1, int(std::ceil((line.width + 2 * pad) * scale))),
+                        std::max(1, int(std::ceil((line.ascent + line.descent + 2 * pad) * scale))),
+                        QImage::Format_ARGB32_Premultiplied);
+    line.image.fill(Qt::transparent);
+    {
+        QPainter ip(&line.image);
         ip.setRenderHint(QPainter::Antialiasing);
         ip.setRenderHint(QPainter::SmoothPixmapTransform);
         ip.scale(scale, scale);
-        ip.setFont(font);
-        ip.setPen(Qt::white);
-        ip.drawText(QPointF(0, fm.ascent()), text);
+        double x = pad;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            ip.setFont(fonts[i]);
+            ip.setPen(pieces[i].style.color);
+            ip.drawText(QPointF(x, pad + line.ascent), pieces[i].text);
+            x += widths[i];
+        }
     }
-    sprite.image.setDevicePixelRatio(scale);
-    spriteBytes += sprite.image.sizeInBytes();
-    return sprites.emplace(key, std::move(sprite)).first->second;
+    line.image.setDevicePixelRatio(scale);
+    return line;
+}
+
+// A copy (the image is shared, not duplicated): a later scale may clear the store.
+TagLine tagLine(double deviceScale)
+{
+    static QMutex mutex;
+    static std::map<int, TagLine> lines;
+    const int scaleKey = std::clamp(int(std::ceil(deviceScale * 4)), 1, 64);
+    const QMutexLocker lock(&mutex);
+    if (const auto it = lines.find(scaleKey); it != lines.end())
+        return it->second;
+    // A window zoomed through many scales would keep one for each.
+    if (lines.size() >= 8)
+        lines.clear();
+    return lines.emplace(scaleKey, makeTagLine(scaleKey / 4.0)).first->second;
 }
 
 } // namespace
@@ -434,73 +472,21 @@ void RobotArmPainter::_paintHolographicTag(QPainter& p, QPointF hd, double alpha
     p.setBrush(withOpacity(Qt::black, 0.88 * alpha));
     p.drawRoundedRect(pill, 13, 13);
 
-    struct Piece
-    {
-        QString text;
-        TextStyle style;
-        bool emoji = false;
-    };
-    TextStyle emojiStyle;
-    emojiStyle.size = 11;
-    TextStyle yoink;
-    yoink.color = kCyan;
-    yoink.size = 11;
-    yoink.weight = 900;
-    yoink.letterSpacing = 0.8;
-    TextStyle snatched;
-    snatched.color = argb(0xFFFFD54F);
-    snatched.size = 10;
-    snatched.weight = 700;
-    snatched.letterSpacing = 0.5;
-    const std::array<Piece, 4> pieces = {
-        Piece{QStringLiteral("🤖 "), emojiStyle, true},
-        Piece{QStringLiteral("YOINK! "), yoink},
-        Piece{QStringLiteral("🐄 "), emojiStyle, true},
-        Piece{QStringLiteral("COW SNATCHED!"), snatched},
-    };
-
-    // One line: pieces share a baseline, the line is centred on the pill's centre.
-    const QTransform device = p.deviceTransform();
-    const double deviceScale = std::sqrt(std::abs(device.determinant()));
-    std::array<QFont, 4> fonts;
-    // Copies (the image is shared, not duplicated): making the second sprite may clear the
-    // cache that holds the first.
-    std::array<std::optional<EmojiSprite>, 4> sprites{};
-    std::array<double, 4> widths{};
-    double total = 0, ascent = 0, descent = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        fonts[i] = pieces[i].style.font();
-        if (pieces[i].emoji) {
-            sprites[i] = emojiSprite(pieces[i].text, fonts[i], deviceScale);
-            widths[i] = sprites[i]->advance;
-            ascent = std::max(ascent, sprites[i]->ascent);
-            descent = std::max(descent, sprites[i]->descent);
-        } else {
-            const QFontMetricsF fm(fonts[i]);
-            widths[i] = fm.horizontalAdvance(pieces[i].text);
-            ascent = std::max(ascent, fm.ascent());
-            descent = std::max(descent, fm.descent());
-        }
-        total += widths[i];
-    }
-    const double baseline = centre.y() + (ascent - descent) / 2;
-    double x = centre.x() - total / 2;
+    // The line is centred on the pill's centre.
+    const TagLine line = tagLine(std::sqrt(std::abs(p.deviceTransform().determinant())));
+    const double baseline = centre.y() + (line.ascent - line.descent) / 2;
+    const QPointF topLeft(centre.x() - line.width / 2 - TagLine::kPad,
+                          baseline - line.ascent - TagLine::kPad);
     p.save();
     p.setOpacity(p.opacity() * alpha);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (sprites[i]) {
-            const QImage& image = sprites[i]->image;
-            p.drawImage(QRectF(QPointF(x, baseline - sprites[i]->ascent), image.deviceIndependentSize()),
-                        image);
-        } else {
-            p.setFont(fonts[i]);
-            p.setPen(pieces[i].style.color);
-            p.drawText(QPointF(x, baseline), pieces[i].text);
-        }
-        x += widths[i];
-    }
+    p.drawImage(QRectF(topLeft, line.image.deviceIndependentSize()), line.image);
     p.restore();
+}
+
+void RobotArmPainter::prepare(double deviceScale)
+{
+    tagLine(deviceScale);
 }
 
 } // namespace orvanti

@@ -39,6 +39,8 @@ class RobotArmPainter
     // repaint covers this and the previous frame's, not the whole overlay.
     QRectF bounds(QSizeF size) const;
     bool shouldRepaint(const RobotArmPainter& previous) const;
+    // Makes what the tag draws from at `deviceScale`, so its first frame finds it ready.
+    static void prepare(double deviceScale);
 
     double progress() const { return _progress; }
     const RobotArmEvent& event() const { return _event; }
