@@ -300,8 +300,8 @@ class PaintCounter : public QObject
 };
 
 // A step of a move changes pits, a basin and marks. The top bar shows nothing that changes with
-// them, so it repaints when the move starts or ends, never per step; the close-round button
-// only when its count of player 1's seeds changes (or its look fades as the move starts).
+// them, so its move buttons repaint when the move starts or ends, nothing of it per step; the close-round
+// button only when its count of player 1's seeds changes (or its look fades as the move starts).
 TEST_P(PartialRepaintTest, PlaybackStepsRepaintNoBar)
 {
     ctl().loadStateForTesting(BoardState(BoardState::Pits{4, 4, 4, 6, 4, 1, 0, 4, 4, 4, 4, 4, 4, 4},
@@ -341,6 +341,13 @@ TEST_P(PartialRepaintTest, PlaybackStepsRepaintNoBar)
     EXPECT_EQ(staleButtonFrames, 0) << "the close-round button repainted with nothing changed";
     // The status line's text changes with every step; the bar repaints only where it lies.
     EXPECT_LT(counter.widest("bottomBar"), screen->bottomBar()->width() / 2);
+    // As the move starts and ends only the move buttons (take back, replay, hint) turn on or
+    // off; the bar's other controls look the same and do not repaint.
+    playFrame();
+    for (const char* same : {"titleBlock", "modeChip", "paceChip", "rulesButton", "settingsButton",
+                             "soundButton", "newMatchButton"})
+        EXPECT_EQ(counter.take(same), 0) << same << " repainted";
+    EXPECT_LT(counter.widest("topBar"), screen->findChild<QWidget*>("topBar")->width() / 4);
 }
 
 // The board view keeps what no step changes (the photo board's shadow and photo, the board's

@@ -63,6 +63,9 @@ class TopBar : public QWidget
     };
 
     void _applyMetrics(bool small);
+    // The buttons whose use depends on the move (take back, replay, hint), each only where its
+    // state differs from `before` (all of them without it).
+    void _applyMoveButtons(const Shown* before);
 
     GameController& _controller;
     std::optional<Shown> _shown;
