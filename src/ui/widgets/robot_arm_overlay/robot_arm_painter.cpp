@@ -151,14 +151,19 @@ TagLine tagLine(double deviceScale)
 {
     static QMutex mutex;
     static std::map<int, TagLine> lines;
+    static qint64 bytes = 0;
     const int scaleKey = std::clamp(int(std::ceil(deviceScale * 4)), 1, 64);
     const QMutexLocker lock(&mutex);
     if (const auto it = lines.find(scaleKey); it != lines.end())
         return it->second;
-    // A window zoomed through many scales would keep one for each.
-    if (lines.size() >= 8)
+    // A window zoomed through many scales would keep one for each: a few, up to 4 MiB.
+    if (lines.size() >= 8 || bytes > 4LL * 1024 * 1024) {
         lines.clear();
-    return lines.emplace(scaleKey, makeTagLine(scaleKey / 4.0)).first->second;
+        bytes = 0;
+    }
+    TagLine& line = lines.emplace(scaleKey, makeTagLine(scaleKey / 4.0)).first->second;
+    bytes += line.image.sizeInBytes();
+    return line;
 }
 
 } // namespace
