@@ -21,6 +21,7 @@ Position toPosition(const BoardState& state)
     pos.winner = state.winner() ? static_cast<std::int8_t>(storeIndex(*state.winner())) : std::int8_t{-1};
     pos.over = state.isGameOver();
     pos.pasuToOwner = state.config().pasuRule == PasuRule::pitOwner;
+    pos.firstMove = static_cast<std::int8_t>(state.config().firstMove);
     return pos;
 }
 
@@ -92,8 +93,8 @@ void endRound(Position& pos)
     }
     pos.stores = stores;
     pos.rubbish = rubbish;
-    pos.current = 0;
     pos.roundNumber += 1;
+    pos.current = static_cast<std::int8_t>(starterOf(pos, pos.roundNumber));
     pos.over = over;
     pos.winner = winner;
 }
@@ -173,6 +174,26 @@ BoardState GameEngine::endRoundAndReplenish(const BoardState& state)
     detail::Position pos = detail::toPosition(state);
     detail::endRound(pos);
     return detail::toBoardState(pos, state);
+}
+
+BoardState GameEngine::endByRepetition(const BoardState& state)
+{
+    const auto held = [&state](PlayerIndex player) {
+        const int first = storeIndex(player) * 7;
+        int total = state.stores()[static_cast<std::size_t>(storeIndex(player))];
+        for (int p = first; p < first + 7; ++p) {
+            total += state.pits()[static_cast<std::size_t>(p)];
+        }
+        return total;
+    };
+    const int one = held(PlayerIndex::player1);
+    const int two = held(PlayerIndex::player2);
+    BoardStateChanges changes;
+    changes.isGameOver = true;
+    changes.winner = one == two  ? std::optional<PlayerIndex>{}
+                     : one > two ? std::optional<PlayerIndex>{PlayerIndex::player1}
+                                 : std::optional<PlayerIndex>{PlayerIndex::player2};
+    return state.copyWith(state.currentPlayer(), state.pits(), state.stores(), changes);
 }
 
 bool GameEngine::isEndlessMove(const BoardState& state, int pit)

@@ -28,6 +28,10 @@ class GameEngine
     // Throws std::invalid_argument when the config's initialSeeds is below 1.
     static BoardState endRoundAndReplenish(const BoardState& state);
 
+    // Ends the match where it stands, because its position came back too often: the side that holds
+    // more seeds (store plus own row) wins, none when both hold as many. Pits and stores stay as they are.
+    static BoardState endByRepetition(const BoardState& state);
+
     // Whether the move on `pit` would sow for ever (hits the drop limit). False for an illegal pit.
     // Cheap: no exception, no step records.
     static bool isEndlessMove(const BoardState& state, int pit);

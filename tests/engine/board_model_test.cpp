@@ -22,6 +22,12 @@ TEST(PlayerIndexTest, StoresLabelsOpponentsAndTextForms)
     EXPECT_EQ(toString(PlayerIndex::player2), "PlayerIndex.player2");
     EXPECT_EQ(toString(PasuRule::pitOwner), "PasuRule.pitOwner");
     EXPECT_EQ(toString(PasuRule::activeMover), "PasuRule.activeMover");
+    EXPECT_EQ(label(FirstMove::player1), "Player 1");
+    EXPECT_EQ(label(FirstMove::player2), "Player 2");
+    EXPECT_EQ(label(FirstMove::alternate), "Alternate");
+    EXPECT_EQ(toString(FirstMove::player1), "FirstMove.player1");
+    EXPECT_EQ(toString(FirstMove::player2), "FirstMove.player2");
+    EXPECT_EQ(toString(FirstMove::alternate), "FirstMove.alternate");
     EXPECT_EQ(toString(StepType::pickup), "StepType.pickup");
     EXPECT_EQ(toString(StepType::emptyTurnEnd), "StepType.emptyTurnEnd");
     EXPECT_EQ(toString(StepType::roundEnded), "StepType.roundEnded");

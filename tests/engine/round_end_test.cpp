@@ -131,5 +131,50 @@ TEST(RoundEndTest, OnlyThePlayerToMoveDecides)
     }
 }
 
+// Who starts each round, for every rule combination: the first round (the match's start), and the
+// rounds that follow a round end, whether reached by the refill alone or by the move that ends a round.
+TEST(RoundEndTest, EachRoundStartsWithItsFirstMover)
+{
+    for (const int seeds : {5, 6}) {
+        for (const PasuRule pasu : {PasuRule::pitOwner, PasuRule::activeMover}) {
+            for (const FirstMove first : {FirstMove::player1, FirstMove::player2, FirstMove::alternate}) {
+                const GameConfig config{seeds, pasu, first};
+                SCOPED_TRACE(std::to_string(seeds) + " " + toString(pasu) + " " + toString(first));
+                // Round 1 .. 4 in order.
+                const PlayerIndex expected[] = {
+                    first == FirstMove::player2 ? P2 : P1,
+                    first == FirstMove::player1 ? P1 : P2,
+                    first == FirstMove::player2 ? P2 : P1,
+                    first == FirstMove::player1 ? P1 : P2,
+                };
+                const BoardState start = BoardState::initial(config);
+                EXPECT_EQ(start.currentPlayer(), expected[0]);
+                EXPECT_EQ(start.roundNumber(), 1);
+                for (int round = 1; round <= 4; ++round) {
+                    EXPECT_EQ(roundStarter(config, round), expected[round - 1]) << round;
+                }
+                for (int round = 1; round <= 3; ++round) {
+                    // Whoever ended it, the next round opens with its own first mover.
+                    for (const PlayerIndex ender : {P1, P2}) {
+                        const BoardState s = makeState({}, {40, 30}, ender, {}, config, round);
+                        const BoardState next = GameEngine::endRoundAndReplenish(s);
+                        EXPECT_FALSE(next.isGameOver());
+                        EXPECT_EQ(next.roundNumber(), round + 1);
+                        EXPECT_EQ(next.currentPlayer(), expected[round]) << round;
+                    }
+                }
+                // Player 1's last seed captures nothing and leaves player 2 without a pit: the
+                // move itself ends round 2.
+                const BoardState last =
+                    makeState({0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {34, 35}, P1, {}, config, 2);
+                const MoveResult played = GameEngine::executeMove(last, 5);
+                EXPECT_TRUE(played.roundEnded);
+                EXPECT_EQ(played.newState.roundNumber(), 3);
+                EXPECT_EQ(played.newState.currentPlayer(), expected[2]);
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace orvanti

@@ -2,13 +2,11 @@
 //
 // Games alternate who starts and run over 5 and 6 seeds and both Pasu rules; each pair of games (one
 // with each side starting) opens with the same two random plies, drawn from the rng seed, so games
-// differ. A game still running at the ply cap is adjudicated by the seeds each side held (store plus
-// own row) when the round in progress began, which is what the rounds so far have decided: most such
-// games repeat a cycle of rounds, in which player 1 moves first and holds more for a while in every
-// round, so the seeds held at the cap itself depend on where in the round the cap falls (that score
-// is printed too; a game still in its first round is judged at the cap). Deterministic for a given seed when
+// differ. A position that comes back a third time at the start of a turn ends the game by the rules
+// (RepetitionCounter), decided by the seeds each side holds. The ply cap is only a safety net: a game
+// still running there is judged by the seeds held and reported. Deterministic for a given seed when
 // both sides search to a fixed depth or node count. Besides the totals it prints side a's score as player 1
-// and as player 2 (player 1 starts every round, an advantage that decides most games), split by seeds and
+// and as player 2 (the round's first mover has an advantage that decides most games), split by seeds and
 // Pasu rule.
 //
 // Usage: ai_tournament [options]
@@ -18,13 +16,16 @@
 //   --a-depth N, --b-depth N       master's depth limit (0: none)
 //   --games N                      games to play (default 40)
 //   --seed N                       rng seed of the openings (default 1)
-//   --ply-cap N                    adjudicate after this many plies (default 800)
+//   --ply-cap N                    safety net: judge a game still running after this many plies
+//                                  (default 20000)
+//   --first-move WHO               player1 | player2 | alternate         (default player1)
 //   --ladder                       easy-medium, medium-hard, hard-master with the options above
 // Setting a node or depth budget without --a-ms/--b-ms switches that side's time limit off.
 
 #include "engine/ai/master_search.h"
 #include "engine/ai/orvanti_ai.h"
 #include "engine/game_engine.h"
+#include "engine/repetition.h"
 
 #include <algorithm>
 #include <chrono>
@@ -84,7 +85,8 @@ struct Options
 {
     int games = 40;
     unsigned seed = 1;
-    int plyCap = 800;
+    int plyCap = 20000;
+    FirstMove firstMove = FirstMove::player1;
     bool ladder = false;
 };
 
@@ -105,6 +107,16 @@ std::optional<AIDifficulty> parseDifficulty(const std::string& s)
     return std::nullopt;
 }
 
+std::optional<FirstMove> parseFirstMove(const std::string& s)
+{
+    for (FirstMove f : {FirstMove::player1, FirstMove::player2, FirstMove::alternate}) {
+        if (toString(f) == "FirstMove." + s) {
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
 // Seeds player `p` holds: its store and its own row.
 int held(const BoardState& s, int p)
 {
@@ -117,16 +129,17 @@ int held(const BoardState& s, int p)
 
 struct GameResult
 {
-    double scoreA = 0; // 1 win, 0.5 draw, 0 loss
-    bool adjudicated = false;
-    double atCapScoreA = 0; // an adjudicated game's score by the seeds held at the cap itself
+    double scoreA = 0;     // 1 win, 0.5 draw, 0 loss
+    bool repeated = false; // ended by the third occurrence of a position
+    // Still running at the ply cap (or left only moves that never end): judged by the seeds held.
+    bool judged = false;
     int plies = 0;
 };
 
 GameResult playGame(Side& a, Side& b, int index, const Options& o)
 {
     const GameConfig config{(index / 2) % 2 ? 6 : 5,
-                            (index / 4) % 2 ? PasuRule::activeMover : PasuRule::pitOwner};
+                            (index / 4) % 2 ? PasuRule::activeMover : PasuRule::pitOwner, o.firstMove};
     const bool aIsPlayer1 = index % 2 == 0;
     BoardState s = BoardState::initial(config);
 
@@ -147,12 +160,9 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
 
     std::vector<BoardState> history;
     GameResult result;
-    // The position in which the round in progress began, once a round has ended.
-    std::optional<BoardState> roundStart;
+    RepetitionCounter seen;
+    seen.record(s);
     for (; !s.isGameOver() && result.plies < o.plyCap; ++result.plies) {
-        if (s.roundNumber() > 1 && (!roundStart || s.roundNumber() != roundStart->roundNumber())) {
-            roundStart = s;
-        }
         const bool player1 = s.currentPlayer() == PlayerIndex::player1;
         Side& side = player1 == aIsPlayer1 ? a : b;
         const bool choice = s.getLegalMoves().size() > 1;
@@ -176,6 +186,10 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
         // same stores, and round starts.
         history.push_back(s);
         s = GameEngine::simulateMove(s, pit);
+        if (!s.isGameOver() && seen.record(s) >= RepetitionCounter::kLimit) {
+            s = GameEngine::endByRepetition(s);
+            result.repeated = true;
+        }
     }
 
     const int pa = aIsPlayer1 ? 0 : 1;
@@ -186,14 +200,10 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
             result.scoreA = storeIndex(*s.winner()) == pa ? 1.0 : 0.0;
         }
     } else {
-        result.adjudicated = true;
-        const auto scoreOf = [pa](const BoardState& at) {
-            const int mine = held(at, pa);
-            const int theirs = held(at, 1 - pa);
-            return mine > theirs ? 1.0 : mine < theirs ? 0.0 : 0.5;
-        };
-        result.atCapScoreA = scoreOf(s);
-        result.scoreA = roundStart ? scoreOf(*roundStart) : result.atCapScoreA;
+        result.judged = true;
+        const int mine = held(s, pa);
+        const int theirs = held(s, 1 - pa);
+        result.scoreA = mine > theirs ? 1.0 : mine < theirs ? 0.0 : 0.5;
     }
     return result;
 }
@@ -209,24 +219,22 @@ void match(Side& a, Side& b, const Options& o)
     int wins = 0;
     int draws = 0;
     int losses = 0;
-    int adjudicated = 0;
+    int repeated = 0;
+    int judged = 0;
     long plies = 0;
     std::vector<double> scores;
     double seatScore[8] = {};
     int seatGames[8] = {};
-    double adjudicatedScore = 0;
-    double atCapScore = 0;
     for (int i = 0; i < o.games; ++i) {
         const GameResult r = playGame(a, b, i, o);
         scores.push_back(r.scoreA);
         wins += r.scoreA == 1.0;
         draws += r.scoreA == 0.5;
         losses += r.scoreA == 0.0;
-        adjudicated += r.adjudicated;
-        adjudicatedScore += r.adjudicated ? r.scoreA : 0.0;
-        atCapScore += r.adjudicated ? r.atCapScoreA : 0.0;
+        repeated += r.repeated;
+        judged += r.judged;
         plies += r.plies;
-        // Player 1 starts every round, which weighs heavily: the score is split by seat and rules.
+        // The first mover has an advantage that weighs heavily: the score is split by seat and rules.
         const int cell = (i % 2) * 4 + ((i / 2) % 2) * 2 + (i / 4) % 2;
         seatScore[cell] += r.scoreA;
         ++seatGames[cell];
@@ -248,10 +256,9 @@ void match(Side& a, Side& b, const Options& o)
 
     std::printf(
         "%s vs %s: %d games  +%d =%d -%d  score %.1f%% (95%%: %.1f%% .. %.1f%%)  Elo %+.0f [%+.0f, %+.0f]  "
-        "adjudicated %d (scoring %.1f; %.1f by the seeds held at the cap)  mean plies %.0f\n",
+        "ended by repetition %d, judged at the safety cap %d  mean plies %.0f\n",
         a.name().c_str(), b.name().c_str(), o.games, wins, draws, losses, 100 * mean, 100 * lo, 100 * hi,
-        elo(mean), elo(lo), elo(hi), adjudicated, adjudicatedScore, atCapScore,
-        static_cast<double>(plies) / n);
+        elo(mean), elo(lo), elo(hi), repeated, judged, static_cast<double>(plies) / n);
     for (int seat = 0; seat < 2; ++seat) {
         double seatTotal = 0;
         int seatCount = 0;
@@ -304,6 +311,12 @@ bool parse(int argc, char** argv, Side& a, Side& b, Options& o)
                 return false;
             }
             side->difficulty = *d;
+        } else if (arg == "--first-move") {
+            const auto f = parseFirstMove(value);
+            if (!f) {
+                return false;
+            }
+            o.firstMove = *f;
         } else if (!isNumber) {
             return false;
         } else if (side && what == "-ms") {

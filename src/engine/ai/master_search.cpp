@@ -100,12 +100,12 @@ std::int64_t reversibleKey(const Position& pos)
     return static_cast<std::int64_t>(pos.roundNumber) * 1024 + pos.stores[0] + pos.stores[1];
 }
 
-// Every pit that is not blocked holds the initial seeds and player 1 moves: how each round begins.
-// Such a position is fixed by the seeds each side holds, so whole rounds can repeat; the round number
-// then differs, but the game is the same.
+// Every pit that is not blocked holds the initial seeds and the round's first mover moves: how each
+// round begins. Such a position is fixed by the seeds each side holds, so whole rounds can repeat; the
+// round number then differs, but the game is the same.
 bool isRoundStart(const Position& pos)
 {
-    if (pos.current != 0) {
+    if (pos.current != detail::starterOf(pos, pos.roundNumber)) {
         return false;
     }
     for (int p = 0; p < detail::kPits; ++p) {

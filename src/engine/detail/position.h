@@ -25,7 +25,22 @@ struct Position
     std::int8_t winner;  // -1: none
     bool over;
     bool pasuToOwner;
+    std::int8_t firstMove; // FirstMove as its underlying value
 };
+
+// The side (0 or 1) that moves first in round `roundNumber`; the lean twin of roundStarter.
+inline int starterOf(const Position& pos, int roundNumber)
+{
+    switch (static_cast<FirstMove>(pos.firstMove)) {
+    case FirstMove::player1:
+        return 0;
+    case FirstMove::player2:
+        return 1;
+    case FirstMove::alternate:
+        break;
+    }
+    return roundNumber % 2 == 0 ? 1 : 0;
+}
 
 Position toPosition(const BoardState& state);
 // Config comes from `origin` (it never changes within a match).

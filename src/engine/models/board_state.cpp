@@ -35,7 +35,7 @@ BoardState BoardState::initial(const GameConfig& config)
 {
     Pits pits;
     pits.fill(config.initialSeeds);
-    return BoardState(pits, {0, 0}, PlayerIndex::player1, {}, config, 1, false, std::nullopt);
+    return BoardState(pits, {0, 0}, roundStarter(config, 1), {}, config, 1, false, std::nullopt);
 }
 
 BoardState BoardState::copyWith(PlayerIndex currentPlayer, const Pits& pits, const Stores& stores,

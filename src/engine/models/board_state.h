@@ -39,7 +39,7 @@ class BoardState
     BoardState(const Pits& pits, const Stores& stores, PlayerIndex currentPlayer, std::set<int> rubbishPits,
                GameConfig config, int roundNumber, bool isGameOver, std::optional<PlayerIndex> winner);
 
-    // Every pit holds config.initialSeeds, stores empty, player 1 to move, round 1.
+    // Every pit holds config.initialSeeds, stores empty, round 1, its first mover (roundStarter) to move.
     static BoardState initial(const GameConfig& config = {});
 
     const Pits& pits() const { return _pits; }
