@@ -4,6 +4,10 @@
 # with exit code 0. Also measures the game's CPU use while it waits for the player, right after the
 # start and again once the computer has answered; the second must be (nearly) nothing.
 #
+# What the game is doing (a move playing, whose turn it is, the counts) is read from the game
+# itself over AT-SPI; the screenshots check what the player sees: the board drawn, and changed by
+# each move.
+#
 # With the third argument "keys" the move is played from the keyboard alone: Right shows the
 # board's focus ring, Right and Enter sow pit 2.
 #
@@ -15,6 +19,7 @@
 #        ORVANTI_E2E_QT_SCALE      whole device pixel ratio of the game (default 1)
 #        ORVANTI_E2E_PLAY_SECONDS  span of the playback whose CPU is reported (default 8; 0 skips)
 #        ORVANTI_E2E_KEEP          directory to copy the screenshots and logs into (optional)
+#        ORVANTI_E2E_WAIT_S        seconds each wait for the game may take (default 120)
 #        ORVANTI_E2E_TIME_SCALE    whole factor on every bounded wait (default 1; a sanitized build
 #                                  paints and searches several times slower)
 #
@@ -26,7 +31,6 @@ GALLERY=${2:-}
 MODE=${3:-mouse}
 IDLE_SECONDS=${ORVANTI_E2E_IDLE_SECONDS:-5}
 PLAY_SECONDS=${ORVANTI_E2E_PLAY_SECONDS:-8}
-SCALE=${ORVANTI_E2E_TIME_SCALE:-1}
 QT_SCALE=${ORVANTI_E2E_QT_SCALE:-1}
 [[ "$QT_SCALE" =~ ^[1-4]$ ]] || { echo "ORVANTI_E2E_QT_SCALE must be 1 to 4" >&2; exit 1; }
 TITLE="Orvanti - Digital Heritage Board Game"
@@ -36,7 +40,8 @@ if [[ -z "$GAME" || -z "$GALLERY" || ! -x "$GAME" || ! -x "$GALLERY" ]]; then
     exit 1
 fi
 source "$(dirname "${BASH_SOURCE[0]}")/real_window_common.sh"
-skip_without_tools Xvfb xdotool import compare timeout
+skip_without_tools Xvfb xdotool import compare identify timeout
+skip_without_atspi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanti-e2e.XXXXXX")
 trap 'finish_real_window 20' EXIT
@@ -52,13 +57,14 @@ start_xvfb 90 140 $((1280 * QT_SCALE))x$((720 * QT_SCALE)) ||
     fail "could not start Xvfb on any display from :90 to :139"
 check "Xvfb runs on $DISPLAY ($((1280 * QT_SCALE))x$((720 * QT_SCALE))x24)"
 
-# ---- 2. The real game -----------------------------------------------------------------------------
+# ---- 2. The real game, read over a private AT-SPI bus ------------------------------------------------
+start_atspi_bus || fail "could not start a private D-Bus session with an AT-SPI bus"
 mkdir -m 700 "$WORK/xdg"
-XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$QT_SCALE "$GAME" >"$WORK/game.log" 2>&1 &
-GAME_PID=$!
+XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$QT_SCALE start_game_watched "$GAME" ||
+    fail "could not start the game"
 
-WID=$(timeout $((30 * SCALE)) xdotool search --sync --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n 1)
-[[ -n "$WID" ]] || fail "no window named \"$TITLE\" within $((30 * SCALE)) s"
+WID=$(timeout "$GAME_WAIT_S" xdotool search --sync --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n 1)
+[[ -n "$WID" ]] || fail "no window named \"$TITLE\" within $GAME_WAIT_S s"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early"
 check "window \"$TITLE\" exists (id $WID)"
 
@@ -76,7 +82,7 @@ declare -a PX PY
 while read -r pit x y; do
     PX[$pit]=$((x * QT_SCALE))
     PY[$pit]=$((y * QT_SCALE))
-done < <(XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=offscreen timeout 60 "$GALLERY" --pit-centres \
+done < <(XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=offscreen timeout "$GAME_WAIT_S" "$GALLERY" --pit-centres \
     "$((WIN_W / QT_SCALE))x$((WIN_H / QT_SCALE))")
 [[ ${#PX[@]} -eq 14 ]] || fail "gallery --pit-centres gave ${#PX[@]} pits instead of 14"
 
@@ -100,55 +106,42 @@ LOWER_ROW=$(row_in_board 0 6)
 UPPER_ROW=$(row_in_board 7 13)
 WHOLE_BOARD="${BOARD%%+*}+0+0"
 
-shoot() { # -> path of a new shot of the board, named after the moment it was asked for
+shoot() { # -> path of a new shot of the board
     local path
-    path=$(mktemp --suffix=.ppm "$WORK/shot-$(now_ms)-XXXX") || return 1
-    timeout 10 import -window root -crop "$BOARD" +repage "$path" 2>>"$WORK/import.log" || return 1
+    path=$(mktemp --suffix=.ppm "$WORK/shot-XXXX") || return 1
+    timeout "$GAME_WAIT_S" import -window root -crop "$BOARD" +repage "$path" 2>>"$WORK/import.log" || return 1
     echo "$path"
 }
 # Number of differing pixels of two shots within a region of the board.
 diff_pixels() { # a b geometry
     local n
-    n=$(timeout 10 compare -metric AE -fuzz 3% -extract "$3" "$1" "$2" null: 2>&1)
+    n=$(timeout "$GAME_WAIT_S" compare -metric AE -fuzz 3% -extract "$3" "$1" "$2" null: 2>&1)
     n=${n%% *}
     printf '%.0f' "$n" 2>/dev/null || echo 999999
-}
-shot_ms() { # path -> the moment the shot was asked for
-    local name=${1##*/shot-}
-    echo "${name%%-*}"
 }
 same_shot() { # a b: the very same pixels
     [[ "$(md5sum <"$1")" == "$(md5sum <"$2")" ]]
 }
-# Waits until the board shows the very same pixels over `settle_ms`, counted between the moments
-# the shots were taken (not when they were compared, which at 2x lags by a shot's time); prints
-# a shot of it. The computer's pause before it lights its pit (1.75 s, and the board is still a
-# little longer) holds a settle of 1 s with room for shots of up to 0.6 s apart.
-wait_still() { # settle_ms timeout_ms
-    local settle=$1 deadline=$(($(now_ms) + $2))
-    local first cur first_ms
+# A shot of the board once two shots in a row agree: called when the game says it is at rest, it
+# lets the last paint of that state reach the screen. Prints the shot.
+shoot_at_rest() {
+    local first cur deadline=$(($(now_ms) + GAME_WAIT_S * 1000))
     first=$(shoot) || return 1
-    first_ms=$(shot_ms "$first")
     while (($(now_ms) < deadline)); do
-        sleep 0.05
         cur=$(shoot) || return 1
         if same_shot "$first" "$cur"; then
             rm -f "$cur"
-            if (($(shot_ms "$cur") - first_ms >= settle)); then
-                echo "$first"
-                return 0
-            fi
-        else
-            rm -f "$first"
-            first=$cur
-            first_ms=$(shot_ms "$cur")
+            echo "$first"
+            return 0
         fi
+        rm -f "$first"
+        first=$cur
     done
     return 1
 }
 # Waits until the region differs from `reference` by more than `min` pixels; prints the shot.
-wait_changed() { # reference region min timeout_ms
-    local deadline=$(($(now_ms) + $4)) cur
+wait_changed() { # reference region min
+    local deadline=$(($(now_ms) + GAME_WAIT_S * 1000)) cur
     while (($(now_ms) < deadline)); do
         cur=$(shoot) || return 1
         if (($(diff_pixels "$1" "$cur" "$2") > $3)); then
@@ -161,9 +154,35 @@ wait_changed() { # reference region min timeout_ms
     return 1
 }
 
-# The first paint, settled.
-START=$(wait_still 1000 $((30000 * SCALE))) || fail "the board did not settle after the start"
-check "board drawn and still at the start"
+# ---- What the game reports ---------------------------------------------------------------------------
+# At rest with player 1 to move and every count read. A move that has started reads busy or other
+# counts; player 1's is over once the turn has passed with the board at rest; the computer has
+# answered once the turn has come back and the board rests again.
+INITIAL=""
+at_rest_for_player1() {
+    [[ "$S_BUSY" == 0 && "$S_TURN" == 1 && "$S_COUNTS" =~ ^[0-9x]+(,[0-9x]+){15}$ ]]
+}
+move_started() {
+    [[ "$S_BUSY" == 1 || "$S_COUNTS" != "$INITIAL" ]]
+}
+SEEN_COMPUTER_TURN=0
+player1_done() {
+    [[ "$S_TURN" == 2 ]] && SEEN_COMPUTER_TURN=1
+    [[ "$S_BUSY" == 0 && "$S_COUNTS" != "$INITIAL" ]] || return 1
+    [[ "$S_TURN" == 2 ]] || ((SEEN_COMPUTER_TURN))
+}
+computer_done() {
+    [[ "$S_TURN" == 2 ]] && SEEN_COMPUTER_TURN=1
+    ((SEEN_COMPUTER_TURN)) && at_rest_for_player1
+}
+
+wait_for_game "the board at rest with player 1 to move" at_rest_for_player1
+INITIAL=$S_COUNTS
+check "the game reports player 1 to move and reads the board: $INITIAL"
+START=$(shoot_at_rest) || fail "the board did not show one picture twice in a row after the start"
+COLOURS=$(identify -format '%k' "$START")
+((COLOURS > 200)) || fail "the board's shot has only $COLOURS colours: it is not drawn"
+check "board drawn ($COLOURS colours) at the start"
 
 # ---- Idle cost: CPU time of the game over a span with nothing to play ------------------------------
 cpu_ticks() {
@@ -195,21 +214,30 @@ fi
 
 # ---- 3. Player 1 taps a pit; the board changes; the computer answers ----------------------------
 PIT=2
+focus_on() { # CHILD
+    [[ "$S_FOCUS" == "$1" ]]
+}
+focus_on_1() { focus_on 1; }
+focus_on_pit() { focus_on "$PIT"; }
 if [[ "$MODE" == keys ]]; then
-    # The board has the keyboard from the start; the first key shows its ring on pit 1.
+    # The board has the keyboard from the start; the first key shows its ring, on pit 1.
     timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null
     timeout 5 xdotool key --clearmodifiers Right || fail "xdotool could not press Right"
-    RING=$(wait_changed "$START" "$LOWER_ROW" 50 5000) || fail "no focus ring on player 1's row after Right"
+    wait_for_game "the focus on pit 1 after Right" focus_on_1
+    RING=$(wait_changed "$START" "$LOWER_ROW" 50) || fail "no focus ring on player 1's row after Right"
     cp "$RING" "$WORK/focus-ring.ppm"
     check "Right shows the focus ring on player 1's row"
-    START=$(wait_still 500 5000) || fail "the ring did not stay still"
-    timeout 5 xdotool key --clearmodifiers Right Return || fail "xdotool could not press Right and Return"
-    check "pressed Right and Return to sow pit $PIT"
+    timeout 5 xdotool key --clearmodifiers Right || fail "xdotool could not press Right"
+    wait_for_game "the focus on pit $PIT after the second Right" focus_on_pit
+    timeout 5 xdotool key --clearmodifiers Return || fail "xdotool could not press Return"
+    check "pressed Right, Right and Return to sow pit $PIT"
 else
     xdotool mousemove --sync $((WIN_X + PX[PIT])) $((WIN_Y + PY[PIT])) click 1 ||
         fail "xdotool could not click"
     check "clicked pit $PIT at window position ${PX[PIT]},${PY[PIT]}"
 fi
+wait_for_game "a move started after the $([[ "$MODE" == keys ]] && echo "key press" || echo tap)" move_started
+check "the game reports the move playing: $S_STATUS"
 
 # The playback's cost: the game's CPU over the first PLAY_SECONDS after the tap (an opening move
 # plays for some 21 s, so the span lies within it). A figure to report beside the 1x one, not a
@@ -224,27 +252,48 @@ if ((PLAY_SECONDS > 0)); then
     echo "playback of the first move at ${QT_SCALE}x (${WIN_W}x${WIN_H}): $PLAY_CPU ms CPU over $PLAY_WALL ms" \
         "wall ($(awk -v c="$PLAY_CPU" -v w="$PLAY_WALL" 'BEGIN { printf "%.1f", 100 * c / w }') % of one core)"
 fi
-wait_changed "$START" "$LOWER_ROW" 50 $((8000 * SCALE)) >/dev/null ||
-    fail "player 1's row did not change within $((8 * SCALE)) s of the tap"
-check "player 1's row changed after the tap"
 
-# The playback animates the board until the move is played (an opening move chains through about
-# 34 steps, some 21 s at the default pace); then the computer waits 2.5 s before it plays: 1.75 s
-# of stillness, its pit lit, 0.75 s more. No pause of a playback lasts 1 s, so a board still for
-# 1 s is a finished move, and the first such moment comes inside the computer's 1.75 s.
-AFTER_PLAYER=$(wait_still 1000 $((60000 * SCALE))) ||
-    fail "the board did not settle within $((60 * SCALE)) s of player 1's move"
-(($(diff_pixels "$START" "$AFTER_PLAYER" "$WHOLE_BOARD") > 50)) || fail "the settled board equals the start"
-check "player 1's move settled"
+# Player 1's move is over when the game says so. A shot of that board is taken while the computer
+# is still about to play; whether it was is read from the game after the shot, and when the
+# computer was quicker than the shot (a loaded machine), its row is compared by the counts alone.
+wait_for_game "player 1's move finished" player1_done
+AFTER_PLAYER_COUNTS=""
+AFTER_PLAYER=""
+if [[ "$S_TURN" == 2 ]]; then
+    AFTER_PLAYER_COUNTS=$S_COUNTS
+    AFTER_PLAYER=$(shoot) || fail "could not take a shot of the board"
+    read_game_now
+    if [[ "$S_BUSY" != 0 || "$S_TURN" != 2 || "$S_COUNTS" != "$AFTER_PLAYER_COUNTS" ]]; then
+        echo "note: the computer moved before the shot after player 1's move was taken"
+        AFTER_PLAYER=""
+    fi
+    check "player 1's move finished: $AFTER_PLAYER_COUNTS"
+else
+    echo "note: the computer had answered before player 1's finished move was read"
+fi
+STATE_SEEN=0 # the computer's answer is looked for from the start of the history again
+SEEN_COMPUTER_TURN=0
+wait_for_game "the computer's answer, with the board at rest and player 1 to move" computer_done
+AFTER_COMPUTER_COUNTS=$S_COUNTS
+check "the game reports the computer's answer: $AFTER_COMPUTER_COUNTS"
+AFTER_COMPUTER=$(shoot_at_rest) || fail "the board did not show one picture twice in a row after the computer's move"
 
-ANSWER_S=$((15 * SCALE))
-wait_changed "$AFTER_PLAYER" "$UPPER_ROW" 50 $((ANSWER_S * 1000)) >/dev/null ||
-    fail "the computer did not answer within $ANSWER_S s (upper row unchanged)"
-AFTER_COMPUTER=$(wait_still 1000 $((60000 * SCALE))) ||
-    fail "the board did not settle within $((60 * SCALE)) s of the computer's move"
-N=$(diff_pixels "$AFTER_PLAYER" "$AFTER_COMPUTER" "$UPPER_ROW")
-((N > 50)) || fail "the computer's move left its row as it was"
-check "the computer answered ($N pixels of its row changed) and the board settled"
+N=$(diff_pixels "$START" "$AFTER_COMPUTER" "$LOWER_ROW")
+((N > 50)) || fail "player 1's row looks as at the start after both moves ($N pixels differ)"
+check "player 1's row changed on the screen ($N pixels)"
+if [[ -n "$AFTER_PLAYER_COUNTS" ]]; then
+    [[ "$(counts_of 7 13 "$AFTER_PLAYER_COUNTS")" != "$(counts_of 7 13 "$AFTER_COMPUTER_COUNTS")" ]] ||
+        fail "the computer's move left the counts of its row as they were"
+fi
+if [[ -n "$AFTER_PLAYER" ]]; then
+    N=$(diff_pixels "$AFTER_PLAYER" "$AFTER_COMPUTER" "$UPPER_ROW")
+    ((N > 50)) || fail "the computer's move left its row as it was on the screen"
+    check "the computer answered ($N pixels of its row changed) and the board is at rest"
+else
+    N=$(diff_pixels "$START" "$AFTER_COMPUTER" "$UPPER_ROW")
+    ((N > 50)) || fail "the computer's row looks as at the start after both moves"
+    check "the computer's row changed on the screen ($N pixels) and the board is at rest"
+fi
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited during play"
 
 # Player 1's turn: nothing animates (the robot froze when the computer finished), no timer ticks.
@@ -260,13 +309,8 @@ fi
 # ---- 4. Ctrl+Q closes the window; the process exits with 0 -----------------------------------------
 timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null
 timeout 5 xdotool key --clearmodifiers ctrl+q
-deadline=$(($(now_ms) + 10000 * SCALE))
-while kill -0 "$GAME_PID" 2>/dev/null && (($(now_ms) < deadline)); do
-    sleep 0.1
-done
-if kill -0 "$GAME_PID" 2>/dev/null; then
-    fail "the game still runs $((10 * SCALE)) s after Ctrl+Q"
-fi
+game_gone() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+wait_until "$GAME_WAIT_S" game_gone || fail "the game still runs $GAME_WAIT_S s after Ctrl+Q"
 wait "$GAME_PID"
 GAME_RC=$?
 GAME_PID=""

@@ -229,6 +229,23 @@ TEST_F(AccessibleScreen, AMoveChangesTheCountsThatAreRead)
     EXPECT_NE(of(screen->bottomBar())->text(QAccessible::Name), statusBefore);
 }
 
+// A reader that waits for a move to end needs the board to say it is busy while the seeds move.
+// (The change is announced as a state-change event; the AT-SPI test hears it.)
+TEST_F(AccessibleScreen, TheBoardIsBusyWhileAMovePlays)
+{
+    screen->boardView()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(board()->state().busy) << "at rest before the move";
+    press(Qt::Key_3);
+    scheduler->advance(50);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ctl().isAnimating());
+    EXPECT_TRUE(board()->state().busy) << "while the seeds move";
+    scheduler->runUntilIdle();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(ctl().isAnimating());
+    EXPECT_FALSE(board()->state().busy) << "at rest after the move";
+}
+
 TEST_F(AccessibleScreen, TheFocusedChildFollowsTheRing)
 {
     screen->topBar()->modeChip()->setFocus(Qt::TabFocusReason);

@@ -147,6 +147,12 @@ class BoardAccessible : public QAccessibleWidget
             return QStringLiteral("Board");
         return QAccessibleWidget::text(t);
     }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.busy = view()->controller().isAnimating();
+        return s;
+    }
     int childCount() const override { return kBoardChildCount; }
     QAccessibleInterface* child(int index) const override
     {
