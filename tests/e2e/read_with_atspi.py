@@ -3,7 +3,8 @@
 the top-bar buttons by name, the board's 14 pits and 2 stores with their seeds, the status
 line, and the status line's change (heard as a name-change event) after a move played by key.
 
-usage: read_with_atspi.py WINDOW_ID   (the game must already run on the AT-SPI bus)
+usage: read_with_atspi.py WINDOW_ID [DEADLINE_S]   (the game must already run on the AT-SPI bus;
+each wait for the game ends after DEADLINE_S, default 120)
 """
 import re
 import subprocess
@@ -25,7 +26,7 @@ def ok(message):
     print("ok: " + message)
 
 
-def find_app(deadline_s=30):
+def find_app(deadline_s):
     deadline = time.time() + deadline_s
     while time.time() < deadline:
         desktop = pyatspi.Registry.getDesktop(0)
@@ -51,7 +52,8 @@ def by_role(app, role):
 
 def main():
     window_id = sys.argv[1]
-    app = find_app()
+    wait_s = float(sys.argv[2]) if len(sys.argv) > 2 else 120
+    app = find_app(wait_s)
     ok("the game is on the AT-SPI bus as %r" % app.name)
 
     buttons = {b.name for b in by_role(app, pyatspi.ROLE_PUSH_BUTTON)}
@@ -99,22 +101,29 @@ def main():
     subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=False, timeout=5)
     subprocess.run(["xdotool", "key", "--clearmodifiers", "3"], check=True, timeout=5)
 
-    deadline = time.time() + 20
+    deadline = time.time() + wait_s
     loop = GLib.MainContext.default()
     while time.time() < deadline and not heard:
         loop.iteration(False)
         time.sleep(0.02)
     pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
     if not heard:
-        fail("no name-change event of the status bar within 20 s of the move")
+        fail("no name-change event of the status bar within %d s of the move" % wait_s)
     ok("the status change was announced: %r" % heard[0])
     if status.name == before:
         fail("the status line still reads %r" % before)
 
-    # The counts a player would hear after the move.
-    deadline = time.time() + 60
-    while time.time() < deadline and board_names() == names:
+    # The counts a player would hear once the move has played: the board says it is busy while
+    # the seeds move (a state a reader asks for), and rests again.
+    def board_busy():
+        return board.getState().contains(pyatspi.STATE_BUSY)
+
+    deadline = time.time() + wait_s
+    while time.time() < deadline and (board_busy() or board_names() == names):
         time.sleep(0.3)
+    if board_busy():
+        fail("the board still says a move is playing %d s after the move" % wait_s)
+    ok("the board rests again after the move")
     after = board_names()
     changed = [a for a, b in zip(after, names) if a != b]
     if not changed:

@@ -230,7 +230,6 @@ TEST_F(AccessibleScreen, AMoveChangesTheCountsThatAreRead)
 }
 
 // A reader that waits for a move to end needs the board to say it is busy while the seeds move.
-// (The change is announced as a state-change event; the AT-SPI test hears it.)
 TEST_F(AccessibleScreen, TheBoardIsBusyWhileAMovePlays)
 {
     screen->boardView()->setFocus(Qt::TabFocusReason);

@@ -211,19 +211,6 @@ void BoardView::_announceCounts()
     }
 }
 
-void BoardView::_announceBusy()
-{
-    // The board is busy while a move plays: the counts read then are seeds in flight.
-    const bool busy = _controller.isAnimating();
-    if (busy == _spokenBusy)
-        return;
-    _spokenBusy = busy;
-    QAccessible::State changed;
-    changed.busy = true;
-    QAccessibleStateChangeEvent event(this, changed);
-    QAccessible::updateAccessibility(&event);
-}
-
 std::vector<int> BoardView::moverRowOnScreen() const
 {
     const int first = _controller.boardState().currentPlayer() == PlayerIndex::player1 ? 0 : 7;
@@ -427,7 +414,6 @@ bool BoardView::showsInHandBadge() const
 void BoardView::refresh()
 {
     _syncRing();
-    _announceBusy();
     _announceCounts();
     BoardPainterInputs inputs = _inputs();
     const int inHand = _controller.seedsInHand();

@@ -85,7 +85,6 @@ class BoardView : public QWidget
     // Tells assistive technology which pit holds the ring, and which counts changed.
     void _announceFocus();
     void _announceCounts();
-    void _announceBusy();
     QRect _markRect(int pit) const;
     // Where a pit's faint ring of a waiting board lies, in the widget's coordinates.
     QRect _ringRect(int pit) const;
@@ -142,7 +141,6 @@ class BoardView : public QWidget
     int _ringPit = 0;
     bool _ringVisible = false;
     std::vector<QString> _spokenNames; // the children's names as last announced
-    bool _spokenBusy = false;          // whether a move played when last announced
 
     // The rehearsal paints at the base's scale and sub-pixel position, as the widget's paints
     // do, so its pictures are the ones the playback's frames look up.

@@ -149,6 +149,8 @@ class BoardAccessible : public QAccessibleWidget
     }
     QAccessible::State state() const override
     {
+        // Busy while a move plays: the counts read then are seeds in flight. (Qt's AT-SPI bridge
+        // sends no event when this turns; a reader asks.)
         QAccessible::State s = QAccessibleWidget::state();
         s.busy = view()->controller().isAnimating();
         return s;
