@@ -1,25 +1,26 @@
-// Plays matches between two computer strengths and reports how they compare.
+// Plays matches between two computer strengths and reports how they compare, seat by seat.
 //
-// Games alternate who starts and run over 5 and 6 seeds and both Pasu rules; each pair of games (one
-// with each side starting) opens with the same two random plies, drawn from the rng seed, so games
-// differ. A position that comes back a third time at the start of a turn ends the game by the rules
-// (RepetitionCounter), decided by the seeds each side holds. The ply cap is only a safety net: a game
-// still running there is judged by the seeds held and reported. Deterministic for a given seed when
-// both sides search to a fixed depth or node count. Besides the totals it prints side a's score as player 1
-// and as player 2 (the round's first mover has an advantage that decides most games), split by seeds and
-// Pasu rule.
+// Every distinct position two plies into a match (moves that never end left out) is an opening, for
+// each of the four rule sets (5 or 6 seeds, either Pasu rule); each opening is played once with side a
+// as player 1 and once as player 2, so no game repeats and the seats are compared on the same starts.
+// A position that comes back a third time at the start of a turn ends the game by the rules
+// (RepetitionCounter), decided by the seeds each side holds; such games are counted apart from games
+// won by the rules' own end (a side that can no longer fill a pit). The ply cap is only a safety net:
+// a game still running there is judged by the seeds held and reported. Deterministic when both sides
+// search to a fixed depth or node count. Every rate comes with its 95 % interval (Wilson).
 //
 // Usage: ai_tournament [options]
 //   --a STRENGTH, --b STRENGTH     easy | medium | hard | master        (default master, hard)
 //   --a-ms N, --b-ms N             master's thinking time in ms (0: none; default 400)
 //   --a-nodes N, --b-nodes N       master's node budget (0: none)
 //   --a-depth N, --b-depth N       master's depth limit (0: none)
-//   --games N                      games to play (default 40)
-//   --seed N                       rng seed of the openings (default 1)
+//   --seat S                       1 | 2 | both: the seats side a plays  (default both)
+//   --games N                      at most N openings a seat, taken across the rule sets in turn
+//                                  (default: every opening)
+//   --first-move WHO               player1 | player2 | alternate         (default player1)
 //   --ply-cap N                    safety net: judge a game still running after this many plies
 //                                  (default 20000)
-//   --first-move WHO               player1 | player2 | alternate         (default player1)
-//   --ladder                       easy-medium, medium-hard, hard-master with the options above
+//   --ladder                       medium-easy, hard-medium, master-hard with the options above
 // Setting a node or depth budget without --a-ms/--b-ms switches that side's time limit off.
 
 #include "engine/ai/master_search.h"
@@ -35,7 +36,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <random>
+#include <set>
 #include <string>
 #include <time.h>
 #include <vector>
@@ -50,12 +51,13 @@ struct Side
     SearchBudget budget;
     bool timeGiven = false;
     std::unique_ptr<MasterSearch> search = std::make_unique<MasterSearch>();
-    // Decision times in ms, over the decisions that needed a choice (two or more legal pits).
+    // Over the decisions that needed a choice (two or more legal pits): wall time, and the thread's
+    // own processor time (what the search spent, whatever the machine's load).
     double totalMs = 0;
     double maxMs = 0;
-    // The thread's own processor time: what the search spent, whatever the machine's load.
+    double totalCpuMs = 0;
     double maxCpuMs = 0;
-    long late = 0; // decisions that ran more than 20 ms past a time budget
+    long overBudgetCpu = 0; // decisions that used more processor time than a time budget
     long decisions = 0;
 
     std::string name() const
@@ -83,12 +85,25 @@ struct Side
 
 struct Options
 {
-    int games = 40;
-    unsigned seed = 1;
+    int games = 0; // 0: every opening
+    int seats = 3; // bit 0: a as player 1, bit 1: a as player 2
     int plyCap = 20000;
     FirstMove firstMove = FirstMove::player1;
     bool ladder = false;
 };
+
+constexpr int kRuleSets = 4;
+
+GameConfig ruleSet(int index, FirstMove firstMove)
+{
+    return {index / 2 ? 6 : 5, index % 2 ? PasuRule::activeMover : PasuRule::pitOwner, firstMove};
+}
+
+std::string ruleSetName(int index)
+{
+    return std::string(index / 2 ? "6 seeds" : "5 seeds") +
+           (index % 2 ? ", Pasu to the mover" : ", Pasu to the owner");
+}
 
 double threadCpuMs()
 {
@@ -127,41 +142,84 @@ int held(const BoardState& s, int p)
     return total;
 }
 
+struct Opening
+{
+    int ruleSet;
+    std::vector<BoardState> line; // the start of the match and the positions after each ply
+};
+
+// Every distinct position two plies in, per rule set, in the order the plies are found.
+std::vector<Opening> openings(FirstMove firstMove)
+{
+    std::vector<Opening> out;
+    for (int r = 0; r < kRuleSets; ++r) {
+        const BoardState start = BoardState::initial(ruleSet(r, firstMove));
+        std::set<std::vector<int>> seen;
+        for (int first : start.getLegalMoves()) {
+            if (GameEngine::isEndlessMove(start, first)) {
+                continue;
+            }
+            const BoardState one = GameEngine::simulateMove(start, first);
+            for (int second : one.getLegalMoves()) {
+                if (GameEngine::isEndlessMove(one, second)) {
+                    continue;
+                }
+                const BoardState two = GameEngine::simulateMove(one, second);
+                std::vector<int> key(two.pits().begin(), two.pits().end());
+                key.insert(key.end(), {two.stores()[0], two.stores()[1], two.rubbishMask(),
+                                       storeIndex(two.currentPlayer()), two.roundNumber()});
+                if (!two.isGameOver() && seen.insert(key).second) {
+                    out.push_back({r, {start, one, two}});
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// At most `limit` openings (0: all), taken from the rule sets in turn so that each is represented.
+std::vector<Opening> pick(const std::vector<Opening>& all, int limit)
+{
+    if (limit <= 0 || limit >= static_cast<int>(all.size())) {
+        return all;
+    }
+    std::vector<Opening> out;
+    std::size_t taken[kRuleSets] = {};
+    while (static_cast<int>(out.size()) < limit) {
+        for (int r = 0; r < kRuleSets && static_cast<int>(out.size()) < limit; ++r) {
+            std::size_t seenOfRule = 0;
+            for (const Opening& o : all) {
+                if (o.ruleSet == r && seenOfRule++ == taken[r]) {
+                    out.push_back(o);
+                    ++taken[r];
+                    break;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+enum class End { rules, repetition, cap };
+
 struct GameResult
 {
-    double scoreA = 0;     // 1 win, 0.5 draw, 0 loss
-    bool repeated = false; // ended by the third occurrence of a position
-    // Still running at the ply cap (or left only moves that never end): judged by the seeds held.
-    bool judged = false;
+    double scoreA = 0; // 1 win, 0.5 draw, 0 loss
+    End end = End::rules;
     int plies = 0;
 };
 
-GameResult playGame(Side& a, Side& b, int index, const Options& o)
+GameResult playGame(Side& a, Side& b, const Opening& opening, bool aIsPlayer1, const Options& o)
 {
-    const GameConfig config{(index / 2) % 2 ? 6 : 5,
-                            (index / 4) % 2 ? PasuRule::activeMover : PasuRule::pitOwner, o.firstMove};
-    const bool aIsPlayer1 = index % 2 == 0;
-    BoardState s = BoardState::initial(config);
-
-    // Both games of a pair share their opening.
-    std::mt19937 rng(o.seed * 1000003u + static_cast<unsigned>(index / 2));
-    for (int ply = 0; ply < 2 && !s.isGameOver(); ++ply) {
-        std::vector<int> playable;
-        for (int m : s.getLegalMoves()) {
-            if (!GameEngine::isEndlessMove(s, m)) {
-                playable.push_back(m);
-            }
-        }
-        if (playable.empty()) {
-            break;
-        }
-        s = GameEngine::simulateMove(s, playable[rng() % playable.size()]);
-    }
-
-    std::vector<BoardState> history;
-    GameResult result;
+    // Every position at the start of a turn since the match began, oldest first: what the
+    // repetition rule counts and what Master's search is told.
+    std::vector<BoardState> history(opening.line.begin(), opening.line.end() - 1);
+    BoardState s = opening.line.back();
     RepetitionCounter seen;
-    seen.record(s);
+    for (const BoardState& earlier : opening.line) {
+        seen.record(earlier);
+    }
+    GameResult result;
     for (; !s.isGameOver() && result.plies < o.plyCap; ++result.plies) {
         const bool player1 = s.currentPlayer() == PlayerIndex::player1;
         Side& side = player1 == aIsPlayer1 ? a : b;
@@ -172,35 +230,31 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
         try {
             pit = OrvantiAI::chooseMove(s, side.difficulty, side.budget, history, side.search.get());
         } catch (const StateError&) {
-            break; // only endless moves left: adjudicated below
+            break; // only endless moves left: judged below
         }
+        const double cpu = threadCpuMs() - cpuStart;
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
         if (choice) {
             side.totalMs += took.count();
             side.maxMs = std::max(side.maxMs, took.count());
-            side.maxCpuMs = std::max(side.maxCpuMs, threadCpuMs() - cpuStart);
-            side.late += side.budget.timeMs > 0 && took.count() > side.budget.timeMs + 20;
+            side.totalCpuMs += cpu;
+            side.maxCpuMs = std::max(side.maxCpuMs, cpu);
+            side.overBudgetCpu += side.budget.timeMs > 0 && cpu > side.budget.timeMs;
             ++side.decisions;
         }
-        // The search picks out the positions that can come back: those of the same round with the
-        // same stores, and round starts.
         history.push_back(s);
         s = GameEngine::simulateMove(s, pit);
         if (!s.isGameOver() && seen.record(s) >= RepetitionCounter::kLimit) {
             s = GameEngine::endByRepetition(s);
-            result.repeated = true;
+            result.end = End::repetition;
         }
     }
 
     const int pa = aIsPlayer1 ? 0 : 1;
     if (s.isGameOver()) {
-        if (!s.winner()) {
-            result.scoreA = 0.5;
-        } else {
-            result.scoreA = storeIndex(*s.winner()) == pa ? 1.0 : 0.0;
-        }
+        result.scoreA = !s.winner() ? 0.5 : storeIndex(*s.winner()) == pa ? 1.0 : 0.0;
     } else {
-        result.judged = true;
+        result.end = End::cap;
         const int mine = held(s, pa);
         const int theirs = held(s, 1 - pa);
         result.scoreA = mine > theirs ? 1.0 : mine < theirs ? 0.0 : 0.5;
@@ -208,80 +262,103 @@ GameResult playGame(Side& a, Side& b, int index, const Options& o)
     return result;
 }
 
-double elo(double score)
+// Wilson's 95 % interval of `k` successes in `n`.
+std::pair<double, double> wilson(double k, int n)
 {
-    const double clamped = std::clamp(score, 1e-4, 1 - 1e-4);
-    return -400.0 * std::log10(1.0 / clamped - 1.0);
+    if (n == 0) {
+        return {0, 0};
+    }
+    const double z = 1.96;
+    const double p = k / n;
+    const double d = 1 + z * z / n;
+    const double centre = (p + z * z / (2 * n)) / d;
+    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4.0 * n * n)) / d;
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
+
+struct Tally
+{
+    int games = 0;
+    int wonByRules = 0;
+    int wonByRepetition = 0;
+    int draws = 0;
+    int lostByRepetition = 0;
+    int lostByRules = 0;
+    int capped = 0;
+    double score = 0;
+    long plies = 0;
+
+    void add(const GameResult& r)
+    {
+        ++games;
+        score += r.scoreA;
+        plies += r.plies;
+        capped += r.end == End::cap;
+        if (r.scoreA == 0.5) {
+            ++draws;
+        } else if (r.scoreA == 1.0) {
+            ++(r.end == End::rules ? wonByRules : wonByRepetition);
+        } else {
+            ++(r.end == End::rules ? lostByRules : lostByRepetition);
+        }
+    }
+
+    std::string line() const
+    {
+        const auto [wlo, whi] = wilson(wonByRules, games);
+        const auto [slo, shi] = wilson(score, games);
+        char buf[256];
+        std::snprintf(buf, sizeof buf,
+                      "%3d games  won to the end %5.1f%% [%5.1f, %5.1f]  score %5.1f%% [%5.1f, %5.1f]  "
+                      "W %d+%d rep  D %d  L %d+%d rep",
+                      games, games ? 100.0 * wonByRules / games : 0.0, 100 * wlo, 100 * whi,
+                      games ? 100.0 * score / games : 0.0, 100 * slo, 100 * shi, wonByRules, wonByRepetition,
+                      draws, lostByRules, lostByRepetition);
+        std::string out = buf;
+        if (capped) {
+            std::snprintf(buf, sizeof buf, "  JUDGED AT THE CAP: %d", capped);
+            out += buf;
+        }
+        return out;
+    }
+};
 
 void match(Side& a, Side& b, const Options& o)
 {
-    int wins = 0;
-    int draws = 0;
-    int losses = 0;
-    int repeated = 0;
-    int judged = 0;
-    long plies = 0;
-    std::vector<double> scores;
-    double seatScore[8] = {};
-    int seatGames[8] = {};
-    for (int i = 0; i < o.games; ++i) {
-        const GameResult r = playGame(a, b, i, o);
-        scores.push_back(r.scoreA);
-        wins += r.scoreA == 1.0;
-        draws += r.scoreA == 0.5;
-        losses += r.scoreA == 0.0;
-        repeated += r.repeated;
-        judged += r.judged;
-        plies += r.plies;
-        // The first mover has an advantage that weighs heavily: the score is split by seat and rules.
-        const int cell = (i % 2) * 4 + ((i / 2) % 2) * 2 + (i / 4) % 2;
-        seatScore[cell] += r.scoreA;
-        ++seatGames[cell];
-    }
-    const double n = static_cast<double>(scores.size());
-    double mean = 0;
-    for (double x : scores) {
-        mean += x;
-    }
-    mean /= n;
-    double var = 0;
-    for (double x : scores) {
-        var += (x - mean) * (x - mean);
-    }
-    var = n > 1 ? var / (n - 1) : 0;
-    const double half = 1.96 * std::sqrt(var / n);
-    const double lo = std::max(0.0, mean - half);
-    const double hi = std::min(1.0, mean + half);
-
-    std::printf(
-        "%s vs %s: %d games  +%d =%d -%d  score %.1f%% (95%%: %.1f%% .. %.1f%%)  Elo %+.0f [%+.0f, %+.0f]  "
-        "ended by repetition %d, judged at the safety cap %d  mean plies %.0f\n",
-        a.name().c_str(), b.name().c_str(), o.games, wins, draws, losses, 100 * mean, 100 * lo, 100 * hi,
-        elo(mean), elo(lo), elo(hi), repeated, judged, static_cast<double>(plies) / n);
+    const std::vector<Opening> chosen = pick(openings(o.firstMove), o.games);
+    Tally bySeat[2];
+    Tally byCell[2][kRuleSets];
     for (int seat = 0; seat < 2; ++seat) {
-        double seatTotal = 0;
-        int seatCount = 0;
-        std::string cells;
-        for (int c = seat * 4; c < seat * 4 + 4; ++c) {
-            seatTotal += seatScore[c];
-            seatCount += seatGames[c];
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "  %d seeds %s %.1f%% of %d", (c / 2) % 2 ? 6 : 5,
-                          c % 2 ? "mover" : "owner", seatGames[c] ? 100 * seatScore[c] / seatGames[c] : 0.0,
-                          seatGames[c]);
-            cells += buf;
+        if (!((o.seats >> seat) & 1)) {
+            continue;
         }
-        std::printf("  %s as player %d: %.1f%% of %d;%s\n", a.name().c_str(), seat + 1,
-                    seatCount ? 100 * seatTotal / seatCount : 0.0, seatCount, cells.c_str());
+        for (const Opening& opening : chosen) {
+            const GameResult r = playGame(a, b, opening, seat == 0, o);
+            bySeat[seat].add(r);
+            byCell[seat][opening.ruleSet].add(r);
+        }
+    }
+    std::printf("%s vs %s, first move %s, %zu openings a seat\n", a.name().c_str(), b.name().c_str(),
+                label(o.firstMove).c_str(), chosen.size());
+    for (int seat = 0; seat < 2; ++seat) {
+        if (!bySeat[seat].games) {
+            continue;
+        }
+        std::printf("  %s as player %d: %s  mean plies %.0f\n", a.name().c_str(), seat + 1,
+                    bySeat[seat].line().c_str(),
+                    static_cast<double>(bySeat[seat].plies) / bySeat[seat].games);
+        for (int r = 0; r < kRuleSets; ++r) {
+            std::printf("    %-26s %s\n", ruleSetName(r).c_str(), byCell[seat][r].line().c_str());
+        }
     }
     for (const Side* s : {&a, &b}) {
-        std::printf("  decision time %-28s mean %8.3f ms  max %8.3f ms (processor time at most %.3f ms)  "
-                    "over %ld decisions",
-                    s->name().c_str(), s->decisions ? s->totalMs / static_cast<double>(s->decisions) : 0.0,
-                    s->maxMs, s->maxCpuMs, s->decisions);
+        const double n = s->decisions ? static_cast<double>(s->decisions) : 1.0;
+        std::printf(
+            "  %-26s processor time mean %7.2f ms max %7.2f ms; wall time mean %7.2f ms max %7.2f ms; "
+            "%ld decisions",
+            s->name().c_str(), s->totalCpuMs / n, s->maxCpuMs, s->totalMs / n, s->maxMs, s->decisions);
         if (s->budget.timeMs > 0 && s->difficulty == AIDifficulty::master) {
-            std::printf(", %ld more than 20 ms past the budget", s->late);
+            std::printf(", %ld over the %d ms budget", s->overBudgetCpu, s->budget.timeMs);
         }
         std::printf("\n");
     }
@@ -317,6 +394,11 @@ bool parse(int argc, char** argv, Side& a, Side& b, Options& o)
                 return false;
             }
             o.firstMove = *f;
+        } else if (arg == "--seat") {
+            if (value != "1" && value != "2" && value != "both") {
+                return false;
+            }
+            o.seats = value == "1" ? 1 : value == "2" ? 2 : 3;
         } else if (!isNumber) {
             return false;
         } else if (side && what == "-ms") {
@@ -328,8 +410,6 @@ bool parse(int argc, char** argv, Side& a, Side& b, Options& o)
             side->budget.maxDepth = static_cast<int>(number);
         } else if (arg == "--games" && number > 0) {
             o.games = static_cast<int>(number);
-        } else if (arg == "--seed") {
-            o.seed = static_cast<unsigned>(number);
         } else if (arg == "--ply-cap" && number > 0) {
             o.plyCap = static_cast<int>(number);
         } else {
