@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <random>
+#include <set>
 
 namespace orvanti {
 namespace {
@@ -26,28 +27,12 @@ std::optional<BoardState> tryMove(const BoardState& s, int pit)
     }
 }
 
-// Every open pit holds the initial seeds and player 1 moves: a round as it starts.
-bool isRoundStart(const BoardState& s)
-{
-    if (s.currentPlayer() != P1) {
-        return false;
-    }
-    for (int p = 0; p < 14; ++p) {
-        const int expected = s.rubbishPits().count(p) ? 0 : s.config().initialSeeds;
-        if (s.pits()[static_cast<std::size_t>(p)] != expected) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// `s` was met before: the same position, or a round that starts as an earlier one did.
+// `s` was met before: the same pits, stores, rubbish pits and player to move, in any round.
 bool comesBack(const std::vector<BoardState>& path, const BoardState& s)
 {
     return std::any_of(path.begin(), path.end(), [&](const BoardState& earlier) {
-        return earlier == s ||
-               (isRoundStart(s) && earlier.pits() == s.pits() && earlier.stores() == s.stores() &&
-                earlier.currentPlayer() == s.currentPlayer() && earlier.rubbishPits() == s.rubbishPits());
+        return earlier.pits() == s.pits() && earlier.stores() == s.stores() &&
+               earlier.currentPlayer() == s.currentPlayer() && earlier.rubbishPits() == s.rubbishPits();
     });
 }
 
@@ -280,6 +265,23 @@ TEST(MasterSearchTest, APositionOfTheMatchThatComesBackIsACycle)
     EXPECT_GT(checked, 5);
 }
 
+TEST(MasterSearchTest, APositionOfAnEarlierRoundThatComesBackIsACycle)
+{
+    // The round number is no part of a position: met in an earlier round, it still comes back.
+    const int checked = checkCycleValues(
+        sampledPositions(60, 21),
+        [](const BoardState& s, const BoardState& child) {
+            return s.roundNumber() > 1 && child.roundNumber() == s.roundNumber() &&
+                   child.stores() == s.stores();
+        },
+        [](const BoardState& child) {
+            return std::vector<BoardState>{makeState(child.pits(), child.stores(), child.currentPlayer(),
+                                                     child.rubbishPits(), child.config(),
+                                                     child.roundNumber() - 1)};
+        });
+    EXPECT_GT(checked, 3);
+}
+
 TEST(MasterSearchTest, ARoundThatStartsAsAnEarlierOneDidIsACycle)
 {
     // A move that ends the round, where an earlier round of the match started just as the next will
@@ -340,6 +342,34 @@ TEST(MasterSearchTest, StopsAtAProvenResult)
     EXPECT_TRUE(r.proven);
     EXPECT_GT(r.value, MasterSearch::kProvenBound);
     EXPECT_LT(r.depth, 30);
+}
+
+TEST(MasterSearchTest, FromALostPositionPlaysAMoveAGreedyReplyLetsGo)
+{
+    // Every move loses against perfect replies (proven six plies deep); after each listed move the
+    // greedy player's reply leaves a game that a five-ply search no longer finds lost.
+    struct Case
+    {
+        BoardState state;
+        std::set<int> escapes;
+    };
+    const Case cases[] = {
+        {makeState({16, 3, 1, 0, 1, 3, 0, 0, 3, 1, 3, 0, 0, 0}, {47, 6}, P2, {11, 12, 13},
+                   {6, PasuRule::pitOwner}, 9),
+         {8, 9, 10}},
+        {makeState({13, 0, 2, 1, 0, 0, 3, 3, 3, 1, 0, 0, 0, 0}, {33, 11}, P2, {10, 11, 12, 13},
+                   {5, PasuRule::activeMover}, 9),
+         {7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state.toString());
+        const SearchReport r = MasterSearch().run(c.state, SearchBudget::depth(6));
+        EXPECT_TRUE(r.proven);
+        EXPECT_LT(r.value, -MasterSearch::kProvenBound);
+        EXPECT_TRUE(c.escapes.count(r.move)) << r.move;
+        EXPECT_EQ(MasterSearch().run(c.state, SearchBudget::nodes(50000)).move,
+                  MasterSearch().run(c.state, SearchBudget::nodes(50000)).move);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/ai/master_search.h"
 
+#include "engine/detail/orvanti_ai_steps.h"
 #include "engine/detail/position.h"
 #include "engine/detail/search_moves.h"
 
@@ -186,6 +187,9 @@ struct MasterSearch::Impl
     std::vector<PathEntry> path;
     // Round starts of the match and of the current line, by their roundless hash.
     std::vector<std::uint64_t> roundStarts;
+    // Every position of the match before the root, by its roundless hash (the repetition rule leaves
+    // the round out), sorted: a line that reaches one comes back to the match.
+    std::vector<std::uint64_t> matchPositions;
     SearchBudget budget;
     Clock::time_point deadline;
     std::int64_t nodes = 0;
@@ -239,8 +243,9 @@ struct MasterSearch::Impl
             return cycleValueOf(pos);
         }
         const bool roundStart = isRoundStart(pos);
-        const std::uint64_t shape = roundStart ? roundlessHash(pos) : 0;
-        if (roundStart && std::find(roundStarts.begin(), roundStarts.end(), shape) != roundStarts.end()) {
+        const std::uint64_t shape = roundlessHash(pos);
+        if ((roundStart && std::find(roundStarts.begin(), roundStarts.end(), shape) != roundStarts.end()) ||
+            std::binary_search(matchPositions.begin(), matchPositions.end(), shape)) {
             return cycleValueOf(pos);
         }
         if (depth == 0) {
@@ -322,6 +327,60 @@ struct MasterSearch::Impl
         entry.generation = generation;
         return best;
     }
+
+    // Value for the root's side of `child`, a position after its move `ply` plies down, searched
+    // `depth` plies deep.
+    int valueFor(int side, const Position& child, int depth, int ply)
+    {
+        const int v = search(child, depth, -kInfinity, kInfinity, ply);
+        return child.current == side ? v : -v;
+    }
+
+    // When every move loses against perfect replies, the move that a fallible opponent most easily
+    // lets go: each move is scored by the mean value after the replies of a greedy player and of a
+    // three-ply search (the computer's lighter strengths), each searched `depth` plies further.
+    // -1 when the budget ran out first.
+    int likeliestEscape(const BoardState& root, const Position& pos, const int* moves, int n, int depth)
+    {
+        const int side = pos.current;
+        int bestMove = -1;
+        long long bestScore = 0;
+        Position child;
+        Position after;
+        for (int i = 0; i < n; ++i) {
+            detail::playQuietly(pos, moves[i], child);
+            long long total = 0;
+            int replies = 0;
+            if (child.over || child.current == side) {
+                total = valueFor(side, child, depth, 1);
+                replies = 1;
+            } else {
+                const BoardState state = detail::toBoardState(child, root);
+                const std::vector<int> legal = state.getLegalMoves();
+                for (int model = 0; model < 2 && !aborted; ++model) {
+                    const int reply = model == 0 ? detail::_chooseEasyMove(state, legal)
+                                                 : detail::_chooseMinimaxMove(state, legal, 3);
+                    if (!detail::playQuietly(child, reply, after)) {
+                        continue;
+                    }
+                    total += valueFor(side, after, depth, 2);
+                    ++replies;
+                }
+            }
+            if (aborted) {
+                return -1;
+            }
+            if (replies == 0) {
+                continue;
+            }
+            const long long score = total / replies;
+            if (bestMove < 0 || score > bestScore) {
+                bestMove = moves[i];
+                bestScore = score;
+            }
+        }
+        return bestMove;
+    }
 };
 
 MasterSearch::MasterSearch() : _impl(std::make_unique<Impl>()) {}
@@ -376,6 +435,7 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
     const std::int64_t rootKey = reversibleKey(pos);
     s.path.clear();
     s.roundStarts.clear();
+    s.matchPositions.clear();
     for (const BoardState& earlier : history) {
         const Position p = detail::toPosition(earlier);
         if (reversibleKey(p) == rootKey) {
@@ -384,7 +444,10 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
         if (isRoundStart(p)) {
             s.roundStarts.push_back(roundlessHash(p));
         }
+        s.matchPositions.push_back(roundlessHash(p));
     }
+    s.matchPositions.push_back(roundlessHash(pos));
+    std::sort(s.matchPositions.begin(), s.matchPositions.end());
     s.path.push_back({positionHash(pos), rootKey});
     if (isRoundStart(pos)) {
         s.roundStarts.push_back(roundlessHash(pos));
@@ -419,6 +482,20 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
         if (alpha > kProvenBound || alpha < -kProvenBound) {
             report.proven = true;
             break;
+        }
+    }
+    if (report.proven && report.value < -kProvenBound && !s.aborted) {
+        // Lost against a perfect opponent: the rest of the budget looks for the line a fallible one
+        // most easily gets wrong, deepening while the budget lasts.
+        for (int depth = 1; depth <= maxDepth; ++depth) {
+            const int escape = s.likeliestEscape(root, pos, moves, n, depth);
+            if (escape < 0) {
+                break;
+            }
+            report.move = escape;
+            if (budget.maxNodes == 0 && budget.timeMs == 0 && depth >= report.depth) {
+                break; // a fixed depth: as deep as the search itself went
+            }
         }
     }
     report.nodes = s.nodes;
