@@ -3,8 +3,9 @@
 #
 #   events:        EVENTS random events (default 1500): clicks (mostly on the board and the top
 #                  bar), wheel turns, drags, keys and resizes, the minimum size among them. Every
-#                  100 events the game must still run and its GUI thread must answer a key press
-#                  within a bounded wait; at the end Ctrl+Q must close it with exit code 0.
+#                  100 events the game must still run, its GUI thread must answer a key press and
+#                  report its state over AT-SPI within a bounded wait; at the end Ctrl+Q must close
+#                  it with exit code 0.
 #   resize-storm:  RESIZES random window sizes (default 2000), nothing else; prints the game's
 #                  resident memory every 100 sizes (a measurement run: no memory limit is
 #                  asserted unless ORVANTI_MONKEY_RSS_LIMIT_MB is set). Ends with Ctrl+Q too.
@@ -14,7 +15,7 @@
 # usage: monkey.sh ORVANTI_BINARY [events|resize-storm]
 # env:   ORVANTI_MONKEY_SEED (default 15), ORVANTI_MONKEY_EVENTS (1500), ORVANTI_MONKEY_RESIZES (2000),
 #        ORVANTI_MONKEY_RSS_LIMIT_MB (unset), ORVANTI_MONKEY_ANSWER_S (seconds the GUI thread may
-#        take to answer, default 60: a sanitized build paints slowly)
+#        take to answer, default 120: a loaded machine or a sanitized build is slow)
 #
 # Exit codes: 0 passed, 1 failed, 77 skipped (a required tool is missing).
 set -u
@@ -24,7 +25,7 @@ MODE=${2:-events}
 SEED=${ORVANTI_MONKEY_SEED:-15}
 EVENTS=${ORVANTI_MONKEY_EVENTS:-1500}
 RESIZES=${ORVANTI_MONKEY_RESIZES:-2000}
-ANSWER_S=${ORVANTI_MONKEY_ANSWER_S:-60}
+ANSWER_S=${ORVANTI_MONKEY_ANSWER_S:-120}
 TITLE="Orvanti - Digital Heritage Board Game"
 SCREEN_W=1920
 SCREEN_H=1080
@@ -42,6 +43,7 @@ case "$MODE" in events | resize-storm) ;; *)
 esac
 source "$(dirname "${BASH_SOURCE[0]}")/real_window_common.sh"
 skip_without_tools Xvfb xdotool xprop awk timeout
+skip_without_atspi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanti-monkey.XXXXXX")
 trap 'finish_real_window 40' EXIT
@@ -55,12 +57,13 @@ fail() {
 # ---- A virtual display on a free number ------------------------------------------------------------
 start_xvfb 140 190 ${SCREEN_W}x${SCREEN_H} || fail "could not start Xvfb on any display from :140 to :189"
 
-# ---- The real game (no sound server: its private runtime dir has none) -------------------------------
+# ---- The real game (no sound server: its private runtime dir has none), read over AT-SPI -------------
+GAME_WAIT_S=$ANSWER_S
+start_atspi_bus || fail "could not start a private D-Bus session with an AT-SPI bus"
 mkdir -m 700 "$WORK/xdg"
-XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=xcb "$GAME" >"$WORK/game.log" 2>&1 &
-GAME_PID=$!
-WID=$(timeout 60 xdotool search --sync --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n 1)
-[[ -n "$WID" ]] || fail "no window named \"$TITLE\" within 60 s"
+XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=xcb start_game_watched "$GAME" || fail "could not start the game"
+WID=$(timeout "$ANSWER_S" xdotool search --sync --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n 1)
+[[ -n "$WID" ]] || fail "no window named \"$TITLE\" within $ANSWER_S s"
 echo "ok: window $WID, seed $SEED, mode $MODE"
 
 rss_kb() {
@@ -75,7 +78,8 @@ record_rss() { # label
 }
 
 # The GUI thread stamps the window's _NET_WM_USER_TIME with the time of each key or button press it
-# handles, so a newer stamp after a key press shows the event loop ran.
+# handles, so a newer stamp after a key press shows the event loop ran; a fresh reading of its state
+# over AT-SPI (answered on the same thread) shows what it was doing.
 user_time() {
     xprop -id "$WID" _NET_WM_USER_TIME 2>/dev/null | awk -F' = ' 'NF == 2 { print $2 }'
 }
@@ -94,6 +98,13 @@ expect_answer() { # context
         sleep 0.2
     done
     fail "the GUI thread did not answer a key press within $ANSWER_S s ($1)"
+}
+report_state() { # context
+    game_sync || fail "the game's state could not be read within $ANSWER_S s ($1)"
+    local line
+    line=$(grep '^state ' "$WORK/state" | tail -n 1)
+    [[ -n "$line" ]] || line=$(grep '^error ' "$WORK/state" | tail -n 1)
+    echo "state after $1: ${line:-(nothing read yet)}" | cut -c1-220
 }
 
 # ---- The plan: one xdotool command line per event, from a seeded generator -------------------------
@@ -144,6 +155,7 @@ while ((done_count < TOTAL)); do
     timeout 300 xdotool "${args[@]}" 2>>"$WORK/xdotool.log" || fail "xdotool failed in events $((done_count + 1))-$((done_count + 100))"
     done_count=$((done_count + $(wc -l <<<"$chunk")))
     expect_answer "after $done_count events"
+    report_state "$done_count events"
     record_rss "$done_count"
 done
 echo "ok: $TOTAL events played; the game ran and answered throughout"
@@ -156,11 +168,8 @@ fi
 # ---- Ctrl+Q closes the game with exit code 0 -------------------------------------------------------
 timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null
 timeout 5 xdotool mousemove --window "$WID" 5 5 key --clearmodifiers ctrl+q
-deadline=$(($(now_ms) + ANSWER_S * 1000))
-while kill -0 "$GAME_PID" 2>/dev/null && (($(now_ms) < deadline)); do
-    sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs $ANSWER_S s after Ctrl+Q"
+game_gone() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+wait_until "$ANSWER_S" game_gone || fail "the game still runs $ANSWER_S s after Ctrl+Q"
 wait "$GAME_PID"
 GAME_RC=$?
 GAME_PID=""

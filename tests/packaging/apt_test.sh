@@ -15,7 +15,7 @@ if [[ "${CI:-}" != true || $(id -u) -ne 0 ]]; then
     echo "SKIP: installs into the system, so it runs only in CI (CI=true) as root"
     exit 77
 fi
-require_tools apt-get dpkg dpkg-deb Xvfb xdotool xprop
+require_tools apt-get dpkg dpkg-deb Xvfb xdotool xprop dbus-daemon dbus-send
 DEB=$DIR/orvanti_${VERSION}_amd64.deb
 [[ -f "$DEB" ]] || fail "no package $DEB (deb_test.sh builds it)"
 export DEBIAN_FRONTEND=noninteractive

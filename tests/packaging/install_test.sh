@@ -12,7 +12,7 @@ ID=$3
 VERSION=$4
 PREFIX=/usr/local
 source "$(dirname "$0")/packaging_common.sh"
-require_tools cmake desktop-file-validate appstreamcli identify Xvfb xdotool xprop
+require_tools cmake desktop-file-validate appstreamcli identify Xvfb xdotool xprop dbus-daemon dbus-send
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orvanti-install.XXXXXX")
 trap 'stop_game_and_display; rm -rf "$WORK"' EXIT

@@ -4,8 +4,13 @@
 TITLE="Orvanti - Digital Heritage Board Game"
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/real_window_common.sh"
 
+# A failure while the game runs also shows what it last reported, its threads and its output.
 fail() {
     echo "FAIL: $*"
+    if [[ -n "${GAME_PID:-}" ]]; then
+        describe_game
+        [[ -s "$WORK/game.log" ]] && { echo "--- game output (last lines)"; tail -n 20 "$WORK/game.log"; }
+    fi
     exit 1
 }
 require_tools() {
@@ -35,44 +40,45 @@ desktop_key() { # FILE KEY
 }
 
 
-# Starts BINARY in its own Xvfb display, checks that its window shows the title and carries
-# WM_CLASS (what an X11 shell matches against the launcher's StartupWMClass), then closes it with
-# Ctrl+Q and checks the exit code. The caller's EXIT trap must call stop_game_and_display.
+# Starts BINARY in its own Xvfb display with a private AT-SPI bus, waits until the game reports
+# its board at rest with player 1 to move (read over AT-SPI, as a screen reader reads it), checks
+# that its window shows the title and carries WM_CLASS (what an X11 shell matches against the
+# launcher's StartupWMClass), then closes it with Ctrl+Q and checks the exit code. The caller's
+# EXIT trap must call stop_game_and_display.
 run_window() { # BINARY WM_CLASS WORKDIR
-    local bin=$1 wm_class=$2 work=$3 deadline display wid classes rc
+    local bin=$1 wm_class=$2 wid classes rc missing
+    WORK=$3
+    missing=$(missing_for_atspi)
+    [[ -z "$missing" ]] || fail "not installed: $missing (scripts/install-deps.sh installs them)"
     # Xvfb picks a free display number itself and writes it to fd 3.
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    deadline=$(($(now_ms) + 10000))
-    until [[ -s "$work/display" ]] || (($(now_ms) > deadline)); do
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    display=$(tr -d '[:space:]' <"$work/display")
-    [[ -n "$display" ]] || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
-    export DISPLAY=":$display"
+    xvfb_told() { [[ -s "$WORK/display" ]] || ! kill -0 "$XVFB_PID" 2>/dev/null; }
+    wait_until "$GAME_WAIT_S" xvfb_told
+    [[ -s "$WORK/display" ]] || fail "Xvfb did not start: $(tail -n 3 "$WORK/xvfb.log")"
+    DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
+    export DISPLAY
+    start_atspi_bus || fail "could not start a private D-Bus session with an AT-SPI bus"
 
-    mkdir -p -m 700 "$work/xdg"
-    XDG_RUNTIME_DIR="$work/xdg" QT_QPA_PLATFORM=xcb "$bin" >"$work/game.log" 2>&1 &
-    GAME_PID=$!
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n 1)
-    if [[ -z "$wid" ]]; then
-        tail -n 20 "$work/game.log"
-        fail "$bin showed no window named \"$TITLE\" within 30 s"
-    fi
+    mkdir -p -m 700 "$WORK/xdg"
+    XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=xcb start_game_watched "$bin" || fail "could not start $bin"
+    wid=$(timeout "$GAME_WAIT_S" xdotool search --sync --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n 1)
+    [[ -n "$wid" ]] || fail "$bin showed no window named \"$TITLE\" within $GAME_WAIT_S s"
     check "$bin shows its window \"$TITLE\""
+    board_ready() {
+        [[ "$S_BUSY" == 0 && "$S_TURN" == 1 && "$S_COUNTS" =~ ^[0-9x]+(,[0-9x]+){15}$ ]]
+    }
+    wait_for_game "its board at rest with player 1 to move" board_ready
+    check "the game reports its board at rest with player 1 to move: $S_COUNTS"
 
-    classes=$(timeout 5 xprop -id "$wid" WM_CLASS 2>/dev/null)
+    classes=$(timeout "$GAME_WAIT_S" xprop -id "$wid" WM_CLASS 2>/dev/null)
     [[ "$classes" == *"\"$wm_class\""* ]] || fail "window class is <$classes>, the launcher expects \"$wm_class\""
     check "window class matches the launcher's StartupWMClass \"$wm_class\""
 
-    timeout 5 xdotool windowfocus --sync "$wid" 2>/dev/null
-    timeout 5 xdotool key --clearmodifiers ctrl+q
-    deadline=$(($(now_ms) + 10000))
-    while kill -0 "$GAME_PID" 2>/dev/null && (($(now_ms) < deadline)); do
-        sleep 0.1
-    done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "$bin still runs 10 s after Ctrl+Q"
+    timeout "$GAME_WAIT_S" xdotool windowfocus --sync "$wid" 2>/dev/null
+    timeout "$GAME_WAIT_S" xdotool key --clearmodifiers ctrl+q
+    game_gone() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+    wait_until "$GAME_WAIT_S" game_gone || fail "$bin still runs $GAME_WAIT_S s after Ctrl+Q"
     wait "$GAME_PID"
     rc=$?
     GAME_PID=""

@@ -1,9 +1,10 @@
 // Helper of the sound-server integration test.
-//   native_audio_probe play NAME SECONDS [READY_FILE]
+//   native_audio_probe play NAME SECONDS [READY_FILE [STOP_FILE]]
 //     starts the audio receiver, sends "play" NAME on the channel and keeps the event loop
-//     running for SECONDS. With READY_FILE, first sends one "play" while no server may be
-//     up, waits (at most 20 s) until READY_FILE exists, then sends the real "play": the
-//     receiver must survive the missing server and pick up the one that appeared.
+//     running for SECONDS, or until STOP_FILE exists. With READY_FILE, first sends one "play"
+//     while no server may be up, waits (at most 120 s: a loaded machine starts a server
+//     slowly) until READY_FILE exists, then sends the real "play": the receiver must survive
+//     the missing server and pick up the one that appeared.
 //   native_audio_probe repeat NAME INTERVAL_MS SECONDS
 //     sends "play" NAME every INTERVAL_MS for SECONDS (for trying server restarts by hand).
 //   native_audio_probe measure CAPTURE.raw
@@ -59,12 +60,21 @@ int play(int argc, char** argv)
     const QString name = QString::fromLocal8Bit(argv[2]);
     const double seconds = std::atof(argv[3]);
     const QString ready = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+    const QString stop = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString();
     orvanti::native_audio::startNativeAudio(&app);
 
-    auto finish = [&app, seconds] {
+    auto finish = [&app, seconds, &stop] {
         std::printf("play sent\n");
         std::fflush(stdout);
         QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
+        if (!stop.isEmpty()) {
+            auto* poll = new QTimer(&app);
+            QObject::connect(poll, &QTimer::timeout, &app, [&app, &stop] {
+                if (QFileInfo::exists(stop))
+                    app.quit();
+            });
+            poll->start(100);
+        }
     };
     if (ready.isEmpty()) {
         sendPlay(name);
@@ -83,7 +93,7 @@ int play(int argc, char** argv)
                                  poll->stop();
                                  sendPlay(name);
                                  finish();
-                             } else if (waited > 20000) {
+                             } else if (waited > 120000) {
                                  std::fprintf(stderr, "ready file never appeared\n");
                                  app.exit(3);
                              }
