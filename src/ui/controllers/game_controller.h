@@ -196,6 +196,13 @@ class GameController : public QObject
     void takeBackMove();
     // Plays what the last take back removed, at once (no playback).
     void replayMove();
+    // Nothing plays back and the history holds more than `entries` entries.
+    bool canTakeBackTo(std::size_t entries) const;
+    // One take back of everything after the first `entries` entries of the history (whoever played
+    // them): the board returns to the position before entry `entries`, and replayMove() restores
+    // what it removed. Cancels a waiting computer turn and starts it again if the position is the
+    // computer's to play.
+    void takeBackTo(std::size_t entries);
     // The person to move may ask for a hint: nothing plays back and it is not the computer's turn.
     bool canShowHint() const;
     // Marks the hard computer's choice for the side to move for 3 s (or until the next tap).

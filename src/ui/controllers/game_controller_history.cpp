@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace orvanti {
 
@@ -60,6 +61,23 @@ void GameController::takeBackMove()
         if (stop)
             break;
     }
+    const BoardState target = group.front().before;
+    _takenBack.push_back(std::move(group));
+    _returnTo(target, QStringLiteral("Move taken back."));
+}
+
+bool GameController::canTakeBackTo(std::size_t entries) const
+{
+    return !_isDisposed && !_isAnimating && entries < _history.size();
+}
+
+void GameController::takeBackTo(std::size_t entries)
+{
+    if (!canTakeBackTo(entries))
+        return;
+    const auto from = _history.begin() + static_cast<std::ptrdiff_t>(entries);
+    std::vector<HistoryEntry> group(std::make_move_iterator(from), std::make_move_iterator(_history.end()));
+    _history.erase(from, _history.end());
     const BoardState target = group.front().before;
     _takenBack.push_back(std::move(group));
     _returnTo(target, QStringLiteral("Move taken back."));

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/ai/master_search.h"
+#include "engine/models/board_state.h"
+#include "ui/controllers/match_review.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QThreadPool>
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace orvanti {
+
+// Master's look at every position of a match, in the background: one search of a fixed budget a
+// position, in order, on a thread of its own (never the GUI thread, nor Qt's shared pool, which
+// paints the board). Each result arrives on the owner's thread through analysed(); cancel() or
+// destruction stops the search at its next check and waits for the worker, so nothing arrives
+// afterwards and no thread outlives the analyser.
+class ReviewAnalyser : public QObject
+{
+    Q_OBJECT
+
+  public:
+    // About 150 ms a position on one core of the machines the game aims at; a node count keeps the
+    // judgement the same on a loaded machine, the time limit keeps a slow one from waiting long.
+    static SearchBudget defaultBudget();
+
+    ReviewAnalyser(std::vector<BoardState> positions, SearchBudget budget, QObject* parent = nullptr);
+    ~ReviewAnalyser() override;
+
+    // Analyses the positions from `first` on (those before it count as the match's earlier positions).
+    void start(std::size_t first = 0);
+    void cancel();
+    bool isRunning() const;
+    std::size_t total() const { return _positions.size(); }
+    std::size_t done() const { return _done; }
+
+    // What Master makes of `position` given the match's earlier positions (used by the worker; a
+    // finished match is scored by its result, without a search).
+    static PositionAnalysis analyse(MasterSearch& search, const BoardState& position,
+                                    const std::vector<BoardState>& earlier, const SearchBudget& budget);
+
+  signals:
+    void analysed(std::size_t position, orvanti::PositionAnalysis analysis);
+    void finished();
+
+  private:
+    std::vector<BoardState> _positions;
+    SearchBudget _budget;
+    std::shared_ptr<std::atomic<bool>> _stop = std::make_shared<std::atomic<bool>>(false);
+    QThreadPool _pool;
+    QFuture<void> _work; // a default future counts as started and finished: `_started` says it
+    bool _started = false;
+    std::size_t _done = 0;
+};
+
+} // namespace orvanti
