@@ -19,6 +19,7 @@
 #include "ui/screens/player2_region.h"
 #include "ui/screens/player_panel.h"
 #include "ui/screens/player_side_bar.h"
+#include "ui/screens/review_panel.h"
 #include "ui/screens/top_bar.h"
 #include "ui/widgets/dance_studio_dialog/dance_studio_dialog.h"
 #include "ui/widgets/settings_dialog/settings_dialog.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
@@ -36,6 +38,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -271,6 +274,41 @@ bool manualPrompt(Gallery& g, ManualStepAction action, const std::function<bool(
         }
     }
     return g.fail("prompt not reached");
+}
+
+// A seeded match against the computer, 30 moves of the player's and the replies, reviewed with
+// a small fixed budget (the same picture every run), the move of the most laps selected.
+bool reviewShot(Gallery& g, QSize size)
+{
+    Rig rig(size);
+    std::mt19937 rng(4);
+    for (int i = 0; i < 30 && !rig.c().boardState().isGameOver(); ++i) {
+        const BoardState s = rig.c().boardState();
+        std::vector<int> playable;
+        for (int pit : s.getLegalMoves())
+            if (!GameEngine::isEndlessMove(s, pit))
+                playable.push_back(pit);
+        if (playable.empty())
+            break;
+        rig.c().onPitTapped(playable[rng() % playable.size()]);
+        rig.scheduler->runUntilIdle();
+    }
+    rig.settle();
+    auto* panel =
+        ReviewPanel::open(rig.screen.get(), rig.c(), rig.scheduler, nullptr, SearchBudget::nodes(20000));
+    QEventLoop loop;
+    QObject::connect(panel, &ReviewPanel::analysisFinished, &loop, &QEventLoop::quit);
+    if (panel->isAnalysing())
+        loop.exec();
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < panel->review().lines().size(); ++i) {
+        const auto& line = panel->review().lines()[i];
+        const auto& best = panel->review().lines()[longest];
+        if (line.laps * 100 + line.captured > best.laps * 100 + best.captured)
+            longest = i;
+    }
+    panel->selectLine(longest);
+    return g.save(rig);
 }
 
 bool startLook(Gallery& g, ThemeVariant variant, TokenStyle style)
@@ -685,6 +723,13 @@ std::vector<Gallery::Shot> shots()
                         DanceStudioDialog::show(rig.screen.get(), rig.c());
                         return g.save(rig);
                     }});
+
+    // The review of a match against the computer, the longest chain of the match selected.
+    for (const QSize size : {kDefaultWindow, QSize(640, 360)}) {
+        const QString name =
+            size == kDefaultWindow ? QStringLiteral("review") : QStringLiteral("review_small");
+        list.push_back({name, [size](Gallery& g) { return reviewShot(g, size); }});
+    }
 
     // The computer's move on a drawn board: its drop ripple, its highlighted pit with ticks, a
     // capture and a Pasu in its own colours.

@@ -29,6 +29,7 @@ inline constexpr char16_t check = 0xe5ca;
 inline constexpr char16_t undo = 0xe166;
 inline constexpr char16_t redo = 0xe15a;
 inline constexpr char16_t lightbulb = 0xe0f0;
+inline constexpr char16_t showChart = 0xe6e1;
 } // namespace icon
 
 // The Material Icons font at a pixel size.

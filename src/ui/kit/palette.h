@@ -17,6 +17,7 @@ inline const QColor brightGold = argb(0xFFFFD54F); // the "Manual" chip label, t
 inline const QColor cyan = argb(0xFF00E5FF);
 inline const QColor emerald = argb(0xFF10B981);
 inline const QColor skyBlue = argb(0xFF38BDF8);
+inline const QColor rose = argb(0xFFFB7185); // a blunder in the review
 
 // Surfaces and the dark ink written on amber.
 inline const QColor screenBackground = argb(0xFF1E130B);

@@ -14,6 +14,7 @@
 #include "ui/screens/game_screen_accessibility.h"
 #include "ui/screens/player2_region.h"
 #include "ui/screens/player_side_bar.h"
+#include "ui/screens/review_panel.h"
 #include "ui/screens/top_bar.h"
 #include "ui/services/audio_service.h"
 #include "ui/theme/board_layout_helper.h"
@@ -114,6 +115,7 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     AudioService::instance().init();
     if (!scheduler)
         scheduler = Scheduler::defaultScheduler();
+    _scheduler = scheduler;
     _controller = std::make_unique<GameController>(scheduler);
     _spinAnimationController = std::make_unique<AnimationDriver>(1200, _clock);
     _hintPulseAnimation = std::make_unique<AnimationDriver>(kHintPulseMs, _clock);
@@ -129,6 +131,7 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     connect(_hintPulseAnimation.get(), &AnimationDriver::valueChanged, this,
             [this](double v) { _boardView->setHintPulse(v); });
     connect(_controller.get(), &GameController::changed, this, &GameScreen::_onControllerUpdate);
+    connect(_topBar->reviewButton(), &TapTarget::tapped, this, &GameScreen::openReview);
 
     // A desktop window closes with the usual quit shortcut too. (Only one binding: two
     // shortcuts on the same keys are ambiguous to Qt and neither fires.)
@@ -146,6 +149,7 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
         {QKeySequence(Qt::Key_F1), _topBar->rulesButton()},
         {QKeySequence(Qt::CTRL | Qt::Key_Comma), _topBar->settingsButton()},
         {QKeySequence(Qt::Key_A), _topBar->modeChip()},
+        {QKeySequence(Qt::Key_R), _topBar->reviewButton()},
     };
     for (const auto& [keys, control] : controls)
         _addShortcut(keys, [control] { control->activate(); });
@@ -158,8 +162,9 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     QWidget* previous = nullptr;
     for (QWidget* w : std::initializer_list<QWidget*>{
              _topBar->modeChip(), _topBar->paceChip(), _topBar->takeBackButton(), _topBar->replayButton(),
-             _topBar->hintButton(), _topBar->rulesButton(), _topBar->settingsButton(), _topBar->soundButton(),
-             _topBar->newMatchButton(), _sideBar->closeRoundButton(), _boardView, _bottomBar->promptPill()}) {
+             _topBar->hintButton(), _topBar->reviewButton(), _topBar->rulesButton(),
+             _topBar->settingsButton(), _topBar->soundButton(), _topBar->newMatchButton(),
+             _sideBar->closeRoundButton(), _boardView, _bottomBar->promptPill()}) {
         if (previous)
             QWidget::setTabOrder(previous, w);
         previous = w;
@@ -168,6 +173,17 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     // Keys reach the board from the start; its ring shows once the keyboard is used.
     _boardView->setFocus(Qt::OtherFocusReason);
     _rebuildWholeScreen();
+}
+
+ReviewPanel* GameScreen::openReview()
+{
+    if (_tornDown)
+        return nullptr;
+    if (auto* open = qobject_cast<ReviewPanel*>(ModalOverlay::topmostIn(this)))
+        return open;
+    if (!_reviewMemory)
+        _reviewMemory = std::make_shared<ReviewMemory>();
+    return ReviewPanel::open(this, *_controller, _scheduler, _reviewMemory);
 }
 
 void GameScreen::_addShortcut(const QKeySequence& keys, std::function<void()> command)

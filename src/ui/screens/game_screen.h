@@ -22,6 +22,8 @@ class BottomBar;
 class FrameClock;
 class GameController;
 class Player2Region;
+class ReviewPanel;
+struct ReviewMemory;
 class PlayerSideBar;
 class Scheduler;
 class TopBar;
@@ -82,6 +84,11 @@ class GameScreen : public QWidget
     // Window-relative centre of a pit on the current layout (for tests and tools).
     QPoint pitCentreInWindow(int pit) const;
 
+  public slots:
+    // Opens the review of the match so far (the top bar's button, the R key, the end of a match).
+    ReviewPanel* openReview();
+
+  public:
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -99,6 +106,9 @@ class GameScreen : public QWidget
     // One step of the pace slider: negative is faster.
     void _stepPace(int steps);
 
+    std::shared_ptr<Scheduler> _scheduler;
+    // What the reviews of this match have analysed so far (checked position by position).
+    std::shared_ptr<ReviewMemory> _reviewMemory;
     std::unique_ptr<GameController> _controller;
     std::unique_ptr<AnimationDriver> _spinAnimationController;
     std::unique_ptr<AnimationDriver> _hintPulseAnimation;

@@ -113,12 +113,13 @@ TopBar::TopBar(GameController& controller, QWidget* parent) : QWidget(parent), _
     _takeBackButton = makeIconButton(this, "takeBackButton");
     _replayButton = makeIconButton(this, "replayButton");
     _hintButton = makeIconButton(this, "hintButton");
+    _reviewButton = makeIconButton(this, "reviewButton");
 
     _row->addWidget(_titleBlock);
     _row->addStretch(1);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{_modeChip, _paceChip, _takeBackButton, _replayButton, _hintButton,
-                                         _rulesButton, _settingsButton, _soundButton, _newMatchButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{_modeChip, _paceChip, _takeBackButton, _replayButton,
+                                                      _hintButton, _reviewButton, _rulesButton,
+                                                      _settingsButton, _soundButton, _newMatchButton})
         _row->addWidget(w, 0, Qt::AlignVCenter);
 
     connect(_modeChip, &TapTarget::tapped, this, [this] { _controller.toggleManualMode(); });
@@ -257,7 +258,9 @@ void TopBar::_applyMetrics(bool compact)
     _soundButton->setSpokenName(c.isMuted() || AudioService::instance().muted()
                                     ? QStringLiteral("Unmute sound")
                                     : QStringLiteral("Mute sound"));
+    setIconButton(_reviewButton, compact, icon::showChart, amber, QStringLiteral("Review the Match (R)"));
     _newMatchButton->setSpokenName(QStringLiteral("New match"));
+    _reviewButton->setSpokenName(QStringLiteral("Review the match"));
     _takeBackButton->setSpokenName(QStringLiteral("Take back move"));
     _replayButton->setSpokenName(QStringLiteral("Replay move"));
     _hintButton->setSpokenName(QStringLiteral("Hint"));

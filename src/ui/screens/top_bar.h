@@ -16,8 +16,9 @@ namespace kit {
 class ModalOverlay;
 }
 
-// The first row: title, round badge, mode chip, pace chip, the take-back, replay and hint
-// buttons and the four icon buttons.
+// The first row: title, round badge, mode chip, pace chip, the take-back, replay, hint and
+// review buttons and the four icon buttons. The review button only reports its tap: the screen
+// opens the review.
 class TopBar : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ class TopBar : public QWidget
     kit::TapTarget* takeBackButton() const { return _takeBackButton; }
     kit::TapTarget* replayButton() const { return _replayButton; }
     kit::TapTarget* hintButton() const { return _hintButton; }
+    kit::TapTarget* reviewButton() const { return _reviewButton; }
     // The bar's controls use the small metrics (compact layout, or a window too narrow for the
     // regular ones).
     bool usesSmallMetrics() const { return _small; }
@@ -82,6 +84,7 @@ class TopBar : public QWidget
     kit::TapTarget* _takeBackButton = nullptr;
     kit::TapTarget* _replayButton = nullptr;
     kit::TapTarget* _hintButton = nullptr;
+    kit::TapTarget* _reviewButton = nullptr;
 };
 
 } // namespace orvanti
