@@ -3,12 +3,15 @@
 # D-Bus session with the AT-SPI bus, the game with Qt's accessibility bridge switched on, and
 # read_with_atspi.py reading its tree through pyatspi. Everything started here is stopped here.
 #
-# usage: read_with_atspi.sh ORVANTI_BINARY
+# usage: read_with_atspi.sh ORVANTI_BINARY [READER]
+# READER: the Python script beside this one that reads and drives the game (default
+# read_with_atspi.py; review_by_keys.py plays a short match and steps through its review)
 # env:   ORVANTI_E2E_WAIT_S  seconds each wait for the game may take (default 120)
 # Exit codes: 0 passed, 1 failed, 77 skipped (a required tool is missing).
 set -u
 
 GAME=${1:-}
+READER=${2:-read_with_atspi.py}
 HERE=$(cd "$(dirname "$0")" && pwd)
 TITLE="Orvanti - Digital Heritage Board Game"
 
@@ -33,4 +36,4 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/xd
 GAME_PID=$!
 WID=$(timeout "$GAME_WAIT_S" xdotool search --sync --onlyvisible --name "^${TITLE}\$" 2>/dev/null | head -n 1)
 [[ -n "$WID" ]] || fail "no game window within $GAME_WAIT_S s"
-"$ATSPI_PY" "$HERE/read_with_atspi.py" "$WID" "$GAME_WAIT_S"
+"$ATSPI_PY" "$HERE/$READER" "$WID" "$GAME_WAIT_S"

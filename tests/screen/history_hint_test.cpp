@@ -239,7 +239,7 @@ TEST_F(HistoryHintScreen, TopBarFitsDownToTheSmallestWindow)
         QCoreApplication::processEvents();
         const QRect barRect = bar()->rect();
         const QList<QWidget*> controls = bar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        ASSERT_EQ(controls.size(), 10);
+        ASSERT_EQ(controls.size(), 11);
         for (int i = 0; i < controls.size(); ++i) {
             const QRect a = controls[i]->geometry();
             EXPECT_TRUE(barRect.contains(a)) << controls[i]->objectName().toStdString() << " is cut";

@@ -360,13 +360,14 @@ TEST_F(KeyboardScreen, TabWalksTheControlsInReadingOrderAndEachShowsItsRing)
 {
     focusBoard();
     std::vector<QString> walked;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 12; ++i) {
         press(Qt::Key_Tab);
         walked.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
     }
-    const std::vector<QString> expected = {
-        "modeChip",       "paceChip",    "takeBackButton", "replayButton",     "hintButton", "rulesButton",
-        "settingsButton", "soundButton", "newMatchButton", "closeRoundButton", "boardView"};
+    const std::vector<QString> expected = {"modeChip",       "paceChip",         "takeBackButton",
+                                           "replayButton",   "hintButton",       "reviewButton",
+                                           "rulesButton",    "settingsButton",   "soundButton",
+                                           "newMatchButton", "closeRoundButton", "boardView"};
     EXPECT_EQ(walked, expected);
     press(Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), screen->sideBar()->closeRoundButton());
