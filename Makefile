@@ -35,7 +35,7 @@ bench: deps
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 	@for b in $(RELEASE_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
-# A short ladder of the computer strengths (20 games a rung, Master on a fixed node budget so the
+# A short ladder of the computer strengths (20 openings a seat a rung, Master on a fixed node budget so the
 # figures repeat); tools/ai_tournament/main.cpp lists the options for longer runs.
 tournament: deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -43,8 +43,8 @@ struct SearchReport
 
 // The master strength: iterative deepening alpha-beta over the lean simulate path, with a
 // transposition table, the previous best move searched first, moves that never end skipped at every
-// node, and repeated positions (within a round, or a round that starts as an earlier one did) scored
-// as a cycle (each side keeps the seeds it holds). Scores are
+// node, and repeated positions (of the match or of the line, in any round) scored as a cycle (each
+// side keeps the seeds it holds, never worth a win by the rules' own end). Scores are
 // integers from the point of view of the side to move. Single-threaded; one object per thread.
 class MasterSearch
 {
@@ -58,9 +58,10 @@ class MasterSearch
     MasterSearch(const MasterSearch&) = delete;
     MasterSearch& operator=(const MasterSearch&) = delete;
 
-    // Earlier positions of the match (oldest first), so that returning to one counts as a cycle.
-    // Positions of the same round with the same store totals can come back, and so can the start of a
-    // round in a later round (the same seeds held give the same start); others are ignored.
+    // Earlier positions of the match (oldest first), so that returning to one counts as a cycle; the
+    // round number is no part of a position (a round can start as an earlier one did). When every
+    // move loses against perfect replies, the rest of the budget picks the move after which a greedy
+    // or a three-ply reply most likely lets the game go.
     SearchReport run(const BoardState& root, const SearchBudget& budget,
                      const std::vector<BoardState>& history = {});
 
