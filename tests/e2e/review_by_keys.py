@@ -72,9 +72,13 @@ def main():
                       wait_s)
     ok("every move is judged, e.g. %r" % judged[0])
 
+    # Qt's list offers no selection interface over AT-SPI; its items carry the selected state.
     def selected():
-        selection = moves.querySelection()
-        return selection.getSelectedChild(0).name if selection.nSelectedChildren else None
+        for i in range(moves.childCount):
+            item = moves.getChildAtIndex(i)
+            if item is not None and item.getState().contains(pyatspi.STATE_SELECTED):
+                return item.name
+        return None
 
     for name, expected in (("Home", 0), ("Down", 1), ("Right", 2), ("Up", 1), ("End", len(judged) - 1)):
         key(window_id, name)
