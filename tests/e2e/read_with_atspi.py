@@ -118,11 +118,20 @@ def main():
     def board_busy():
         return board.getState().contains(pyatspi.STATE_BUSY)
 
+    def rests_with_new_counts():
+        # Busy is asked before and after the names: a move that starts between the two
+        # readings would otherwise pass its seeds in flight for the counts at rest.
+        if board_busy():
+            return False
+        changed = board_names() != names
+        return changed and not board_busy()
+
     deadline = time.time() + wait_s
-    while time.time() < deadline and (board_busy() or board_names() == names):
+    while not rests_with_new_counts():
+        if time.time() > deadline:
+            fail("the board did not rest with new counts within %d s of the move (busy: %s)"
+                 % (wait_s, board_busy()))
         time.sleep(0.3)
-    if board_busy():
-        fail("the board still says a move is playing %d s after the move" % wait_s)
     ok("the board rests again after the move")
     after = board_names()
     changed = [a for a, b in zip(after, names) if a != b]
