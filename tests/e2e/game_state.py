@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What the running game says about itself, read over AT-SPI for the real-window scripts.
 
-usage: game_state.py STATE_FILE [DEADLINE_S]   (commands on stdin, one a line)
+usage: game_state.py STATE_FILE [DEADLINE_S [events|sync-only]]   (commands on stdin, one a line)
 
 Finds the game on the AT-SPI bus (within DEADLINE_S, default 120), then appends a line to
 STATE_FILE whenever what it reads differs from the last line, reading again on every event the
@@ -15,7 +15,8 @@ turn: the player whose panel says "to move" (player 1's panel is the one further
 window); focus: the board child (0-13 pits, 14-15 stores) that has the keyboard focus; counts:
 the seeds each pit and store reads, in board order (x for a blocked pit, ? for a name without a
 count); status: the status line. A read that fails (the game is gone or still building its tree)
-is reported as "error TEXT" and tried again on the next event or command.
+is reported as "error TEXT" and tried again on the next event or command. With "sync-only" it
+reads only when asked, so a flood of events (random input) costs the game nothing more.
 """
 import os
 import re
@@ -166,7 +167,7 @@ class Watcher:
                 self.emit("sync %s" % words[1])
         return True
 
-    def run(self, deadline_s):
+    def run(self, deadline_s, listen):
         deadline = time.monotonic() + deadline_s
         while self.app is None:
             self.app = self.find_app()
@@ -181,9 +182,10 @@ class Watcher:
             self.app.set_cache_mask(Atspi.Cache.NONE)
         except (AttributeError, TypeError):
             pass
-        for kind in ("object:property-change:accessible-name", "object:state-changed",
-                     "object:children-changed"):
-            pyatspi.Registry.registerEventListener(self.on_event, kind)
+        if listen:
+            for kind in ("object:property-change:accessible-name", "object:state-changed",
+                         "object:children-changed"):
+                pyatspi.Registry.registerEventListener(self.on_event, kind)
         self.emit("app %s" % self.app.name)
         self.read()
         self.loop = GLib.MainLoop()
@@ -194,7 +196,8 @@ class Watcher:
 
 def main():
     deadline = float(sys.argv[2]) if len(sys.argv) > 2 else 120
-    sys.exit(Watcher(sys.argv[1]).run(deadline))
+    listen = len(sys.argv) <= 3 or sys.argv[3] != "sync-only"
+    sys.exit(Watcher(sys.argv[1]).run(deadline, listen))
 
 
 if __name__ == "__main__":

@@ -59,6 +59,8 @@ start_xvfb 140 190 ${SCREEN_W}x${SCREEN_H} || fail "could not start Xvfb on any 
 
 # ---- The real game (no sound server: its private runtime dir has none), read over AT-SPI -------------
 GAME_WAIT_S=$ANSWER_S
+# Read at the checkpoints only: a reading on each of the random events' echoes would slow the game.
+STATE_READS=sync-only
 start_atspi_bus || fail "could not start a private D-Bus session with an AT-SPI bus"
 mkdir -m 700 "$WORK/xdg"
 XDG_RUNTIME_DIR="$WORK/xdg" QT_QPA_PLATFORM=xcb start_game_watched "$GAME" || fail "could not start the game"

@@ -177,7 +177,8 @@ start_atspi_bus() {
 }
 
 # Starts the game (the command line that follows, run with the caller's environment) with its
-# accessibility bridge on and its output in $WORK/game.log, then the reader of its state.
+# accessibility bridge on and its output in $WORK/game.log, then the reader of its state, which
+# also reads on each event the game sends unless STATE_READS=sync-only.
 start_game_watched() { # command...
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@" >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
@@ -186,7 +187,7 @@ start_game_watched() { # command...
     # Opened for reading and writing, so neither side blocks on the other's start.
     exec {STATE_IN}<>"$WORK/state.in"
     "$ATSPI_PY" "$(dirname "${BASH_SOURCE[0]}")/game_state.py" "$WORK/state" "$GAME_WAIT_S" \
-        <&"$STATE_IN" >>"$WORK/state.log" 2>&1 &
+        "${STATE_READS:-events}" <&"$STATE_IN" >>"$WORK/state.log" 2>&1 &
     WATCH_PID=$!
 }
 
