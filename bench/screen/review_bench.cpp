@@ -6,7 +6,8 @@
 // process's CPU is measured over one second of an idle event loop.
 //
 // Counters: analysis_s (wall time from opening to the last result), positions, worst_slice_ms and
-// median_slice_ms (GUI thread), idle_cpu_ms (CPU of the whole process in the second after).
+// median_slice_ms (GUI thread), after_cpu_ms and idle_cpu_ms (CPU of the whole process in the
+// first and the second second after the last result).
 #include "common/frame_stats.h"
 #include "common/gui_application.h"
 #include "engine/game_engine.h"
@@ -88,21 +89,24 @@ void BM_ReviewOf200Plies(benchmark::State& state)
             QThread::msleep(2);
         }
         const double analysis = clock.elapsed() / 1000.0;
-        // Whatever the last result set off (its paint) is part of the run; then the idle second.
-        app.processEvents();
-        const double cpu0 = bench::processCpuMs();
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < 1000) {
-            app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // Two idle seconds: the first still holds whatever the last result set off (its paints,
+        // deferred deletions), the second is the resting panel.
+        double idleCpu[2] = {0, 0};
+        for (double& cpu : idleCpu) {
+            const double cpu0 = bench::processCpuMs();
+            QElapsedTimer idle;
+            idle.start();
+            while (idle.elapsed() < 1000)
+                app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+            cpu = bench::processCpuMs() - cpu0;
         }
-        const double idleCpu = bench::processCpuMs() - cpu0;
 
         state.counters["analysis_s"] = analysis;
         state.counters["positions"] = static_cast<double>(panel->review().positions().size());
         state.counters["worst_slice_ms"] = bench::FrameStats::worst(slices);
         state.counters["median_slice_ms"] = bench::FrameStats::median(slices);
-        state.counters["idle_cpu_ms"] = idleCpu;
+        state.counters["after_cpu_ms"] = idleCpu[0];
+        state.counters["idle_cpu_ms"] = idleCpu[1];
         panel->dismiss();
         screen.reset();
         app.processEvents();

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -349,11 +350,26 @@ void ReviewPanel::_onAnalysed(std::size_t position, PositionAnalysis analysis)
     for (std::size_t i = 0; i < _review.lines().size(); ++i) {
         const ReviewLine& line = _review.lines()[i];
         if (line.kind == ReviewLine::Kind::move && (line.entry == position || line.entry + 1 == position))
-            _refreshLine(i);
+            _dirtyLines.push_back(i);
     }
+    const std::size_t done = _review.analysedCount(), total = _review.positions().size();
+    // The panel shows the results a few times a second, not one frame each: a result comes every
+    // ~150 ms, and each shown batch repaints the graph, the lines and the figures. The last result
+    // is shown at once. No timer: a batch goes out with the result that finds it due.
+    const auto now = std::chrono::steady_clock::now();
+    if (done >= total || now - _lastShown >= std::chrono::milliseconds(kShowEveryMs))
+        _showResults(now);
+    emit analysisProgressed(done, total);
+}
+
+void ReviewPanel::_showResults(std::chrono::steady_clock::time_point now)
+{
+    _lastShown = now;
+    for (std::size_t i : _dirtyLines)
+        _refreshLine(i);
+    _dirtyLines.clear();
     _refreshGraph();
     _refreshDetails();
-    emit analysisProgressed(_review.analysedCount(), _review.positions().size());
 }
 
 void ReviewPanel::_refreshLine(std::size_t i)
@@ -418,6 +434,7 @@ void ReviewPanel::_refreshDetails()
     _progress->update();
 
     QString verdict;
+    QColor verdictColor = colors::paleGold;
     if (!_review.lines().empty()) {
         const ReviewLine& line = _review.lines()[_selected];
         if (line.kind == ReviewLine::Kind::move) {
@@ -427,18 +444,28 @@ void ReviewPanel::_refreshDetails()
                 colorStyle(v ? judgementColor(v->judgement) : withOpacity(Qt::white, 0.6)));
         } else {
             verdict = line.text;
-            _verdict->setStyleSheet(colorStyle(colors::paleGold));
+            verdictColor = colors::paleGold;
         }
     }
+    // A style sheet set again restyles and repaints the label: only a new colour is set.
+    if (verdictColor != _verdictColor) {
+        _verdictColor = verdictColor;
+        _verdict->setStyleSheet(colorStyle(verdictColor));
+    }
     _verdict->setText(verdict);
-    _verdict->setAccessibleName(verdict);
+    if (_verdict->accessibleName() != verdict)
+        _verdict->setAccessibleName(verdict);
     const QString separator = c ? QStringLiteral("   ") : QStringLiteral("\n");
     _summary->setText(_review.summaryText(PlayerIndex::player1) + separator +
                       _review.summaryText(PlayerIndex::player2));
 
     const bool isMove = !_review.lines().empty() && _review.lines()[_selected].kind == ReviewLine::Kind::move;
-    styleButton(_replayButton, QStringLiteral("Replay"), false, c, isMove);
-    styleButton(_playFromHereButton, QStringLiteral("Play from here"), true, c, canPlayFromHere());
+    const Buttons buttons{c, isMove, canPlayFromHere()};
+    if (_buttons != buttons) {
+        _buttons = buttons;
+        styleButton(_replayButton, QStringLiteral("Replay"), false, c, buttons.replay);
+        styleButton(_playFromHereButton, QStringLiteral("Play from here"), true, c, buttons.playFromHere);
+    }
 }
 
 QString ReviewPanel::_describePosition(std::size_t position) const

@@ -4,8 +4,10 @@
 #include "ui/controllers/match_review.h"
 #include "ui/kit/modal_overlay.h"
 
+#include <QColor>
 #include <QPointer>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -81,6 +83,7 @@ class ReviewPanel : public kit::ModalOverlay
     void _build();
     void _applyCompact();
     void _onAnalysed(std::size_t position, PositionAnalysis analysis);
+    void _showResults(std::chrono::steady_clock::time_point now);
     void _refreshLine(std::size_t line);
     void _refreshGraph();
     void _refreshDetails();
@@ -96,6 +99,20 @@ class ReviewPanel : public kit::ModalOverlay
     std::unique_ptr<ReviewAnalyser> _analyser;
     std::size_t _selected = 0;
     bool _compact = false;
+    static constexpr int kShowEveryMs = 300;
+    // Lines whose judgement arrived but is not shown yet, and when results were last shown.
+    std::vector<std::size_t> _dirtyLines;
+    std::chrono::steady_clock::time_point _lastShown{};
+    // What the footer buttons and the verdict show, so they repaint only when it changes.
+    struct Buttons
+    {
+        bool compact = false;
+        bool replay = false;
+        bool playFromHere = false;
+        bool operator==(const Buttons&) const = default;
+    };
+    std::optional<Buttons> _buttons;
+    QColor _verdictColor;
 
     AdvantageGraph* _graph = nullptr;
     ReviewBoard* _board = nullptr;
