@@ -5,7 +5,8 @@
 // Qt delivers in one turn): a slice is what could delay a frame. Once the analysis is done, the
 // process's CPU is measured over one second of an idle event loop.
 //
-// Counters: analysis_s (wall time from opening to the last result), positions, worst_slice_ms and
+// Counters: analysis_s (wall time from opening to the last result), positions, open_ms (the turn
+// that shows the panel), worst_slice_ms and
 // median_slice_ms (GUI thread), after_cpu_ms and idle_cpu_ms (CPU of the whole process in the
 // first and the second second after the last result).
 #include "common/frame_stats.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -79,6 +81,11 @@ void BM_ReviewOf200Plies(benchmark::State& state)
         clock.start();
         ReviewPanel* panel = screen->openReview();
         QObject::connect(panel, &ReviewPanel::analysisFinished, [&finished] { finished = true; });
+        // The first turn shows the panel: its layout, its first paint and the board's pictures at the
+        // review's size (made once per size). Counted apart from the turns while Master works.
+        const double open0 = bench::wallMs();
+        app.processEvents(QEventLoop::AllEvents);
+        const double opening = bench::wallMs() - open0;
         while (!finished) {
             const double t0 = bench::wallMs();
             app.processEvents(QEventLoop::AllEvents);
@@ -94,14 +101,14 @@ void BM_ReviewOf200Plies(benchmark::State& state)
         double idleCpu[2] = {0, 0};
         for (double& cpu : idleCpu) {
             const double cpu0 = bench::processCpuMs();
-            QElapsedTimer idle;
-            idle.start();
-            while (idle.elapsed() < 1000)
-                app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QEventLoop idle;
+            QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+            idle.exec();
             cpu = bench::processCpuMs() - cpu0;
         }
 
         state.counters["analysis_s"] = analysis;
+        state.counters["open_ms"] = opening;
         state.counters["positions"] = static_cast<double>(panel->review().positions().size());
         state.counters["worst_slice_ms"] = bench::FrameStats::worst(slices);
         state.counters["median_slice_ms"] = bench::FrameStats::median(slices);
