@@ -478,18 +478,21 @@ TEST_F(ScreenTest, GlowsShowInTheComposedWindowAndOnlyInTheirActiveLook)
              ctl().setManualMode(true);
          },
          [&] {
+             // Beside the pill's end: the bar keeps the status line's height, so the glow has
+             // its room at the sides.
              TapTarget* pill = screen->bottomBar()->promptPill();
              const QRectF r = screen->bottomBar()->promptPillRect();
-             return Probe{inWindow(pill, {r.center().x(), r.top() - 2}),
-                          inWindow(pill, {r.center().x(), r.top() - 12})};
+             return Probe{inWindow(pill, {r.left() - 1, r.center().y()}),
+                          inWindow(pill, {r.left() - 14, r.center().y()})};
          },
          true},
         {"mascot thinking", computerThinks, nothing,
          [&] {
              AiAttitudeMascot* m = screen->player2Region()->mascot();
+             // Beside the frame: below it the glow falls on the board's bright edge.
              const QRectF f = m->frameRect();
-             return Probe{inWindow(m, {f.center().x(), f.bottom() + 3}),
-                          inWindow(m, {f.right() + 40, f.bottom() + 3})};
+             return Probe{inWindow(m, {f.right() + 3, f.center().y()}),
+                          inWindow(m, {f.right() + 40, f.center().y()})};
          }},
     };
     for (const QSize size : {QSize(1280, 720), QSize(900, 480)}) {
@@ -632,6 +635,37 @@ TEST_F(ScreenTest, CloseRoundButtonRefusesWhileDisabledAndDialogFreezesFigures)
     EXPECT_EQ(ModalOverlay::topmostIn(screen.get()), nullptr);
 }
 
+// In pass and play "your side" is the side of the player holding the device.
+TEST_F(ScreenTest, CloseRoundDialogNamesTheSideOfThePlayerToMove)
+{
+    struct Case
+    {
+        GameMode mode;
+        PlayerIndex toMove;
+        QString p1, p2;
+    };
+    const Case cases[] = {
+        {GameMode::passAndPlay, PlayerIndex::player1, "Player 1 (Your Side):", "Player 2:"},
+        {GameMode::passAndPlay, PlayerIndex::player2, "Player 1:", "Player 2 (Your Side):"},
+        {GameMode::vsAI, PlayerIndex::player1, "Player 1 (Your Side):", "Opponent AI:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toString(c.mode).toStdString() + (c.toMove == PlayerIndex::player1 ? ", P1" : ", P2"));
+        ctl().setGameMode(c.mode);
+        ctl().loadStateForTesting(BoardState(BoardState::Pits{5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+                                             BoardState::Stores{0, 0}, c.toMove, {}, GameConfig{}, 1, false,
+                                             std::nullopt));
+        ctl().notifyListeners();
+        click(screen->sideBar()->closeRoundButton());
+        auto* dialog = ModalOverlay::topmostIn(screen.get());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<QLabel*>("closeRoundP1Label")->text(), c.p1);
+        EXPECT_EQ(dialog->findChild<QLabel*>("closeRoundP2Label")->text(), c.p2);
+        dialog->dismiss();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(ScreenTest, ConfirmingClosesTheRoundEarly)
 {
     click(screen->sideBar()->closeRoundButton());
@@ -650,12 +684,16 @@ TEST_F(ScreenTest, BottomBarShowsManualPromptOnlyWithPendingStep)
     ctl().setGameMode(GameMode::passAndPlay);
     ctl().setManualMode(true);
     EXPECT_FALSE(screen->bottomBar()->showsManualPrompt()) << "manual mode with no pending step: status line";
+    QCoreApplication::processEvents();
+    const QRect boardBefore = screen->currentLayout().board;
     ctl().onPitTapped(3);
     scheduler->step(); // pickup pause; the first drop waits for its tap
     QCoreApplication::processEvents();
     ASSERT_TRUE(ctl().manualTargetPit().has_value());
     EXPECT_TRUE(screen->bottomBar()->showsManualPrompt());
-    EXPECT_EQ(screen->bottomBar()->height(), 42);
+    // The bar keeps its height, so nothing above it moves when the prompt comes.
+    EXPECT_EQ(screen->bottomBar()->height(), 38);
+    EXPECT_EQ(screen->currentLayout().board, boardBefore);
     const int seedsBefore = ctl().visualPits()[4];
     click(screen->bottomBar()->promptPill()); // performs the pending drop
     scheduler->advance(0);

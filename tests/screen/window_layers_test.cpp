@@ -4,6 +4,7 @@
 #include "platform/animation.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/clickable.h"
 #include "ui/screens/board_view.h"
 #include "ui/screens/bottom_bar.h"
 #include "ui/screens/game_screen.h"
@@ -12,6 +13,7 @@
 #include "ui/screens/player_side_bar.h"
 #include "ui/screens/top_bar.h"
 #include "ui/theme/board_layout_helper.h"
+#include "ui/widgets/ai_attitude_mascot/ai_attitude_mascot.h"
 #include "ui/widgets/board_painter/board_painter.h"
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
@@ -25,6 +27,7 @@
 #include <memory>
 
 namespace orvanti {
+using kit::TapTarget;
 namespace {
 
 // Relative luminance of a colour (sRGB), as used for contrast ratios.
@@ -40,12 +43,6 @@ double luminance(const QColor& c)
 double contrastRatio(double a, double b)
 {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
-int channelDistance(const QColor& a, const QColor& b)
-{
-    return std::max(
-        {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
 class WindowLayersTest : public ::testing::Test
@@ -86,6 +83,40 @@ class WindowLayersTest : public ::testing::Test
     std::unique_ptr<GameScreen> screen;
 };
 
+// The drawn board takes the room the screen's measures give it: the column's rows are counted at
+// the pills' height, so neither the glows nor the mascot shrink it, and both modes get one size.
+TEST_F(WindowLayersTest, DrawnBoardTakesItsFullSizeInEveryModeAndWindow)
+{
+    struct Case
+    {
+        QSize window;
+        QSize board; // from the middle area: H - 76 (compact H - 58) or the width, at 2.15 : 1
+    };
+    const Case cases[] = {
+        {{1280, 720}, {1200, 558}}, {{900, 480}, {791, 368}}, {{900, 520}, {770, 358}},
+        {{760, 520}, {744, 346}},   {{640, 360}, {533, 248}},
+    };
+    ctl().setTheme(ThemeVariant::teakwood, TokenStyle::choli);
+    for (const GameMode mode : kGameModes) {
+        ctl().setGameMode(mode);
+        for (const Case& c : cases) {
+            const std::string name = toString(mode).toStdString() + " at " +
+                                     std::to_string(c.window.width()) + "x" +
+                                     std::to_string(c.window.height());
+            SCOPED_TRACE(name);
+            screen->resize(c.window);
+            QCoreApplication::processEvents();
+            const QRect board = boardRectInWindow();
+            EXPECT_EQ(board.size(), c.board) << "board " << board.width() << "x" << board.height();
+            EXPECT_NEAR(board.left() + board.width() / 2.0, screen->width() / 2.0, 1) << name;
+            // The column stays between the bars.
+            const ScreenLayout& l = screen->currentLayout();
+            EXPECT_GE(l.player2Region.top(), l.topBar.bottom()) << name;
+            EXPECT_LE(l.sideBar.bottom(), l.bottomBar.top()) << name;
+        }
+    }
+}
+
 // On the photo board a single cowrie lies right under the count: the cream digit must still
 // stand out from whatever is drawn beneath it, at the usual and the compact window size.
 TEST_F(WindowLayersTest, SingleSeedCountIsLegibleOnThePhotoBoard)
@@ -124,61 +155,87 @@ TEST_F(WindowLayersTest, SingleSeedCountIsLegibleOnThePhotoBoard)
     }
 }
 
-// The robot arm's turret hangs above the board's top edge, where the computer's panel stands:
-// the panel's texts stay whole while the arm works.
-TEST_F(WindowLayersTest, RobotArmTurretLeavesThePanelTextWhole)
+// Nothing of the robot arm's turret or tag covers a panel, the mascot, the close-round button or
+// the in-hand badge, at any moment of a snatch, on any pit, small window or large.
+TEST_F(WindowLayersTest, RobotArmTurretAndTagLeaveThePanelsAndTheBadgeUncovered)
 {
-    // In the compact layout the panel's row is lowest, so its text comes within the turret's reach.
-    screen->resize(900, 480);
-    QCoreApplication::processEvents();
-    auto* panel = screen->findChild<QWidget*>("player2Panel");
-    ASSERT_NE(panel, nullptr);
-    const QImage before = grabWindow();
-    const QRect pill =
-        QRect(panel->mapTo(screen->window(), QPoint(0, 0)), panel->size()).adjusted(8, 8, -8, -8);
-    const QRect board = boardRectInWindow();
-    const QSizeF boardSize(board.size());
-
-    // The panel's text pixels (bright on its dark pill) that a turret could cover.
-    auto textPixelsUnder = [&](const QRect& area) {
-        std::vector<QPoint> points;
-        const QRect r = area.intersected(pill);
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                if (before.pixelColor(x, y).lightness() > 150)
-                    points.push_back({x, y});
-        return points;
+    auto inWindow = [this](const QWidget* w, const QRectF& r) {
+        return r.translated(QPointF(w->mapTo(screen->window(), QPoint(0, 0))));
     };
-    auto turretAt = [&](int pit) {
-        const QPointF p = BoardLayoutHelper::getPitCenterOffset(pit, boardSize, ctl().theme());
-        const QPointF m(0.125 * boardSize.width() + 0.75 * p.x(), -14);
-        return QRectF(board.topLeft() + m - QPointF(23, 9), QSizeF(46, 18)).toAlignedRect();
-    };
-    int pit = 0;
-    std::size_t most = 0;
-    for (int candidate = 0; candidate < 14; ++candidate) {
-        const std::size_t n = textPixelsUnder(turretAt(candidate)).size();
-        if (n > most) {
-            most = n;
-            pit = candidate;
+    for (const QSize size : {QSize(1280, 720), QSize(900, 480), QSize(640, 360)}) {
+        screen->resize(size);
+        QCoreApplication::processEvents();
+        const QRect board = boardRectInWindow();
+        PlayerPanel* p2 = screen->player2Region()->panel();
+        PlayerPanel* p1 = screen->sideBar()->panel();
+        TapTarget* closeRound = screen->sideBar()->closeRoundButton();
+        const auto* mascot = screen->player2Region()->mascot();
+        ASSERT_NE(mascot, nullptr);
+        const std::pair<const char*, QRectF> kept[] = {
+            {"the computer's panel", inWindow(p2, p2->pillRect())},
+            {"the mascot", inWindow(mascot, mascot->frameRect())},
+            {"player 1's panel", inWindow(p1, p1->pillRect())},
+            {"the close-round button", inWindow(closeRound, screen->sideBar()->closeRoundPillRect())},
+            {"the in-hand badge", screen->boardView()->inHandBadgeRect(15).translated(board.topLeft())},
+        };
+        for (int pit = 0; pit < 14; ++pit) {
+            ctl().triggerRobotArmSnatch(pit);
+            QCoreApplication::processEvents();
+            auto* overlay = screen->findChild<RobotArmOverlay*>();
+            ASSERT_NE(overlay, nullptr);
+            double lastT = -1;
+            while (overlay && !overlay->isCompleted() && overlay->progress() > lastT) {
+                lastT = overlay->progress();
+                const auto painter = overlay->currentPainter();
+                const auto pose = painter.pose(overlay->boardSize());
+                std::vector<std::pair<const char*, QRectF>> arm = {
+                    {"turret", RobotArmPainter::turretRect(pose.mount).translated(board.topLeft())}};
+                if (pose.tagOpacity > 0)
+                    arm.push_back(
+                        {"tag", RobotArmPainter::tagRect(pose.tagCentre).translated(board.topLeft())});
+                for (const auto& [part, r] : arm) {
+                    for (const auto& [what, k] : kept) {
+                        EXPECT_FALSE(r.intersects(k))
+                            << "the " << part << " covers " << what << " at " << size.width() << "x"
+                            << size.height() << ", pit " << pit << ", t = " << lastT;
+                    }
+                }
+                frames.tick(16);
+            }
+            scheduler->runUntilIdle();
+            QCoreApplication::processEvents();
+            if (HasFailure())
+                return;
         }
     }
-    const std::vector<QPoint> text = textPixelsUnder(turretAt(pit));
-    ASSERT_GE(text.size(), 10u) << "no turret position reaches the panel's text";
+}
 
-    ctl().triggerRobotArmSnatch(pit);
-    QCoreApplication::processEvents();
-    ASSERT_NE(screen->findChild<RobotArmOverlay*>(), nullptr);
-    for (double t : {0.05, 0.5}) {
-        SCOPED_TRACE("t = " + std::to_string(t));
-        const double at = t * RobotArmPainter::kDurationMs;
-        frames.advance(at - frames.nowMs());
-        const QImage during = grabWindow();
-        int covered = 0;
-        for (const QPoint& q : text)
-            if (channelDistance(during.pixelColor(q), before.pixelColor(q)) > 40)
-                ++covered;
-        EXPECT_EQ(covered, 0) << "of " << text.size() << " text pixels under the turret of pit " << pit;
+// The glows and the mascot reach over the board's edge, but a tap there still reaches the board,
+// and the close-round button answers only on its own pill.
+TEST_F(WindowLayersTest, GlowsOverTheBoardTakeNoTaps)
+{
+    for (const QSize size : {QSize(1280, 720), QSize(900, 480)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        screen->resize(size);
+        QCoreApplication::processEvents();
+        const QRect board = boardRectInWindow();
+        const auto* mascot = screen->player2Region()->mascot();
+        ASSERT_NE(mascot, nullptr);
+        const QRect frame = mascot->frameRect()
+                                .translated(QPointF(mascot->mapTo(screen.get(), QPoint(0, 0))))
+                                .toAlignedRect();
+        const QPoint points[] = {
+            {board.center().x(), board.top() + 2},
+            {board.center().x(), board.bottom() - 2},
+            {frame.center().x(), std::max(frame.bottom() + 4, board.top() + 2)},
+        };
+        for (const QPoint at : points)
+            EXPECT_EQ(screen->childAt(at), screen->boardView()) << at.x() << "," << at.y();
+        TapTarget* closeRound = screen->sideBar()->closeRoundButton();
+        const QRect pill(closeRound->mapTo(screen.get(), QPoint(0, 0)), closeRound->size());
+        EXPECT_EQ(screen->childAt(pill.center()), closeRound);
+        EXPECT_NE(screen->childAt(QPoint(pill.center().x(), pill.top() - 4)), closeRound);
+        EXPECT_NE(screen->childAt(QPoint(pill.center().x(), pill.bottom() + 4)), closeRound);
     }
 }
 

@@ -324,18 +324,19 @@ void BoardView::focusOutEvent(QFocusEvent* event)
 
 void BoardView::_paintFocusRing(QPainter& p, const QRectF& board)
 {
-    // The game's amber: a dark halo for contrast on any skin, then the amber ring.
+    // The keyboard's white, still and square-cornered in its dashes, over a dark halo: plainly
+    // not the hint's amber ring, which swells and glows.
     const QSizeF size = boardSize();
     const QPointF c = board.topLeft() + BoardLayoutHelper::getPitCenterOffset(_ringPit, size, _theme);
     const double r = BoardLayoutHelper::getPitRadius(size, _theme) + 6;
     p.save();
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(withOpacity(Qt::black, 0.55), 6));
+    p.setPen(QPen(withOpacity(Qt::black, 0.7), 6));
     p.drawEllipse(c, r, r);
-    p.setPen(QPen(kit::colors::amber, 3));
+    QPen white(kit::colors::focusWhite, 3, Qt::CustomDashLine, Qt::FlatCap);
+    white.setDashPattern({3.0, 1.2});
+    p.setPen(white);
     p.drawEllipse(c, r, r);
-    p.setPen(QPen(kit::colors::paleGold, 1.2, Qt::DashLine));
-    p.drawEllipse(c, r - 3.5, r - 3.5);
     p.restore();
 }
 
@@ -475,10 +476,15 @@ std::optional<QRegion> BoardView::_changedRegion(const BoardPainterInputs& a,
         }
     } else {
         // The spin animates the highlighted pit's ripple or wheel and the manual target; the
-        // pulse the hint ring.
+        // pulse the hint ring. While a prompt waits only its ring moves (the pit it highlights
+        // is the target, or holds a still mark), so only the ring's square is painted.
         if (a.spinValue != b.spinValue) {
-            addPit(b.highlightPit);
-            addPit(b.manualTargetPit);
+            if (b.manualTargetPit && b.manualAction && *b.manualAction != ManualStepAction::chainScoop)
+                dirty += _pitSquare(*b.manualTargetPit, [](double r) { return r + 31; });
+            else {
+                addPit(b.highlightPit);
+                addPit(b.manualTargetPit);
+            }
         }
         if (b.hintPit && a.hintPulse != b.hintPulse)
             addPit(b.hintPit);

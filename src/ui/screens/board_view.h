@@ -52,6 +52,7 @@ class BoardView : public QWidget
     bool hasBoardImage() const { return !_image.isNull(); }
     bool showsInHandBadge() const;
     QRectF inHandBadgeRect() const; // in board coordinates
+    QRectF inHandBadgeRect(int seeds) const { return _inHandBadgeRect(seeds); }
 
     // The pit the keyboard acts on: the awaited pit of a manual prompt, else one pit of the
     // row that may sow.

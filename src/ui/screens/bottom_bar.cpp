@@ -23,9 +23,10 @@ using kit::colors::paleGold;
 namespace {
 constexpr int kMaxWidth = 800;
 constexpr int kLookMs = 200;
-// Room inside the bar around the pill for its glow, and the glow's sigma.
-constexpr ByLayout<int> pillGlowRoom{4, 7};
-constexpr ByLayout<double> pillGlowSigma{1.6, 3.0};
+// Room inside the bar around the pill for its glow, and the glow's sigma. The bar keeps the
+// status line's height, so the pill is as tall as it always was and its glow is kept tight.
+constexpr ByLayout<int> pillGlowRoom{3, 5};
+constexpr ByLayout<double> pillGlowSigma{1.5, 2.4};
 constexpr ByLayout<double> textSize{10.5, 13.5};
 } // namespace
 

@@ -33,6 +33,11 @@ ModalOverlay* CloseRoundDialog::show(QWidget* anchor, GameController& controller
     const int t2 = p2 + c.visualStores()[1];
     const bool vsAI = c.gameMode() == GameMode::vsAI;
     const QString opponent = vsAI ? QStringLiteral("Opponent AI") : QStringLiteral("Player 2");
+    // Pass and play: "your side" is the side of whoever holds the device now.
+    const bool player2Holds = !vsAI && c.boardState().currentPlayer() == PlayerIndex::player2;
+    const QString yourSide = QStringLiteral(" (Your Side)");
+    const QString player1Label = QStringLiteral("Player 1%1:").arg(player2Holds ? QString() : yourSide);
+    const QString player2Label = QStringLiteral("%1%2:").arg(opponent, player2Holds ? yourSide : QString());
     const char16_t opponentGlyph = vsAI ? icon::smartToy : icon::personOutline;
     const int seeds = c.boardState().config().initialSeeds;
     const int r = c.boardState().roundNumber();
@@ -80,6 +85,7 @@ ModalOverlay* CloseRoundDialog::show(QWidget* anchor, GameController& controller
         auto* row = new QHBoxLayout;
         auto* ic = iconLabel(glyph, 18, color);
         auto* label = new QLabel(who);
+        label->setObjectName(QString::fromLatin1(name) + QStringLiteral("Label"));
         label->setFont(orvantiFont(13, QFont::DemiBold));
         label->setStyleSheet(QStringLiteral("color: white;"));
         auto* fig = new QLabel(figures);
@@ -91,14 +97,14 @@ ModalOverlay* CloseRoundDialog::show(QWidget* anchor, GameController& controller
         row->addWidget(fig);
         pv->addLayout(row);
     };
-    addRow(icon::person, QStringLiteral("Player 1 (Your Side):"),
-           QStringLiteral("+%1 🐚  →  %2").arg(p1).arg(t1), colors::gold, "closeRoundP1");
+    addRow(icon::person, player1Label, QStringLiteral("+%1 🐚  →  %2").arg(p1).arg(t1), colors::gold,
+           "closeRoundP1");
     auto* divider = new QFrame;
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.15);"));
     pv->addWidget(divider);
-    addRow(opponentGlyph, QStringLiteral("%1:").arg(opponent), QStringLiteral("+%1 🐚  →  %2").arg(p2).arg(t2),
-           colors::skyBlue, "closeRoundP2");
+    addRow(opponentGlyph, player2Label, QStringLiteral("+%1 🐚  →  %2").arg(p2).arg(t2), colors::skyBlue,
+           "closeRoundP2");
     dialog->contentLayout()->addWidget(preview);
 
     auto* infoRow = new QHBoxLayout;

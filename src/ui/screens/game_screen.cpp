@@ -22,12 +22,14 @@
 #include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QShortcut>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +42,38 @@ namespace {
 
 // One swell and fade of the hint ring.
 constexpr int kHintPulseMs = 1000;
+
+// The pulse's value rounded to the pose of its nearest pulse frame (0..1, 1 wrapping to 0).
+double pulsePose(double v, int cycleMs)
+{
+    const double poses = std::max(1.0, std::round(cycleMs / 33.0));
+    const double pose = std::round(v * poses) / poses;
+    return pose >= 1.0 ? 0.0 : pose;
+}
+
+// The frames of what pulses while the game waits (the hint ring, a manual prompt's ring): 30 a
+// second are smooth for a swelling ring and cost half of the display's rate.
+class PulseFrameClock : public FrameClock
+{
+  public:
+    explicit PulseFrameClock(QObject* parent)
+    {
+        setParent(parent);
+        _elapsed.start();
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(33);
+        QObject::connect(&_timer, &QTimer::timeout, this, [this] { deliverFrame(); });
+    }
+    double nowMs() const override { return static_cast<double>(_elapsed.nsecsElapsed()) / 1e6; }
+
+  protected:
+    void startFrames() override { _timer.start(); }
+    void stopFrames() override { _timer.stop(); }
+
+  private:
+    QTimer _timer;
+    QElapsedTimer _elapsed;
+};
 
 // Overlays report their end from inside their own callbacks, and the controller's notification
 // then removes them: so they are hidden at once and deleted once control has left them.
@@ -66,15 +100,15 @@ QSizeF ScreenLayout::boardSize(double w, double h, bool compact, double aspectRa
     return {bw, bh};
 }
 
-ScreenLayout ScreenLayout::compute(QSize window, const BoardThemeData& theme, bool manualPrompt,
-                                   int player2RegionHeight, int sideBarHeight)
+ScreenLayout ScreenLayout::compute(QSize window, const BoardThemeData& theme, int player2RowHeight,
+                                   int sideBarRowHeight)
 {
     ScreenLayout l;
     l.compact = window.height() < kCompactBelowHeight;
     const int W = window.width();
     const int H = window.height();
     const int top = topBarHeight(l.compact);
-    const int bottom = bottomBarHeight(l.compact, manualPrompt);
+    const int bottom = bottomBarHeight(l.compact);
     l.topBar = QRect(0, 0, W, top);
     l.bottomBar = QRect(0, H - bottom, W, bottom);
     l.middle = QRect(0, top, W, std::max(0, H - top - bottom));
@@ -84,24 +118,21 @@ ScreenLayout ScreenLayout::compute(QSize window, const BoardThemeData& theme, bo
     const QRect inner = l.middle.adjusted(mx, my, -mx, -my);
     const int gap = l.compact ? 3 : 6;
     l.heightLimit = std::max(80.0, inner.height() - (l.compact ? 58.0 : 76.0));
-    QSizeF bs = boardSize(inner.width(), inner.height(), l.compact, theme.boardAspectRatio());
-    // The mascot makes player 2's row taller than the usual allowance; the board then gives
-    // way so the panels never run into the bars.
-    const double room = inner.height() - player2RegionHeight - sideBarHeight - 2 * gap;
-    if (bs.height() > room && room >= 80)
-        bs = QSizeF(room * theme.boardAspectRatio(), room);
-    const int bw = static_cast<int>(std::floor(bs.width()));
-    const int bh = static_cast<int>(std::floor(bs.height()));
+    const QSizeF bs = boardSize(inner.width(), inner.height(), l.compact, theme.boardAspectRatio());
+    // Rounded, not cut: 1199.7 wide is the 1200 the measures mean, and neither side can pass
+    // its limit since both limits are whole.
+    const int bw = static_cast<int>(std::lround(bs.width()));
+    const int bh = static_cast<int>(std::lround(bs.height()));
 
     // The column is as tall as its content and centred in the middle area.
-    const int columnH = player2RegionHeight + gap + bh + gap + sideBarHeight;
+    const int columnH = player2RowHeight + gap + bh + gap + sideBarRowHeight;
     int y = inner.top() + (inner.height() - columnH) / 2;
     const int bx = inner.left() + (inner.width() - bw) / 2;
-    l.player2Region = QRect(inner.left(), y, inner.width(), player2RegionHeight);
-    y += player2RegionHeight + gap;
+    l.player2Region = QRect(inner.left(), y, inner.width(), player2RowHeight);
+    y += player2RowHeight + gap;
     l.board = QRect(bx, y, bw, bh);
     y += bh + gap;
-    l.sideBar = QRect(inner.left(), y, inner.width(), sideBarHeight);
+    l.sideBar = QRect(inner.left(), y, inner.width(), sideBarRowHeight);
     return l;
 }
 
@@ -117,8 +148,13 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
         scheduler = Scheduler::defaultScheduler();
     _scheduler = scheduler;
     _controller = std::make_unique<GameController>(scheduler);
-    _spinAnimationController = std::make_unique<AnimationDriver>(1200, _clock);
-    _hintPulseAnimation = std::make_unique<AnimationDriver>(kHintPulseMs, _clock);
+    // Injected frames (tests, the gallery) drive the pulses too; the real display gets its own
+    // slower clock for them.
+    _pulseClock = clock == nullptr && _clock == FrameClock::shared() ? new PulseFrameClock(this) : _clock;
+    _spinOnFrames = std::make_unique<AnimationDriver>(1200, _clock);
+    _spinOnPulse = std::make_unique<AnimationDriver>(1200, _pulseClock);
+    _spinAnimationController = _spinOnFrames.get();
+    _hintPulseAnimation = std::make_unique<AnimationDriver>(kHintPulseMs, _pulseClock);
 
     _boardView = new BoardView(*_controller, this, scheduler);
     _topBar = new TopBar(*_controller, this);
@@ -126,10 +162,14 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     _sideBar = new PlayerSideBar(*_controller, _clock, this);
     _bottomBar = new BottomBar(*_controller, _clock, this);
 
-    connect(_spinAnimationController.get(), &AnimationDriver::valueChanged, this,
+    connect(_spinOnFrames.get(), &AnimationDriver::valueChanged, this,
             [this](double v) { _boardView->setSpinValue(v); });
+    // A waiting pulse shows one of a fixed set of poses (one per pulse frame of its cycle): from
+    // its second cycle on, every pose's glow comes from the canvas's sprites instead of a blur.
+    connect(_spinOnPulse.get(), &AnimationDriver::valueChanged, this,
+            [this](double v) { _boardView->setSpinValue(pulsePose(v, 1200)); });
     connect(_hintPulseAnimation.get(), &AnimationDriver::valueChanged, this,
-            [this](double v) { _boardView->setHintPulse(v); });
+            [this](double v) { _boardView->setHintPulse(pulsePose(v, kHintPulseMs)); });
     connect(_controller.get(), &GameController::changed, this, &GameScreen::_onControllerUpdate);
     connect(_topBar->reviewButton(), &TapTarget::tapped, this, &GameScreen::openReview);
 
@@ -231,8 +271,11 @@ void GameScreen::_teardown()
     delete _dancerOverlay.data();
     delete _robotArmOverlay.data();
     if (_spinAnimationController) {
-        _spinAnimationController->stop();
-        _spinAnimationController.reset();
+        _spinOnFrames->stop();
+        _spinOnPulse->stop();
+        _spinAnimationController = nullptr;
+        _spinOnFrames.reset();
+        _spinOnPulse.reset();
     }
     if (_hintPulseAnimation) {
         _hintPulseAnimation->stop();
@@ -250,6 +293,16 @@ void GameScreen::_onControllerUpdate()
         _rebuildWholeScreen();
     } else {
         _refreshRegions();
+    }
+    // While a manual prompt waits, only its ring moves: the spin goes on at the pulse's rate.
+    AnimationDriver* spin = c.hasPendingManualStep() ? _spinOnPulse.get() : _spinOnFrames.get();
+    if (spin != _spinAnimationController) {
+        const bool running = _spinAnimationController->isAnimating();
+        _spinAnimationController->stop();
+        spin->setValue(_spinAnimationController->value());
+        _spinAnimationController = spin;
+        if (running)
+            spin->repeat();
     }
     if (c.isAnimating() && !_spinAnimationController->isAnimating()) {
         _spinAnimationController->repeat();
@@ -294,15 +347,22 @@ void GameScreen::_refreshRegions()
 void GameScreen::_relayout()
 {
     const bool compact = height() < ScreenLayout::kCompactBelowHeight;
-    const ScreenLayout l =
-        ScreenLayout::compute(size(), _theme, BottomBar::wantsManualPrompt(*_controller),
-                              _player2Region->preferredHeight(compact), _sideBar->preferredHeight(compact));
+    const ScreenLayout l = ScreenLayout::compute(size(), _theme, Player2Region::rowHeight(compact),
+                                                 PlayerSideBar::rowHeight(compact));
     const bool boardMoved = l.board != _layout.board || l.compact != _layout.compact;
     _layout = l;
     _topBar->setGeometry(l.topBar);
     _bottomBar->setGeometry(l.bottomBar);
-    _player2Region->setGeometry(l.player2Region);
-    _sideBar->setGeometry(l.sideBar);
+    // The rows' widgets reach past their rows over the board's edge by their glows (and the
+    // mascot); they take no input there, so the board keeps its taps. They stop at the bars, so a
+    // panel's change never repaints a bar.
+    QRect p2 =
+        l.player2Region.adjusted(0, -Player2Region::overhang(compact), 0, Player2Region::overhang(compact));
+    p2.setTop(std::max(p2.top(), l.middle.top()));
+    _player2Region->placeRow(l.player2Region, p2);
+    QRect sb = l.sideBar.adjusted(0, -PlayerSideBar::overhang(compact), 0, PlayerSideBar::overhang(compact));
+    sb.setBottom(std::min(sb.bottom(), l.middle.bottom()));
+    _sideBar->placeRow(l.sideBar, sb);
     if (boardMoved) {
         _boardView->setBoardRect(l.board, l.compact);
         if (_dancerOverlay)
@@ -310,6 +370,8 @@ void GameScreen::_relayout()
         if (_robotArmOverlay)
             _robotArmOverlay->placeOver(l.board);
     }
+    if (_robotArmOverlay)
+        _robotArmOverlay->setKeepOut(_armKeepOut());
     // Regions above the board view, so its shadow margin never takes their taps.
     _boardView->lower();
 }
@@ -355,6 +417,7 @@ void GameScreen::_syncOverlays()
             *arm, QSizeF(board.size()), _theme, [this] { _controller->onRobotArmSnatchMoment(); },
             [this] { _controller->completeRobotArmSnatch(); }, this, _clock);
         _robotArmOverlay->placeOver(board);
+        _robotArmOverlay->setKeepOut(_armKeepOut());
         _robotArmOverlay->show();
         // The turret hangs above the board's top edge, into player 2's row: the arm comes out
         // from behind the computer's panel rather than hiding its name.
@@ -364,6 +427,29 @@ void GameScreen::_syncOverlays()
     // Open dialogs stay above everything.
     if (auto* overlay = ModalOverlay::topmostIn(this))
         overlay->raise();
+}
+
+std::vector<QRectF> GameScreen::_armKeepOut() const
+{
+    const QPointF origin = _layout.board.topLeft();
+    std::vector<QRectF> out;
+    auto add = [&](const QRectF& inScreen) {
+        if (!inScreen.isEmpty())
+            out.push_back(inScreen.translated(-origin).adjusted(-2, -2, 2, 2));
+    };
+    auto pillOf = [this](const PlayerPanel* panel) {
+        return panel->pillRect().translated(QPointF(panel->mapTo(this, QPoint(0, 0))));
+    };
+    add(QRectF(_layout.topBar));
+    add(QRectF(_layout.bottomBar));
+    add(pillOf(_player2Region->panel()));
+    add(QRectF(_player2Region->mascotFrameInParent()));
+    add(pillOf(_sideBar->panel()));
+    if (!_sideBar->closeRoundButton()->isHidden())
+        add(QRectF(_sideBar->closeRoundButton()->geometry()));
+    // The badge at its widest, shown or not: the arm keeps one path for the whole snatch.
+    add(_boardView->inHandBadgeRect(88).translated(origin));
+    return out;
 }
 
 void GameScreen::resizeEvent(QResizeEvent* event)

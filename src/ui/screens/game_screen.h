@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QKeySequence;
 
@@ -43,13 +44,13 @@ struct ScreenLayout
 
     static constexpr int kCompactBelowHeight = 520;
     static int topBarHeight(bool compact) { return compact ? 30 : 44; }
-    // The bottom bar's height depends on its form (manual prompt or status line).
-    static int bottomBarHeight(bool compact, bool manualPrompt)
-    {
-        return manualPrompt ? (compact ? 26 : 42) : (compact ? 22 : 38);
-    }
-    static ScreenLayout compute(QSize window, const BoardThemeData& theme, bool manualPrompt,
-                                int player2RegionHeight, int sideBarHeight);
+    // One height for both of the bottom bar's forms (status line and manual prompt), so that
+    // nothing above it moves when a prompt comes or goes.
+    static int bottomBarHeight(bool compact) { return compact ? 22 : 38; }
+    // The rows are counted at their pills' height: glows and the mascot reach beyond their row
+    // as paint that takes no room.
+    static ScreenLayout compute(QSize window, const BoardThemeData& theme, int player2RowHeight,
+                                int sideBarRowHeight);
     // The board's size in a middle area offering width w and height h to its content.
     static QSizeF boardSize(double w, double h, bool compact, double aspectRatio);
 };
@@ -100,6 +101,8 @@ class GameScreen : public QWidget
     void _relayout();
     void _refreshRegions();
     void _syncOverlays();
+    // What the robot arm's turret and tag must leave uncovered, in the board's coordinates.
+    std::vector<QRectF> _armKeepOut() const;
     void _teardown();
     // Keyboard commands act only while no dialog is open.
     void _addShortcut(const QKeySequence& keys, std::function<void()> command);
@@ -110,9 +113,14 @@ class GameScreen : public QWidget
     // What the reviews of this match have analysed so far (checked position by position).
     std::shared_ptr<ReviewMemory> _reviewMemory;
     std::unique_ptr<GameController> _controller;
-    std::unique_ptr<AnimationDriver> _spinAnimationController;
+    // The spin runs on the display's frames while a move plays, and on the slower frames of a
+    // pulse while the board waits for a manual tap; `_spinAnimationController` is the one in use.
+    std::unique_ptr<AnimationDriver> _spinOnFrames;
+    std::unique_ptr<AnimationDriver> _spinOnPulse;
+    AnimationDriver* _spinAnimationController = nullptr;
     std::unique_ptr<AnimationDriver> _hintPulseAnimation;
     FrameClock* _clock = nullptr;
+    FrameClock* _pulseClock = nullptr; // 30 frames a second for what pulses while the game waits
     std::optional<ThemeVariant> _lastThemeVariant;
     std::optional<TokenStyle> _lastTokenStyle;
     BoardThemeData _theme;

@@ -17,6 +17,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -197,19 +198,46 @@ Player2Region::Player2Region(GameController& controller, FrameClock* clock, QWid
     : QWidget(parent), _controller(controller), _clock(clock)
 {
     setObjectName("player2Region");
+    // The region reaches over the board's edge and the top bar with its glows and the mascot:
+    // it only draws, so taps there reach whatever lies below.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     _panel = new PlayerPanel(this);
     _panel->setObjectName("player2Panel");
+    // The mascot's tooltip, over its frame alone.
+    _mascotTip = new QWidget(parent);
+    _mascotTip->setObjectName("aiMascotTip");
+    _mascotTip->setAttribute(Qt::WA_NoSystemBackground);
+    _mascotTip->hide();
 }
 
-int Player2Region::preferredHeight(bool compact) const
+int Player2Region::rowHeight(bool compact)
 {
-    // Tall enough for the panel's and the mascot's glows: a parent cuts its children off.
-    const int panel = pillHeight(compact) + 2 * glowRoom(compact);
-    if (_controller.gameMode() != GameMode::vsAI)
-        return panel;
-    const int mascot =
-        AiAttitudeMascot::frameSize(compact).height() + 2 * AiAttitudeMascot::glowMargin(compact);
-    return std::max(panel, mascot);
+    return pillHeight(compact);
+}
+
+int Player2Region::overhang(bool compact)
+{
+    // As far as the panel's glow or the mascot's frame with its glow reach past the row.
+    const int mascot = (AiAttitudeMascot::frameSize(compact).height() +
+                        2 * AiAttitudeMascot::glowMargin(compact) - pillHeight(compact) + 1) /
+                       2;
+    return std::max(glowRoom(compact), mascot);
+}
+
+void Player2Region::placeRow(const QRect& row, const QRect& bounds)
+{
+    _row = row.translated(-bounds.topLeft());
+    if (geometry() == bounds)
+        _place();
+    else
+        setGeometry(bounds);
+}
+
+QRect Player2Region::mascotFrameInParent() const
+{
+    if (!_mascot)
+        return {};
+    return _mascot->frameRect().translated(QPointF(_mascot->pos() + pos())).toAlignedRect();
 }
 
 void Player2Region::refresh(bool compact)
@@ -234,10 +262,13 @@ void Player2Region::refresh(bool compact)
         if (!_mascot) {
             _mascot = new AiAttitudeMascot(in, this, _clock);
             _mascot->setObjectName("aiMascot");
+            _mascot->setAttribute(Qt::WA_TransparentForMouseEvents);
             _mascot->show();
         } else {
             _mascot->setInputs(in);
         }
+        if (_mascotTip->toolTip() != _mascot->toolTip())
+            _mascotTip->setToolTip(_mascot->toolTip());
     } else if (_mascot) {
         delete _mascot;
         _mascot = nullptr;
@@ -261,13 +292,24 @@ void Player2Region::_place()
     const int frameW = AiAttitudeMascot::frameSize(_compact).width();
     const int total = pillW + (_mascot ? spacing + frameW : 0);
     const int left = (width() - total) / 2;
-    _panel->setGeometry(left - room, (height() - ps.height()) / 2, ps.width(), ps.height());
+    const QRect row = _row.isEmpty() ? rect() : _row;
+    const int middle = row.top() + row.height() / 2;
+    _panel->setGeometry(left - room, middle - ps.height() / 2, ps.width(), ps.height());
     if (_mascot) {
         const QSize ms = _mascot->sizeHint();
         const int margin = AiAttitudeMascot::glowMargin(_compact);
-        _mascot->setGeometry(left + pillW + spacing - margin, (height() - ms.height()) / 2, ms.width(),
-                             ms.height());
+        // Centred on the row, but never cut off at the region's top: then it hangs lower.
+        const int frameH = AiAttitudeMascot::frameSize(_compact).height();
+        const int frameTop = std::max(0, middle - frameH / 2);
+        _mascot->setGeometry(left + pillW + spacing - margin, frameTop - margin, ms.width(), ms.height());
     }
+    _mascotTip->setGeometry(mascotFrameInParent());
+    _mascotTip->setVisible(_mascot != nullptr);
+}
+
+void Player2Region::moveEvent(QMoveEvent*)
+{
+    _place();
 }
 
 // ---- Player 1's side bar and the close-round button ---------------------------------------------
@@ -276,15 +318,20 @@ PlayerSideBar::PlayerSideBar(GameController& controller, FrameClock* clock, QWid
     : QWidget(parent), _controller(controller)
 {
     setObjectName("playerSideBar");
+    // The bar reaches over the board's edge and the bottom bar with its glows: it only draws,
+    // and the close-round button stands beside it in the screen, as large as its pill.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     _panel = new PlayerPanel(this);
     _panel->setObjectName("player1Panel");
-    _closeRound = new TapTarget(this);
+    _closeRound = new TapTarget(parent);
     _closeRound->setObjectName("closeRoundButton");
     _lookAnimation = std::make_unique<AnimationDriver>(200, clock);
     _lookAnimation->setValue(controller.canCloseRound() ? 1.0 : 0.0);
     _enabled = controller.canCloseRound();
-    connect(_lookAnimation.get(), &AnimationDriver::valueChanged, _closeRound,
-            [this] { _closeRound->update(); });
+    connect(_lookAnimation.get(), &AnimationDriver::valueChanged, _closeRound, [this] {
+        _closeRound->update();
+        update(_closeRoundGlowRect());
+    });
     connect(_closeRound, &TapTarget::tapped, this, [this] {
         if (_controller.canCloseRound())
             _confirmCloseRound();
@@ -298,14 +345,52 @@ double PlayerSideBar::closeRoundLook() const
 
 QRectF PlayerSideBar::closeRoundPillRect() const
 {
-    const int room = glowRoom(_compact);
-    return QRectF(_closeRound->rect()).adjusted(room, room, -room, -room);
+    return QRectF(_closeRound->rect());
 }
 
-int PlayerSideBar::preferredHeight(bool compact) const
+int PlayerSideBar::rowHeight(bool compact)
 {
-    // Tall enough for the pills' glows.
-    return pillHeight(compact) + 2 * glowRoom(compact);
+    return pillHeight(compact);
+}
+
+int PlayerSideBar::overhang(bool compact)
+{
+    return glowRoom(compact);
+}
+
+void PlayerSideBar::placeRow(const QRect& row, const QRect& bounds)
+{
+    _row = row.translated(-bounds.topLeft());
+    if (geometry() == bounds)
+        _place();
+    else
+        setGeometry(bounds);
+}
+
+QRect PlayerSideBar::_closeRoundGlowRect() const
+{
+    const int room = glowRoom(_compact);
+    return QRect(_closeRound->pos() - pos(), _closeRound->size()).adjusted(-room, -room, room, room);
+}
+
+void PlayerSideBar::paintEvent(QPaintEvent* event)
+{
+    // The close-round button's glow, under the button and over the board's edge.
+    if (_closeRound->isHidden() || !event->rect().intersects(_closeRoundGlowRect()))
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill(QPointF(_closeRound->pos() - pos()), QSizeF(_closeRound->size()));
+    const double t = _lookAnimation->value();
+    const bool compact = _compact;
+    paintThroughLayer(painter, event->region(), [=](QPainter& p) {
+        drawGlow(p, pill, pill.height() / 2, withOpacity(amber, 0.7), glowSigma(compact), t);
+    });
+}
+
+void PlayerSideBar::moveEvent(QMoveEvent*)
+{
+    _place();
 }
 
 void PlayerSideBar::refresh(bool compact)
@@ -355,16 +440,13 @@ void PlayerSideBar::refresh(bool compact)
     const double iconSize = compact ? 13 : 17;
     const double pad = compact ? 8 : 12;
     const int h = pillHeight(compact);
-    const int room = glowRoom(compact);
-    _closeRound->setPreferredSize(QSize(
-        static_cast<int>(std::ceil(pad + iconSize + 6 + ls.width() + 8 + bs.width() + 12 + pad)) + 2 * room,
-        h + 2 * room));
+    _closeRound->setPreferredSize(
+        QSize(static_cast<int>(std::ceil(pad + iconSize + 6 + ls.width() + 8 + bs.width() + 12 + pad)), h));
     AnimationDriver* look = _lookAnimation.get();
     _closeRound->setPaint([=](QPainter& p, const QRectF& r, bool hovered, bool) {
         const double t = look->value(); // 0 disabled look, 1 enabled look
-        const QRectF pill = r.adjusted(room, room, -room, -room);
+        const QRectF pill = r;
         const double radius = pill.height() / 2;
-        drawGlow(p, pill, radius, withOpacity(amber, 0.7), glowSigma(compact), t);
         QLinearGradient warm(pill.topLeft(), pill.bottomRight());
         warm.setColorAt(0, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF78350F), t));
         warm.setColorAt(1, lerpColor(withOpacity(Qt::black, 0.5), argb(0xFF92400E), t));
@@ -408,11 +490,19 @@ void PlayerSideBar::_place()
     // The pills are centred together; their widgets' glow rooms overlap the gap between them.
     const int room = glowRoom(_compact);
     const int panelW = ps.width() - 2 * room;
-    const int total = panelW + (showButton ? pillGap(_compact) + bs.width() - 2 * room : 0);
+    const int total = panelW + (showButton ? pillGap(_compact) + bs.width() : 0);
     const int left = (width() - total) / 2;
-    _panel->setGeometry(left - room, (height() - ps.height()) / 2, ps.width(), ps.height());
-    _closeRound->setGeometry(left + panelW + pillGap(_compact) - room, (height() - bs.height()) / 2,
-                             bs.width(), bs.height());
+    const QRect row = _row.isEmpty() ? rect() : _row;
+    const int middle = row.top() + row.height() / 2;
+    _panel->setGeometry(left - room, middle - ps.height() / 2, ps.width(), ps.height());
+    const QRect button(left + panelW + pillGap(_compact), middle - bs.height() / 2, bs.width(), bs.height());
+    const QRect inParent = button.translated(pos());
+    if (_closeRound->geometry() != inParent) {
+        update(_closeRoundGlowRect());
+        _closeRound->setGeometry(inParent);
+        update(_closeRoundGlowRect());
+    }
+    _closeRound->raise();
 }
 
 ModalOverlay* PlayerSideBar::_confirmCloseRound()

@@ -26,24 +26,36 @@ class PlayerSideBar : public QWidget
   public:
     PlayerSideBar(GameController& controller, FrameClock* clock, QWidget* parent);
     void refresh(bool compact);
-    int preferredHeight(bool compact) const;
+    // The row's height in the screen's column: the pills'.
+    static int rowHeight(bool compact);
+    // How far the pills' glows reach above and below the row.
+    static int overhang(bool compact);
+    // Lays the bar out for its `row` in the column, drawing within `bounds` (both in the
+    // parent's coordinates; `bounds` holds the row).
+    void placeRow(const QRect& row, const QRect& bounds);
     PlayerPanel* panel() const { return _panel; }
+    // A sibling of the bar in the screen, as large as its pill; the bar paints its glow.
     kit::TapTarget* closeRoundButton() const { return _closeRound; }
     // The confirmation with its figures taken now.
     kit::ModalOverlay* _confirmCloseRound();
     // 0 = disabled look, 1 = enabled look (animated over 200 ms).
     double closeRoundLook() const;
-    // The button's pill inside its glow room, in the button's coordinates.
+    // The button's pill, in the button's coordinates.
     QRectF closeRoundPillRect() const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void _place();
+    // The button's pill with its glow's reach, in the bar's coordinates.
+    QRect _closeRoundGlowRect() const;
     GameController& _controller;
     bool _compact = false;
     bool _enabled = false;
+    QRect _row; // the row, in the bar's own coordinates
     PlayerPanel* _panel = nullptr;
     kit::TapTarget* _closeRound = nullptr;
     std::unique_ptr<AnimationDriver> _lookAnimation;

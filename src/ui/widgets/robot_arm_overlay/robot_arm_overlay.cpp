@@ -71,6 +71,14 @@ void RobotArmOverlay::setBoardSize(QSizeF boardSize)
     update();
 }
 
+void RobotArmOverlay::setKeepOut(std::vector<QRectF> keepOut)
+{
+    if (keepOut == _keepOut)
+        return;
+    _keepOut = std::move(keepOut);
+    update();
+}
+
 double RobotArmOverlay::progress() const
 {
     return _animController ? _animController->value() : 1.0;
@@ -78,7 +86,7 @@ double RobotArmOverlay::progress() const
 
 RobotArmPainter RobotArmOverlay::currentPainter() const
 {
-    return RobotArmPainter(progress(), _event, _themeData);
+    return RobotArmPainter(progress(), _event, _themeData, _keepOut);
 }
 
 void RobotArmOverlay::_updateArm()

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -41,6 +42,8 @@ class RobotArmOverlay : public QWidget
     // Also takes the board's size from it.
     void placeOver(const QRect& boardRect);
     void setBoardSize(QSizeF boardSize);
+    // What the turret and the tag must leave uncovered, in the board's coordinates.
+    void setKeepOut(std::vector<QRectF> keepOut);
     // How far the overlay extends beyond the board rectangle on each side.
     static QMargins overflowMargins();
 
@@ -63,6 +66,7 @@ class RobotArmOverlay : public QWidget
     RobotArmEvent _event;
     QSizeF _boardSize;
     BoardThemeData _themeData;
+    std::vector<QRectF> _keepOut;
     std::function<void()> _onSnatchMoment;
     std::function<void()> _onComplete;
     std::unique_ptr<AnimationDriver> _animController;

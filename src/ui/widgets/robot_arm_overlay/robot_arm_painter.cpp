@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 
@@ -168,9 +169,20 @@ TagLine tagLine(double deviceScale)
 
 } // namespace
 
-RobotArmPainter::RobotArmPainter(double progress, RobotArmEvent event, BoardThemeData themeData)
-    : _progress(progress), _event(event), _themeData(std::move(themeData))
+RobotArmPainter::RobotArmPainter(double progress, RobotArmEvent event, BoardThemeData themeData,
+                                 std::vector<QRectF> keepOut)
+    : _progress(progress), _event(event), _themeData(std::move(themeData)), _keepOut(std::move(keepOut))
 {
+}
+
+QRectF RobotArmPainter::turretRect(QPointF mount)
+{
+    return QRectF(mount.x() - 23, mount.y() - 9, 46, 18);
+}
+
+QRectF RobotArmPainter::tagRect(QPointF centre)
+{
+    return QRectF(centre.x() - 89, centre.y() - 14, 178, 28);
 }
 
 double RobotArmPainter::reachAt(double t)
@@ -212,6 +224,20 @@ RobotArmPainter::Pose RobotArmPainter::pose(QSizeF size) const
     pose.target = BoardLayoutHelper::getPitCenterOffset(_event.pit(), size, _themeData);
     pose.pitRadius = BoardLayoutHelper::getPitRadius(size, _themeData);
     pose.mount = QPointF(0.125 * w + 0.75 * pose.target.x(), -14.0);
+    // Where the turret would cover a panel or the badge, it is mounted lower, on the board's
+    // edge below them.
+    constexpr double kClear = 2;
+    for (std::size_t pass = 0; pass <= _keepOut.size(); ++pass) {
+        const QRectF turret = turretRect(pose.mount);
+        double below = pose.mount.y();
+        for (const QRectF& k : _keepOut) {
+            if (turret.intersects(k))
+                below = std::max(below, k.bottom() + kClear + 9);
+        }
+        if (below == pose.mount.y())
+            break;
+        pose.mount.setY(below);
+    }
     pose.reach = reachAt(t);
     pose.openness = clawOpennessAt(t);
     pose.tagOpacity = tagOpacityAt(t);
@@ -225,13 +251,35 @@ RobotArmPainter::Pose RobotArmPainter::pose(QSizeF size) const
     pose.elbow = pose.mount + 0.48 * v + n * bow;
     const QPointF fore = pose.hand - pose.elbow;
     pose.clawAngle = std::atan2(fore.y(), fore.x());
+
+    // The tag rides 38 above the hand, but no higher than the lane the whole snatch keeps free:
+    // across every column the tag passes through on its way between the pit and the mount, it
+    // stays below whatever it would run into on the way up. Fixed for the snatch, so it glides.
+    const double holdY = pose.target.y() - 38;
+    const double left = std::min(pose.target.x(), pose.mount.x());
+    const double right = std::max(pose.target.x(), pose.mount.x());
+    double laneTop = -std::numeric_limits<double>::infinity();
+    for (std::size_t pass = 0; pass <= _keepOut.size(); ++pass) {
+        const QRectF sweep = tagRect(QPointF(left, std::max(holdY, laneTop + 14)))
+                                 .united(tagRect(QPointF(right, std::max(holdY, laneTop + 14))));
+        double lane = laneTop;
+        for (const QRectF& k : _keepOut) {
+            const bool across = k.right() > sweep.left() && k.left() < sweep.right();
+            if (across && k.top() < sweep.bottom())
+                lane = std::max(lane, k.bottom() + kClear);
+        }
+        if (lane == laneTop)
+            break;
+        laneTop = lane;
+    }
+    pose.tagCentre = QPointF(pose.hand.x(), std::max(pose.hand.y() - 38, laneTop + 14));
     return pose;
 }
 
 bool RobotArmPainter::shouldRepaint(const RobotArmPainter& previous) const
 {
     return _progress != previous._progress || !(_event == previous._event) ||
-           !(_themeData == previous._themeData);
+           !(_themeData == previous._themeData) || _keepOut != previous._keepOut;
 }
 
 void RobotArmPainter::paint(QPainter& painter, QSizeF size) const
@@ -271,7 +319,7 @@ void RobotArmPainter::paint(QPainter& painter, QSizeF size) const
     if (t >= kSnatchAt)
         _paintHeldCholis(painter, ps.hand + 14.0 * QPointF(std::cos(ps.clawAngle), std::sin(ps.clawAngle)));
     if (t >= 0.36 && ps.tagOpacity > 0)
-        _paintHolographicTag(painter, ps.hand, ps.tagOpacity);
+        _paintHolographicTag(painter, ps.tagCentre, ps.tagOpacity);
 
     painter.restore();
 }
@@ -289,11 +337,11 @@ QRectF RobotArmPainter::bounds(QSizeF size) const
     QRectF r;
     for (const QPointF& q : {ps.mount, ps.elbow, ps.hand})
         r |= around(q, 16, 16) | around(q + QPointF(7, 10), 10, 10);
-    r |= around(ps.mount, 26, 12); // the turret
+    r |= turretRect(ps.mount).adjusted(-3, -3, 3, 3);
     // The claw's fingers reach 29 from the hand; the held cholis' glow 46.
     r |= around(ps.hand, 50, 50);
     if (t >= 0.36 && ps.tagOpacity > 0)
-        r |= QRectF(ps.hand.x() - 92, ps.hand.y() - 56, 184, 36); // the tag's pill, 38 above the hand
+        r |= tagRect(ps.tagCentre).adjusted(-3, -3, 3, 3);
     if (t >= kSnatchAt && t <= kFlashEnd)
         r |= around(ps.target, 2.0 * ps.pitRadius + 4, 2.0 * ps.pitRadius + 4);
     // Anti-aliasing reaches a pixel beyond each shape.
@@ -468,10 +516,9 @@ void RobotArmPainter::_paintHeldCholis(QPainter& p, QPointF q) const
     }
 }
 
-void RobotArmPainter::_paintHolographicTag(QPainter& p, QPointF hd, double alpha) const
+void RobotArmPainter::_paintHolographicTag(QPainter& p, QPointF centre, double alpha) const
 {
     alpha = clamp01(alpha);
-    const QPointF centre = hd + QPointF(0, -38);
     const QRectF pill(centre.x() - 88, centre.y() - 13, 176, 26);
     p.setPen(pen(withOpacity(kCyan, alpha), 1.5, Qt::FlatCap));
     p.setBrush(withOpacity(Qt::black, 0.88 * alpha));

@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <vector>
+
 class QPainter;
 
 namespace orvanti {
@@ -17,21 +19,28 @@ namespace orvanti {
 class RobotArmPainter
 {
   public:
-    RobotArmPainter(double progress, RobotArmEvent event, BoardThemeData themeData);
+    // `keepOut`: what the turret and the tag must leave uncovered (the panels, the in-hand badge,
+    // the bars), in the board's coordinates.
+    RobotArmPainter(double progress, RobotArmEvent event, BoardThemeData themeData,
+                    std::vector<QRectF> keepOut = {});
 
     // Where the arm's parts stand at this progress on a board of `size`.
     struct Pose
     {
         QPointF target; // P, centre of the target pit
         double pitRadius = 0;
-        QPointF mount;        // M, 14 above the board's top edge
+        QPointF mount;        // M, 14 above the board's top edge, or lower where that is kept free
         QPointF hand;         // Hd
         QPointF elbow;        // E
         double clawAngle = 0; // direction from the elbow to the hand (radians)
         double reach = 0;
         double openness = 0;
         double tagOpacity = 0;
+        QPointF tagCentre; // 38 above the hand, never higher than the kept-free rectangles allow
     };
+    // The turret's plate and the tag's pill, centred on their points (with their strokes).
+    static QRectF turretRect(QPointF mount);
+    static QRectF tagRect(QPointF centre);
     Pose pose(QSizeF size) const;
 
     void paint(QPainter& painter, QSizeF size) const;
@@ -45,6 +54,7 @@ class RobotArmPainter
     double progress() const { return _progress; }
     const RobotArmEvent& event() const { return _event; }
     const BoardThemeData& themeData() const { return _themeData; }
+    const std::vector<QRectF>& keepOut() const { return _keepOut; }
 
     // The timeline's curves, as functions of t.
     static double reachAt(double t);
@@ -63,12 +73,13 @@ class RobotArmPainter
     void _paintClawHand(QPainter& p, QPointF hd, double phi, double openness) const;
     void _paintClawFinger(QPainter& p, double a) const;
     void _paintHeldCholis(QPainter& p, QPointF q) const;
-    void _paintHolographicTag(QPainter& p, QPointF hd, double alpha) const;
+    void _paintHolographicTag(QPainter& p, QPointF centre, double alpha) const;
     void _paintSnatchFlash(QPainter& p, QPointF target, double r) const;
 
     double _progress;
     RobotArmEvent _event;
     BoardThemeData _themeData;
+    std::vector<QRectF> _keepOut;
 };
 
 } // namespace orvanti
