@@ -16,6 +16,7 @@
 #include "ui/services/audio_service_native.h"
 #include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
 #include <QSlider>
@@ -24,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -320,28 +323,29 @@ TEST_F(KeyboardScreen, ShortcutsAndBoardKeysDoNothingWhileADialogIsOpen)
     EXPECT_EQ(ModalOverlay::topmostIn(screen.get()), nullptr);
 }
 
-TEST_F(KeyboardScreen, FocusRingIsAmberOnTheFocusedPitAndStill)
+// The keyboard's ring is white, the hint's amber: on neighbouring pits the two never look alike.
+TEST_F(KeyboardScreen, FocusRingIsWhiteOnTheFocusedPitAndStill)
 {
-    auto amberNear = [this](int pit) {
+    auto whiteNear = [this](int pit) {
         const QImage image = screen->grab().toImage();
         const QPoint c = screen->pitCentreInWindow(pit);
-        const int r = 60;
+        const int r = 70;
         int n = 0;
         for (int y = c.y() - r; y <= c.y() + r; ++y)
             for (int x = c.x() - r; x <= c.x() + r; ++x) {
                 const QColor px = image.pixelColor(x, y);
-                if (std::abs(px.red() - 0xF5) < 12 && std::abs(px.green() - 0x9E) < 14 && px.blue() < 40)
+                if (px.red() > 235 && px.green() > 235 && px.blue() > 235)
                     ++n;
             }
         return n;
     };
-    const int before = amberNear(2);
+    const int before = whiteNear(2);
     focusBoard();
     press(Qt::Key_Right);
     press(Qt::Key_Right);
     ASSERT_TRUE(board()->showsFocusRing());
     EXPECT_EQ(board()->focusedPit(), 2);
-    EXPECT_GT(amberNear(2), before + 100) << "the ring is drawn around pit 2";
+    EXPECT_GT(whiteNear(2), before + 100) << "the ring is drawn around pit 2";
     EXPECT_EQ(frames.activeDriverCount(), 0) << "a still ring starts no frames";
 
     // A click on the board puts the pointer back in charge and hides the ring.
@@ -360,34 +364,35 @@ TEST_F(KeyboardScreen, TabWalksTheControlsInReadingOrderAndEachShowsItsRing)
 {
     focusBoard();
     std::vector<QString> walked;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 11; ++i) {
         press(Qt::Key_Tab);
         walked.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
     }
-    const std::vector<QString> expected = {"modeChip",       "paceChip",         "takeBackButton",
-                                           "replayButton",   "hintButton",       "reviewButton",
-                                           "rulesButton",    "settingsButton",   "soundButton",
-                                           "newMatchButton", "closeRoundButton", "boardView"};
+    // Before the first move take-back and replay can do nothing: Tab passes them by.
+    const std::vector<QString> expected = {
+        "modeChip",    "paceChip",       "hintButton",       "reviewButton", "rulesButton", "settingsButton",
+        "soundButton", "newMatchButton", "closeRoundButton", "boardView",    "modeChip"};
     EXPECT_EQ(walked, expected);
+    press(Qt::Key_Backtab);
     press(Qt::Key_Backtab);
     EXPECT_EQ(QApplication::focusWidget(), screen->sideBar()->closeRoundButton());
 
-    // A focused control shows the amber ring and answers Space and Enter like a tap.
+    // A focused control shows its ring and answers Space and Enter like a tap.
     TapTarget* mode = screen->topBar()->modeChip();
     const QImage plain = mode->grab().toImage();
     mode->setFocus(Qt::TabFocusReason);
     const QImage ringed = mode->grab().toImage();
     EXPECT_NE(plain, ringed);
-    auto amberPixels = [](const QImage& image) {
+    auto whitePixels = [](const QImage& image) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
-                n += c.alpha() > 200 && c.red() > 220 && c.green() > 140 && c.green() < 175 && c.blue() < 40;
+                n += c.alpha() > 200 && c.red() > 235 && c.green() > 235 && c.blue() > 235;
             }
         return n;
     };
-    EXPECT_GT(amberPixels(ringed), amberPixels(plain) + 2 * ringed.width()) << "an amber outline all round";
+    EXPECT_GT(whitePixels(ringed), whitePixels(plain) + 2 * ringed.width()) << "a white outline all round";
     press(Qt::Key_Space);
     EXPECT_TRUE(ctl().isManualMode());
     press(Qt::Key_Return);
@@ -429,13 +434,120 @@ TEST_F(KeyboardScreen, DialogsKeepTabInsideMoveSlidersByDivisionsAndGiveFocusBac
         ASSERT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
         seen.insert(QApplication::focusWidget());
     }
-    EXPECT_EQ(seen.size(), 8u)
-        << "slider, five preset chips, Done and the scrolling content (arrows scroll it)";
+    EXPECT_EQ(seen.size(), 7u) << "slider, five preset chips and Done (the list itself is no stop)";
     EXPECT_TRUE(seen.count(dialog->findChild<TapTarget*>("speedDone")));
 
     press(Qt::Key_Escape);
     EXPECT_EQ(ModalOverlay::topmostIn(screen.get()), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), pace) << "the keyboard is back where it was";
+}
+
+} // namespace
+} // namespace orvanti
+
+namespace orvanti {
+namespace {
+
+double luminanceOf(const QColor& c)
+{
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminanceOf(a), lb = luminanceOf(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// On every control of the bars, the amber chips and the close-round pill included, the keyboard's
+// ring stands out from what it is drawn over (3 : 1 or more, all along the outline) and keeps to
+// the control's own outline.
+TEST_F(KeyboardScreen, FocusRingContrastsWithEachControlAndKeepsToItsOutline)
+{
+    ctl().setManualMode(true); // the mode chip in its amber look
+    QCoreApplication::processEvents();
+    const std::vector<TapTarget*> controls = {
+        screen->topBar()->modeChip(),       screen->topBar()->paceChip(),
+        screen->topBar()->hintButton(),     screen->topBar()->rulesButton(),
+        screen->topBar()->settingsButton(), screen->topBar()->soundButton(),
+        screen->topBar()->newMatchButton(), screen->sideBar()->closeRoundButton()};
+    for (TapTarget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        ASSERT_TRUE(control->tapEnabled());
+        QCoreApplication::processEvents();
+        const QImage plain = screen->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QImage ringed = screen->grab().toImage();
+        // The ring is what changed; it must stay on the control's own outline (a pill).
+        const QRect own(control->mapTo(screen.get(), QPoint(0, 0)), control->size());
+        QRect changed;
+        int standingOut = 0;
+        for (int y = own.top() - 12; y <= own.bottom() + 12; ++y)
+            for (int x = own.left() - 12; x <= own.right() + 12; ++x) {
+                const QColor a = plain.pixelColor(x, y), b = ringed.pixelColor(x, y);
+                if (a == b)
+                    continue;
+                changed |= QRect(x, y, 1, 1);
+                if (contrast(a, b) >= 3.0)
+                    ++standingOut;
+            }
+        EXPECT_TRUE(own.contains(changed)) << "ring reaches " << changed.x() << "," << changed.y() << " "
+                                           << changed.width() << "x" << changed.height();
+        // A line along the whole outline stands out (at least its two long sides).
+        EXPECT_GE(standingOut, 2 * own.width());
+        control->clearFocus();
+    }
+}
+
+// A click in a dialog shows no focus frame anywhere (not around the scrolling list, not around the
+// clicked control); the keyboard brings the ring back, around a control, not around the list.
+TEST_F(KeyboardScreen, NoFocusFrameAfterAClickInADialog)
+{
+    using Opener = std::function<void()>;
+    const std::pair<const char*, Opener> dialogs[] = {
+        {"settings", [this] { screen->topBar()->settingsButton()->activate(); }},
+        {"rules", [this] { screen->topBar()->rulesButton()->activate(); }},
+    };
+    for (const auto& [name, openDialog] : dialogs) {
+        SCOPED_TRACE(name);
+        openDialog();
+        QCoreApplication::processEvents();
+        ModalOverlay* dialog = ModalOverlay::topmostIn(screen.get());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QAbstractScrollArea*>("modalScroll");
+        ASSERT_NE(list, nullptr);
+        // A click on the list's text, then one on a control in it.
+        const QImage before = screen->grab().toImage();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+        QCoreApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), list);
+        EXPECT_EQ(screen->grab().toImage(), before) << "the click on the text changed the picture";
+        for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || !list->isAncestorOf(b))
+                continue;
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+            QCoreApplication::processEvents();
+            break;
+        }
+        auto* ring = dialog->findChild<QWidget*>("focusRing");
+        ASSERT_NE(ring, nullptr);
+        EXPECT_FALSE(ring->isVisible()) << "a ring after a click";
+        // Tab: the ring comes, around a control.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(ring->isVisible());
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_NE(focused, list);
+        EXPECT_LT(ring->width(), focused->width() + 12);
+        dialog->dismiss();
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace

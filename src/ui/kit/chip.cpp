@@ -86,9 +86,12 @@ ChipButton::ChipButton(const QString& text, ChipColors colors, QWidget* parent)
 
 QSize ChipButton::sizeHint() const
 {
-    // Measured in bold so that selecting a chip never reflows its row.
+    // Measured in bold so that selecting a chip never reflows its row; through the canvas, which
+    // sets an emoji at the label's size, as it draws it.
     const QFontMetrics fm(orvantiFont(kChipFontPx, QFont::Bold));
-    return {fm.horizontalAdvance(text()) + 2 * kChipPadH + 2, fm.height() + 2 * kChipPadV};
+    const QSizeF s = measureText(text(), textStyle(Qt::white, kChipFontPx, QFont::Bold));
+    return {static_cast<int>(std::ceil(s.width())) + 2 * kChipPadH + 2,
+            static_cast<int>(std::ceil(std::max<double>(s.height(), fm.height()))) + 2 * kChipPadV};
 }
 
 void ChipButton::paintEvent(QPaintEvent*)
@@ -104,9 +107,10 @@ void ChipButton::paintEvent(QPaintEvent*)
     p.setBrush(fill);
     p.drawRoundedRect(box, radius, radius);
     const bool bold = isSelected() && _colors.boldWhenSelected;
-    p.setFont(orvantiFont(kChipFontPx, bold ? QFont::Bold : QFont::Medium));
-    p.setPen(isSelected() ? _colors.selectedText : _colors.text);
-    p.drawText(rect(), Qt::AlignCenter, text());
+    // The canvas draws an emoji at the label's size; the font's fallback would shrink it.
+    Canvas(p).drawTextCentered(text(), QRectF(rect()).center(),
+                               textStyle(isSelected() ? _colors.selectedText : _colors.text, kChipFontPx,
+                                         bold ? QFont::Bold : QFont::Medium));
 }
 
 } // namespace orvanti::kit

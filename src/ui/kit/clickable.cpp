@@ -56,6 +56,38 @@ void TapTarget::setPreferredSize(QSize size)
     updateGeometry();
 }
 
+void TapTarget::setTapEnabled(bool enabled)
+{
+    if (enabled == _tapEnabled)
+        return;
+    _tapEnabled = enabled;
+    if (enabled) {
+        setFocusPolicy(Qt::TabFocus);
+    } else {
+        // Tab goes past it; a focus it held moves on to the next control.
+        if (hasFocus())
+            focusNextPrevChild(true);
+        setFocusPolicy(Qt::NoFocus);
+        if (hasFocus())
+            clearFocus();
+    }
+}
+
+void TapTarget::paintFocusRing(QPainter& p, const QRectF& outline)
+{
+    const double radius = std::min(outline.width(), outline.height()) / 2;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    const QRectF dark = outline.adjusted(1.25, 1.25, -1.25, -1.25);
+    p.setPen(QPen(withOpacity(Qt::black, 0.85), 2.5));
+    p.drawRoundedRect(dark, std::max(0.0, radius - 1.25), std::max(0.0, radius - 1.25));
+    const QRectF light = outline.adjusted(3.25, 3.25, -3.25, -3.25);
+    p.setPen(QPen(colors::focusWhite, 2));
+    p.drawRoundedRect(light, std::max(0.0, radius - 3.25), std::max(0.0, radius - 3.25));
+    p.restore();
+}
+
 void TapTarget::activate()
 {
     if (_tapEnabled)
@@ -78,13 +110,8 @@ void TapTarget::paintEvent(QPaintEvent* event)
     const bool focused = hasFocus();
     paintThroughLayer(p, event->region(), [this, focused](QPainter& q) {
         _paint(q, QRectF(rect()), _hovered, _pressed);
-        if (focused) {
-            // The keyboard's place: an amber outline in the shape of the game's pills.
-            const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-            q.setBrush(Qt::NoBrush);
-            q.setPen(QPen(colors::amber, 2));
-            q.drawRoundedRect(r, std::min(r.height() / 2, 12.0), std::min(r.height() / 2, 12.0));
-        }
+        if (focused)
+            paintFocusRing(q, QRectF(rect()));
     });
 }
 

@@ -47,8 +47,9 @@ class TapTarget : public Clickable
     void setPreferredSize(QSize size);
     QSize sizeHint() const override { return _preferred; }
     QSize minimumSizeHint() const override { return _preferred; }
-    // Whether taps are reported (the look stays the caller's business).
-    void setTapEnabled(bool enabled) { _tapEnabled = enabled; }
+    // Whether taps are reported (the look stays the caller's business). A disabled target is
+    // also passed over by the keyboard's focus.
+    void setTapEnabled(bool enabled);
     bool tapEnabled() const { return _tapEnabled; }
     // A tap from the keyboard (a shortcut, Enter or Space): reported only while enabled.
     void activate();
@@ -57,6 +58,9 @@ class TapTarget : public Clickable
     QAccessible::Role accessibleRole() const { return _role; }
     // Sets the accessible name only when it differs, so readers hear real changes alone.
     void setSpokenName(const QString& name);
+    // The keyboard's ring, drawn on the target's own outline (a pill of its height): a dark
+    // band outside a white one, so it stands out on light and dark controls alike.
+    static void paintFocusRing(QPainter& p, const QRectF& outline);
 
   signals:
     void tapped();

@@ -81,6 +81,7 @@ class FocusRing : public QWidget
   public:
     FocusRing(QWidget* parent, QColor color) : QWidget(parent), _color(color)
     {
+        setObjectName("focusRing");
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         hide();
@@ -89,13 +90,17 @@ class FocusRing : public QWidget
   protected:
     void paintEvent(QPaintEvent*) override
     {
+        // A dark band outside a light line: it stands out on amber chips and dark cards alike.
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(_color, 2));
         p.setBrush(Qt::NoBrush);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        const double radius = std::min(10.0, r.height() / 2);
-        p.drawRoundedRect(r, radius, radius);
+        const QRectF outer = QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25);
+        const double radius = std::min(12.0, outer.height() / 2);
+        p.setPen(QPen(QColor(0, 0, 0, 200), 2.5));
+        p.drawRoundedRect(outer, radius, radius);
+        const QRectF inner = outer.adjusted(1.75, 1.75, -1.75, -1.75);
+        p.setPen(QPen(_color, 2));
+        p.drawRoundedRect(inner, std::max(0.0, radius - 1.75), std::max(0.0, radius - 1.75));
     }
 
   private:
@@ -147,6 +152,9 @@ ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
         _scroll->setWidgetResizable(true);
         _scroll->setFrameShape(QFrame::NoFrame);
         _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The list is no control of its own: a click on it focuses nothing, Tab passes it by,
+        // and the dialog scrolls it from the keys.
+        _scroll->setFocusPolicy(Qt::NoFocus);
         _scroll->setWidget(contentHost);
         // The scroll area turns its widget's background on; the card's colour must show through.
         contentHost->setAutoFillBackground(false);
@@ -173,6 +181,7 @@ ModalOverlay::~ModalOverlay()
 {
     if (_window)
         _window->removeEventFilter(this);
+    qApp->removeEventFilter(this);
     // Children losing focus as they go must not reach a half-destroyed overlay.
     disconnect(qApp, nullptr, this, nullptr);
 }
@@ -187,6 +196,8 @@ void ModalOverlay::open()
         setGeometry(_window->rect());
     _layoutCard();
     _focusBefore = QApplication::focusWidget();
+    // Clicks and keys anywhere in the dialog tell whether the keyboard is in use.
+    qApp->installEventFilter(this);
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
@@ -201,6 +212,7 @@ bool ModalOverlay::focusNextPrevChild(bool next)
     }
     if (chain.empty())
         return true;
+    _keyboardFocus = true;
     const auto at = std::find(chain.begin(), chain.end(), QApplication::focusWidget());
     QWidget* target = nullptr;
     if (at == chain.end())
@@ -216,7 +228,8 @@ bool ModalOverlay::focusNextPrevChild(bool next)
 void ModalOverlay::_followFocus()
 {
     QWidget* focused = QApplication::focusWidget();
-    if (_dismissed || !focused || focused == this || !isAncestorOf(focused) || !focused->isVisible()) {
+    if (!_keyboardFocus || _dismissed || !focused || focused == this || !isAncestorOf(focused) ||
+        !focused->isVisible()) {
         _focusRing->hide();
         return;
     }
@@ -235,6 +248,7 @@ void ModalOverlay::dismiss()
     if (_dismissed)
         return;
     _dismissed = true;
+    qApp->removeEventFilter(this);
     hide();
     // The keyboard goes back where it was.
     if (_focusBefore && _focusBefore->isVisible())
@@ -261,6 +275,15 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
     if (watched == _window && event->type() == QEvent::Resize && !_dismissed) {
         setGeometry(_window->rect());
         _layoutCard();
+    }
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const bool keyboard = type == QEvent::KeyPress;
+        if (w && (w == this || isAncestorOf(w)) && keyboard != _keyboardFocus) {
+            _keyboardFocus = keyboard;
+            _followFocus();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -292,6 +315,32 @@ void ModalOverlay::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape) {
         dismiss();
         return;
+    }
+    // Keys no control took scroll the list.
+    if (_scroll) {
+        QScrollBar* bar = _scroll->verticalScrollBar();
+        switch (event->key()) {
+        case Qt::Key_PageDown:
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            break;
+        case Qt::Key_PageUp:
+            bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+            break;
+        case Qt::Key_Down:
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            break;
+        case Qt::Key_Up:
+            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            break;
+        case Qt::Key_Home:
+            bar->triggerAction(QAbstractSlider::SliderToMinimum);
+            break;
+        case Qt::Key_End:
+            bar->triggerAction(QAbstractSlider::SliderToMaximum);
+            break;
+        default:
+            break;
+        }
     }
     event->accept();
 }

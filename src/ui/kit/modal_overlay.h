@@ -38,7 +38,7 @@ class ModalOverlay : public QWidget
         QColor barrierColor = QColor(0, 0, 0, 138);
         double cornerRadius = 18;
         bool scrollable = true;
-        QColor focusRing = colors::amber; // drawn around the control the keyboard is on
+        QColor focusRing = colors::focusWhite; // drawn around the control the keyboard is on
         // Valid: the content shows the card through it and scrolls with a slim bar whose handle
         // has this colour. Invalid: the platform's scroll bar.
         QColor scrollHandle;
@@ -97,6 +97,8 @@ class ModalOverlay : public QWidget
     bool _dismissed = false;
     bool _pressOutside = false;
     QWidget* _focusRing = nullptr;
+    // The ring shows only while the keyboard moves about the dialog; a click puts it away.
+    bool _keyboardFocus = false;
     QPointer<QWidget> _focusBefore; // where the keyboard was before the dialog opened
 };
 

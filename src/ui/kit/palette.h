@@ -18,6 +18,9 @@ inline const QColor cyan = argb(0xFF00E5FF);
 inline const QColor emerald = argb(0xFF10B981);
 inline const QColor skyBlue = argb(0xFF38BDF8);
 inline const QColor rose = argb(0xFFFB7185); // a blunder in the review
+// The keyboard's place, on controls and pits: white over a dark band, never the amber of a
+// hint or a chosen chip.
+inline const QColor focusWhite = argb(0xFFFFFFFF);
 
 // Surfaces and the dark ink written on amber.
 inline const QColor screenBackground = argb(0xFF1E130B);
