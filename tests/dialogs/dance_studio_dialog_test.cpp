@@ -42,7 +42,9 @@ class DanceStudioTest : public DialogTest
 TEST_F(DanceStudioTest, SubtitlesEndWithTheLoopText)
 {
     for (const auto& [loops, text] :
-         std::vector<std::pair<int, QString>>{{1, "(1 loop)"}, {3, "(3 loops)"}, {5, "(5 loops)"}}) {
+         std::vector<std::pair<int, QString>>{{1, QStringLiteral("(1\u00A0loop)")},
+                                              {3, QStringLiteral("(3\u00A0loops)")},
+                                              {5, QStringLiteral("(5\u00A0loops)")}}) {
         SCOPED_TRACE(loops);
         setLoops(loops);
         open();
@@ -57,10 +59,12 @@ TEST_F(DanceStudioTest, SubtitlesEndWithTheLoopText)
     }
     setLoops(1);
     open();
-    EXPECT_EQ(overlay->findChild<QAbstractButton*>("danceTile_kitten_catPitJump")
-                  ->findChild<QLabel*>("tileSubtitle")
-                  ->text(),
-              "Wiggles, dives in parabolic arc into pit bowl, bats paws over rim, and hops out (1 loop)");
+    EXPECT_EQ(
+        overlay->findChild<QAbstractButton*>("danceTile_kitten_catPitJump")
+            ->findChild<QLabel*>("tileSubtitle")
+            ->text(),
+        QStringLiteral("Wiggles, dives in parabolic arc into pit bowl, bats paws over rim, and hops out "
+                       "(1\u00A0loop)"));
 }
 
 TEST_F(DanceStudioTest, CowTileClosesAndRaisesTheCowDanceWithItsSound)

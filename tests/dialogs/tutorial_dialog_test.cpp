@@ -71,8 +71,9 @@ TEST_F(TutorialDialogTest, SectionsKeepTheirTitlesAndOrder)
     }
     QTextDocument doc;
     doc.setHtml(named<QLabel>(overlay, "sectionBody2")->text());
-    EXPECT_TRUE(
-        doc.toPlainText().contains(QString::fromUtf8("(Pits 0–6 for Player 1, Pits 7–13 for Player 2)")));
+    EXPECT_TRUE(doc.toPlainText()
+                    .remove(QChar(0x2060))
+                    .contains(QString::fromUtf8("(Pits 0–6 for Player 1, Pits 7–13 for Player 2)")));
 }
 
 // The two bullet lines of the capture rules start lines of their own, also when the text wraps.

@@ -300,6 +300,10 @@ void BoardPainter::_drawManualTargetIndicator(Canvas& canvas, ManualStepAction a
         arrow.lineTo(centre.x() + 6, y0);
         arrow.lineTo(centre.x(), y0 + 7);
         arrow.closeSubpath();
+        // A dark rim and a soft shadow keep the pale arrow apart from the ivory cowries under it.
+        canvas.drawPath(arrow.translated(0, 1.5),
+                        Paint::stroke(withOpacity(Qt::black, 0.5), 3).withJoin(StrokeJoin::round));
+        canvas.drawPath(arrow, Paint::stroke(argb(0xFF3B1D06), 2.4).withJoin(StrokeJoin::round));
         canvas.drawPath(arrow, Paint::fill(argb(0xFFFFF176)));
         break;
     }

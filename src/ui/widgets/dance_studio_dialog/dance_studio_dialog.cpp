@@ -200,7 +200,8 @@ QLabel* buildCategoryHeader(const QString& text, const QColor& color)
 
 QString loopText(int loops)
 {
-    return loops == 1 ? QStringLiteral("1 loop") : QStringLiteral("%1 loops").arg(loops);
+    // The count and its unit stay on one line.
+    return loops == 1 ? QStringLiteral("1\u00A0loop") : QStringLiteral("%1\u00A0loops").arg(loops);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <array>
@@ -71,7 +72,12 @@ QString bodyHtml(const QString& body, const QFont& font)
     const double lineHeight = 1.45 * font.pixelSize();
     QString html =
         QStringLiteral("<div style=\"line-height:%1px; -qt-line-height-type:fixed;\">").arg(lineHeight);
-    html += body.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    QString text = body.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    // A pit range stays on one line: "Pits 7–13", never "Pits 7–" and "13" (a space that does not
+    // break, and a word joiner after the dash, which would otherwise allow a break).
+    static const QRegularExpression range(QStringLiteral("Pits (\\d+)\u2013(\\d+)"));
+    text.replace(range, QStringLiteral("Pits&nbsp;\\1\u2013\u2060\\2"));
+    html += text;
     html += QStringLiteral("</div>");
     return html;
 }
