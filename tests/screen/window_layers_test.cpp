@@ -181,8 +181,14 @@ TEST_F(WindowLayersTest, RobotArmTurretAndTagLeaveThePanelsAndTheBadgeUncovered)
         for (int pit = 0; pit < 14; ++pit) {
             ctl().triggerRobotArmSnatch(pit);
             QCoreApplication::processEvents();
-            auto* overlay = screen->findChild<RobotArmOverlay*>();
-            ASSERT_NE(overlay, nullptr);
+            // This snatch's overlay (the last one's may still await its deletion).
+            RobotArmOverlay* overlay = nullptr;
+            for (auto* candidate : screen->findChildren<RobotArmOverlay*>()) {
+                if (!candidate->isCompleted() && candidate->event().pit() == pit)
+                    overlay = candidate;
+            }
+            ASSERT_NE(overlay, nullptr) << "pit " << pit;
+            ASSERT_EQ(overlay->progress(), 0.0);
             double lastT = -1;
             while (overlay && !overlay->isCompleted() && overlay->progress() > lastT) {
                 lastT = overlay->progress();
@@ -202,8 +208,10 @@ TEST_F(WindowLayersTest, RobotArmTurretAndTagLeaveThePanelsAndTheBadgeUncovered)
                 }
                 frames.tick(16);
             }
+            EXPECT_TRUE(overlay->isCompleted()) << "every frame of the snatch was checked";
             scheduler->runUntilIdle();
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (HasFailure())
                 return;
         }
