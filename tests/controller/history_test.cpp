@@ -356,7 +356,10 @@ TEST_F(History, LongRandomMatchWithTakeBacksAndReplaysKeepsTheSeedsAndEnds)
     int takeBacks = 0;
     int replays = 0;
     int actions = 0;
-    for (; actions < 4000 && !controller->boardState().isGameOver(); ++actions) {
+    // A match may end early (a position back a third time); it is then taken back across its end
+    // and goes on, until enough take backs and replays have been mixed in.
+    const auto enough = [&] { return takeBacks > 10 && replays > 5; };
+    for (; actions < 4000 && !(controller->boardState().isGameOver() && enough()); ++actions) {
         const int roll = static_cast<int>(random() % 100);
         if (roll < 14 && controller->canTakeBackMove()) {
             controller->takeBackMove();

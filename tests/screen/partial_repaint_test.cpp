@@ -274,7 +274,7 @@ class PaintCounter : public QObject
     ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
     // Paints of `name`'d widgets and of everything inside them since the last call.
     int take(const char* name) { return std::exchange(_counts[name], 0); }
-    // The widest region a paint of `name`'d widget itself was asked to cover.
+    // The widest rectangle a paint of `name`'d widget itself was asked to cover.
     int widest(const char* name) const
     {
         const auto it = _widest.find(name);
@@ -288,7 +288,10 @@ class PaintCounter : public QObject
             for (QObject* o = watched; o && o != _window; o = o->parent())
                 ++_counts[o->objectName().toStdString()];
             int& widest = _widest[watched->objectName().toStdString()];
-            widest = std::max(widest, static_cast<QPaintEvent*>(event)->region().boundingRect().width());
+            // Each separate stretch of the region counts alone: a short text at the left and a
+            // button at the right are two small repaints, not the line between them.
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                widest = std::max(widest, r.width());
         }
         return false;
     }

@@ -49,6 +49,7 @@ namespace {
 
 constexpr QSize kDefaultWindow(1280, 720);
 constexpr QSize kCompactWindow(900, 480);
+constexpr QSize kSmallestWindow(640, 360);
 
 // One game screen on fake time. The frame clock is declared first so it outlives the screen's
 // animation drivers.
@@ -777,6 +778,59 @@ std::vector<Gallery::Shot> shots()
                             return g.fail("the round did not end");
                         return g.save(rig);
                     }});
+
+    // The round card over the board after a round ends (two of the computer's pits now blocked),
+    // and the match card: a match played out by both sides sowing their lowest pit (it ends when
+    // its rounds repeat), and a match the player wins against the computer. The question before a
+    // running match is thrown away.
+    for (QSize size : {kDefaultWindow, kSmallestWindow}) {
+        const QString suffix = size == kDefaultWindow ? QString() : QStringLiteral("_640x360");
+        list.push_back(
+            {"card_round" + suffix, [size](Gallery& g) {
+                 Rig rig(size);
+                 GameController& c = rig.c();
+                 c.loadStateForTesting(position({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {40, 29}));
+                 rig.tap(0);
+                 if (!rig.stepUntil([&] { return c.roundSummary().has_value(); }))
+                     return g.fail("the round did not end");
+                 return g.save(rig);
+             }});
+        list.push_back({"card_match_repeat" + suffix, [size](Gallery& g) {
+                            Rig rig(size);
+                            GameController& c = rig.c();
+                            c.setGameMode(GameMode::passAndPlay);
+                            c.setSeedDropDelay(120);
+                            for (int i = 0; i < 3000 && !c.boardState().isGameOver(); ++i) {
+                                c.dismissRoundSummary();
+                                c.onPitTapped(c.boardState().getLegalMoves().front());
+                                rig.stepUntil([&] { return !c.isAnimating(); });
+                            }
+                            rig.settle();
+                            if (!c.boardState().isGameOver())
+                                return g.fail("the match did not end");
+                            return g.save(rig);
+                        }});
+        list.push_back(
+            {"card_match_won" + suffix, [size](Gallery& g) {
+                 Rig rig(size);
+                 GameController& c = rig.c();
+                 // The computer cannot refill a single pit from 4 seeds.
+                 c.loadStateForTesting(position({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {65, 4}));
+                 rig.tap(0);
+                 if (!rig.stepUntil([&] { return !c.isAnimating() && c.boardState().isGameOver(); }))
+                     return g.fail("the match did not end");
+                 return g.save(rig);
+             }});
+        list.push_back({"dialog_new_match" + suffix, [size](Gallery& g) {
+                            Rig rig(size);
+                            GameController& c = rig.c();
+                            c.setGameMode(GameMode::passAndPlay);
+                            rig.tap(2);
+                            rig.stepUntil([&] { return !c.isAnimating(); });
+                            rig.screen->topBar()->newMatchButton()->activate();
+                            return g.save(rig);
+                        }});
+    }
 
     // The dance studio in the low window, and scrolled to its robot and elephant sections.
     list.push_back({"dialog_dance_studio_compact", [](Gallery& g) {

@@ -120,6 +120,7 @@ void GameController::loadStateForTesting(const BoardState& state)
 {
     _clearHistory();
     _clearHint();
+    _clearRoundSummary();
     _boardState = state;
     _syncVisualState();
     notifyListeners();
@@ -134,6 +135,7 @@ GameSettings GameController::settings() const
     s.aiDifficulty = _aiDifficulty;
     s.initialSeeds = _boardState.config().initialSeeds;
     s.pasuRule = _boardState.config().pasuRule;
+    s.firstMove = _boardState.config().firstMove;
     s.theme = _themeVariant;
     s.tokenStyle = _tokenStyle;
     s.enableCelebrations = _enableCelebrations;
@@ -161,12 +163,18 @@ void GameController::applySettings(const GameSettings& s)
     setCelebrationSettings(!s.celebrationCharacter.has_value(), s.enableCelebrations, s.celebrationLoops,
                            s.celebrationCharacter, s.seedDropDelayMs, s.figurineScaleFactor,
                            s.celebrationSpeed);
-    const GameConfig current = _boardState.config();
-    const bool rulesChanged = s.initialSeeds != current.initialSeeds || s.pasuRule != current.pasuRule;
+    const GameConfig wanted{.initialSeeds = s.initialSeeds, .pasuRule = s.pasuRule, .firstMove = s.firstMove};
+    const bool rulesChanged = !(wanted == _boardState.config());
     if (s.mode != _gameMode)
         setGameMode(s.mode);
     if (rulesChanged)
-        updateConfig(GameConfig{s.initialSeeds, s.pasuRule});
+        updateConfig(wanted);
+}
+
+bool GameController::wouldRestartMatch(const GameSettings& s) const
+{
+    const GameConfig wanted{.initialSeeds = s.initialSeeds, .pasuRule = s.pasuRule, .firstMove = s.firstMove};
+    return s.mode != _gameMode || !(wanted == _boardState.config());
 }
 
 void GameController::setAIDifficulty(AIDifficulty difficulty)
@@ -370,12 +378,16 @@ void GameController::resetGame()
     _abandonRunningSequences();
     _clearHistory();
     _clearHint();
+    _clearRoundSummary();
+    _aiTimer.reset();
     _boardState = BoardState::initial(_boardState.config());
     _syncVisualState();
     _clearSequenceLeftovers(Overlays::takeDown);
     _statusMessage =
         QStringLiteral("%1's turn to move.").arg(QString::fromStdString(label(_boardState.currentPlayer())));
     notifyListeners();
+    // The computer may open the match.
+    _checkAndTriggerAIMove();
 }
 
 void GameController::setGameMode(GameMode mode)
@@ -389,10 +401,13 @@ void GameController::updateConfig(const GameConfig& config)
     _abandonRunningSequences();
     _clearHistory();
     _clearHint();
+    _clearRoundSummary();
+    _aiTimer.reset();
     _boardState = BoardState::initial(config);
     _syncVisualState();
     _statusMessage = QStringLiteral("Rules updated. Starting new match!");
     notifyListeners();
+    _checkAndTriggerAIMove();
 }
 
 void GameController::dispose()
@@ -400,6 +415,7 @@ void GameController::dispose()
     _isDisposed = true;
     _aiTimer.reset();
     _hintTimer.reset();
+    _roundCardTimer.reset();
     _cancelAiSearch();
     // A disposed controller is about to go away: no sequence resumes into it.
     _lifetime->alive = false;

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace orvanti {
@@ -47,6 +48,7 @@ struct GameSettings
     AIDifficulty aiDifficulty{};
     int initialSeeds = 0;
     PasuRule pasuRule{};
+    FirstMove firstMove{};
     ThemeVariant theme{};
     TokenStyle tokenStyle{};
     bool enableCelebrations = false;
@@ -130,6 +132,54 @@ class GameController : public QObject
     AiAttitudeState aiAttitudeState() const;
     // A manual step waits for its tap (the proceed control is meaningful).
     bool hasPendingManualStep() const;
+    // A move has been played and the match is not over: a new match would throw it away.
+    bool hasMatchProgress() const;
+    // Whether applying `settings` would start a new match (a new mode or new rules).
+    bool wouldRestartMatch(const GameSettings& settings) const;
+
+    // ---- Round and match summaries ------------------------------------------------------------
+    // What the round that just ended gave each side, while its card is up.
+    struct RoundSummary
+    {
+        int endedRound = 0;
+        // Seeds that reached each store during the round, the closing sweep included.
+        std::array<int, 2> gathered{};
+        // The stores after the refill.
+        BoardState::Stores stores{};
+        std::set<int> blockedPits;
+        PlayerIndex nextStarter = PlayerIndex::player1;
+    };
+    // The round card stays this long unless dismissed; the next round's first move waits for it.
+    static constexpr int roundCardMs = 4000;
+    const std::optional<RoundSummary>& roundSummary() const { return _roundSummary; }
+    // The card was dismissed (a click, a key or its time): the computer may open the new round.
+    void dismissRoundSummary();
+
+    // How the finished match went: none while it runs.
+    struct MatchSummary
+    {
+        std::optional<PlayerIndex> winner;
+        bool byRepetition = false;
+        // Store plus own row, per side.
+        std::array<int, 2> finalSeeds{};
+        int roundsPlayed = 0;
+        std::array<int, 2> captures{};
+        std::array<int, 2> capturedSeeds{};
+        std::array<int, 2> pasus{};
+        // The move that brought its mover the most seeds (captures and own Pasus), the earliest of
+        // equals; none when no move brought any.
+        struct BiggestMove
+        {
+            PlayerIndex player = PlayerIndex::player1;
+            int pit = 0;
+            int round = 0;
+            int seeds = 0;
+        };
+        std::optional<BiggestMove> biggestMove;
+    };
+    std::optional<MatchSummary> matchSummary() const;
+    // "Winner: Player 1!" / "Winner: Nobody (Tie)!" after "Game Over! ", as the status says it.
+    QString matchResultText() const;
 
     // ---- Settings commands (each notifies once) -----------------------------------------------
     GameSettings settings() const;
@@ -184,6 +234,7 @@ class GameController : public QObject
         BoardState before;
         BoardState after;
         std::optional<int> pit; // none: an early round close
+        bool endedByRepetition = false;
     };
     // What was played in this match, oldest first (a new match or new rules clear it).
     const std::vector<HistoryEntry>& history() const { return _history; }
@@ -218,6 +269,13 @@ class GameController : public QObject
     void proceedManualStep();
     // Sweeps both rows into their owners' stores and starts the next round (or ends the match).
     QCoro::Task<> closeRoundEarly();
+    // A move (or early round close) is playing back and can be finished at once.
+    bool canFinishMove() const;
+    // Applies the rest of the playing move without its pauses, sounds or dances: the displayed
+    // board becomes the authoritative one at once. Does nothing when no move plays.
+    void finishMove();
+    // The computer's pause before a move it cannot choose (a single legal pit).
+    static constexpr int forcedMoveDelayMs = 500;
 
     // Emits changed() unless disposed.
     void notifyListeners();
@@ -364,7 +422,13 @@ class GameController : public QObject
     void _endPromptDance();
     // A move or early round close has been committed to the board: it joins the history and
     // whatever was taken back can no longer be replayed.
-    void _recordPlayed(const BoardState& before, std::optional<int> pit, const BoardState& after);
+    // Joins the history and returns the board to put up: `after`, or the match ended on it when
+    // it is the third return of a turn's start.
+    BoardState _recordPlayed(const BoardState& before, std::optional<int> pit, const BoardState& after);
+    bool _endedByRepetition() const;
+    // The round card for the round that `before` .. `after` closed (no card when the match ended).
+    void _showRoundSummary(const BoardState& after);
+    void _clearRoundSummary();
     void _clearHistory();
     // Puts `state` on the board after a take back or replay and restarts the computer if due.
     void _returnTo(const BoardState& state, const QString& status);
@@ -423,6 +487,13 @@ class GameController : public QObject
     std::vector<std::vector<HistoryEntry>> _takenBack;
     std::optional<int> _hintPit;
     std::unique_ptr<TimerHandle> _hintTimer;
+
+    std::optional<RoundSummary> _roundSummary;
+    std::unique_ptr<TimerHandle> _roundCardTimer;
+    // The playing move is being finished at once: no more pauses, sounds or dances.
+    bool _finishingMove = false;
+    // The pause the playback waits on now (a finish releases it).
+    std::shared_ptr<OneShotSignal> _playbackPause;
 
     // A master search on a worker thread, for `board`.
     struct AiSearch

@@ -26,7 +26,8 @@ void GameController::_returnAiToIdle()
 
 void GameController::_checkAndTriggerAIMove()
 {
-    if (_isAnimating)
+    // The round card is up: the new round's first move waits until it is gone.
+    if (_isAnimating || _roundSummary)
         return;
     if (_boardState.isGameOver() || _gameMode != GameMode::vsAI ||
         _boardState.currentPlayer() != PlayerIndex::player2) {
@@ -55,11 +56,14 @@ void GameController::_checkAndTriggerAIMove()
     _statusMessage = moveLine(attitude);
     notifyListeners();
 
-    const int first = detail::percentOfMs(70, _aiReactionDelayMs);
+    // A lone legal pit needs no thought: the player waits only a short pause for it.
+    const bool forced = _boardState.getLegalMoves().size() == 1;
+    const int delay = forced ? std::min(forcedMoveDelayMs, _aiReactionDelayMs) : _aiReactionDelayMs;
+    const int first = detail::percentOfMs(70, delay);
     // Both parts are fixed now: a delay changed during the first one applies to the next turn.
-    const int second = detail::percentOfMs(30, _aiReactionDelayMs);
+    const int second = detail::percentOfMs(30, delay);
     // The master thinks during the first part of the delay, so the player waits no longer for it.
-    if (_aiDifficulty == AIDifficulty::master)
+    if (_aiDifficulty == AIDifficulty::master && !forced)
         _startAiSearch(first);
     else
         _cancelAiSearch();
@@ -152,6 +156,11 @@ QCoro::Task<int> GameController::_chooseAiMove()
 {
     const auto life = _lifetime;
     const auto gen = life->generation;
+    // A lone legal pit is the move, whatever the strength; no search is waited for.
+    if (const std::vector<int> legal = _boardState.getLegalMoves(); legal.size() == 1) {
+        _cancelAiSearch();
+        co_return legal.front();
+    }
     for (;;) {
         if (_aiDifficulty != AIDifficulty::master) {
             _cancelAiSearch();

@@ -3,6 +3,7 @@
 
 #include "engine/ai/orvanti_ai.h"
 #include "engine/game_engine.h"
+#include "engine/repetition.h"
 #include "ui/controllers/game_controller.h"
 
 #include <algorithm>
@@ -22,10 +23,36 @@ bool isPlayersOwn(const GameController::HistoryEntry& entry)
 
 } // namespace
 
-void GameController::_recordPlayed(const BoardState& before, std::optional<int> pit, const BoardState& after)
+BoardState GameController::_recordPlayed(const BoardState& before, std::optional<int> pit,
+                                         const BoardState& after)
 {
-    _history.push_back({before, after, pit});
+    // Counted afresh from the history, so a take back or replay can never leave it behind: the
+    // turns' starts are every entry's board before it, then `before` (the board now), then `after`.
+    BoardState shown = after;
+    bool repeated = false;
+    if (!after.isGameOver()) {
+        RepetitionCounter counter;
+        for (const HistoryEntry& entry : _history)
+            counter.record(entry.before);
+        counter.record(before);
+        repeated = counter.record(after) >= RepetitionCounter::kLimit;
+        if (repeated)
+            shown = GameEngine::endByRepetition(after);
+    }
+    _history.push_back({before, shown, pit, repeated});
     _takenBack.clear();
+    return shown;
+}
+
+bool GameController::_endedByRepetition() const
+{
+    return _boardState.isGameOver() && !_history.empty() && _history.back().endedByRepetition &&
+           _history.back().after == _boardState;
+}
+
+bool GameController::hasMatchProgress() const
+{
+    return !_history.empty() && !_boardState.isGameOver();
 }
 
 void GameController::_clearHistory()
@@ -102,6 +129,7 @@ void GameController::_returnTo(const BoardState& state, const QString& status)
     _aiTimer.reset();
     _abandonRunningSequences();
     _clearHint();
+    _clearRoundSummary();
     _boardState = state;
     _syncVisualState();
     _clearSequenceLeftovers(Overlays::keep);
@@ -144,6 +172,60 @@ void GameController::_clearHint()
 {
     _hintPit.reset();
     _hintTimer.reset();
+}
+
+} // namespace orvanti
+
+namespace orvanti {
+
+std::optional<GameController::MatchSummary> GameController::matchSummary() const
+{
+    if (!_boardState.isGameOver())
+        return std::nullopt;
+    MatchSummary summary;
+    summary.winner = _boardState.winner();
+    summary.byRepetition = _endedByRepetition();
+    for (int side = 0; side < 2; ++side) {
+        int held = _boardState.stores()[static_cast<std::size_t>(side)];
+        for (int i = 0; i < 7; ++i)
+            held += _boardState.pits()[static_cast<std::size_t>(side * 7 + i)];
+        summary.finalSeeds[static_cast<std::size_t>(side)] = held;
+    }
+    summary.roundsPlayed =
+        _history.empty() ? std::max(1, _boardState.roundNumber() - 1) : _history.back().before.roundNumber();
+    // The history keeps boards, not steps: each move is played again to count what it did.
+    for (const HistoryEntry& entry : _history) {
+        if (!entry.pit)
+            continue;
+        MoveResult result;
+        try {
+            result = GameEngine::executeMove(entry.before, *entry.pit);
+        } catch (const std::exception&) {
+            continue;
+        }
+        const PlayerIndex mover = entry.before.currentPlayer();
+        int gained = 0;
+        for (const MoveStep& step : result.steps) {
+            if (!step.player)
+                continue;
+            const auto side = static_cast<std::size_t>(storeIndex(*step.player));
+            const int count = step.count.value_or(0);
+            if (step.type == StepType::capture) {
+                ++summary.captures[side];
+                summary.capturedSeeds[side] += count;
+            } else if (step.type == StepType::pasuClaimed) {
+                ++summary.pasus[side];
+            } else {
+                continue;
+            }
+            if (*step.player == mover)
+                gained += count;
+        }
+        if (gained > 0 && (!summary.biggestMove || gained > summary.biggestMove->seeds))
+            summary.biggestMove =
+                MatchSummary::BiggestMove{mover, *entry.pit, entry.before.roundNumber(), gained};
+    }
+    return summary;
 }
 
 } // namespace orvanti

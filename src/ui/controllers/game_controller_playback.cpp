@@ -47,7 +47,11 @@ int GameController::_scaledDelay(int percent) const
 
 QCoro::Task<bool> GameController::_hold(Playback run, int ms)
 {
-    co_await *_pause(ms);
+    if (_finishingMove)
+        co_return run.isCurrent();
+    auto pause = _pause(ms);
+    _playbackPause = pause;
+    co_await *pause;
     co_return run.isCurrent();
 }
 
@@ -149,11 +153,18 @@ QCoro::Task<> GameController::_waitForUserPitTap(int pit)
     // `this` may be gone by now: touch nothing.
 }
 
-void GameController::_setMatchOverStatus()
+QString GameController::matchResultText() const
 {
     const auto winner = _boardState.winner();
     const QString who = winner ? qs(label(*winner)) : QStringLiteral("Nobody (Tie)");
-    _statusMessage = QStringLiteral("Game Over! Winner: %1!").arg(who);
+    return QStringLiteral("Game Over! Winner: %1!").arg(who);
+}
+
+void GameController::_setMatchOverStatus()
+{
+    _statusMessage = _endedByRepetition()
+                         ? QStringLiteral("The rounds repeat — the match ends. %1").arg(matchResultText())
+                         : matchResultText();
 }
 
 void GameController::_raiseMatchWinCelebration()
@@ -170,7 +181,8 @@ void GameController::_raiseMatchWinCelebration()
 QCoro::Task<bool> GameController::_announceMatchEnd(Playback run)
 {
     _setMatchOverStatus();
-    if (!_enableCelebrations || !_boardState.winner())
+    // A finished move goes straight to its result: the match card, not a dance first.
+    if (!_enableCelebrations || !_boardState.winner() || _finishingMove)
         co_return true;
     _raiseMatchWinCelebration();
     co_await waitForCelebration();
@@ -187,6 +199,8 @@ std::optional<MoveStep> GameController::nextStep() const
 
 void GameController::_playbackCleanup()
 {
+    _finishingMove = false;
+    _playbackPause.reset();
     _currentStepType.reset();
     _moveSteps.clear();
     _manualTargetPit.reset();
@@ -205,7 +219,9 @@ QCoro::Task<> GameController::_runPlayback(Playback run, const std::function<QCo
                                            const std::function<void(bool failed)>& finish)
 {
     _isAnimating = true;
+    _finishingMove = false;
     _clearHint();
+    _clearRoundSummary();
     notifyListeners();
 
     std::exception_ptr failure;
@@ -222,6 +238,8 @@ QCoro::Task<> GameController::_runPlayback(Playback run, const std::function<QCo
     // The authoritative state is still the one before the playback; show it, not half of it.
     if (failure)
         _syncVisualState();
+    _finishingMove = false;
+    _playbackPause.reset();
     finish(failure != nullptr);
     if (failure)
         std::rethrow_exception(failure);
@@ -249,6 +267,9 @@ QCoro::Task<bool> GameController::_playMove(Playback run, int pit)
     const MoveResult result = GameEngine::executeMove(_boardState, pit);
     _moveSteps = result.steps;
     for (std::size_t i = 0; i < result.steps.size(); ++i) {
+        // Finished at once: the commit below puts the whole result up.
+        if (_finishingMove)
+            break;
         _moveStepIndex = i;
         const bool current = co_await _playStep(run, result.steps[i]);
         if (!current)
@@ -278,6 +299,8 @@ QCoro::Task<bool> GameController::_playStep(Playback run, MoveStep step)
 
 QCoro::Task<bool> GameController::_promptManualStep(Playback run, ManualPrompt prompt)
 {
+    if (_finishingMove)
+        co_return run.isCurrent();
     _highlightPit = prompt.highlightPit;
     _manualTargetPit = prompt.targetPit;
     _manualAction = prompt.action;
@@ -314,6 +337,8 @@ std::optional<CelebrationEvent> GameController::_claimDance(const Playback& run,
 QCoro::Task<bool> GameController::_showClaim(Playback run, std::optional<CelebrationEvent> dance,
                                              int pausePercent)
 {
+    if (_finishingMove)
+        co_return run.isCurrent();
     if (dance) {
         triggerCelebration(*dance);
         notifyListeners();
@@ -322,8 +347,8 @@ QCoro::Task<bool> GameController::_showClaim(Playback run, std::optional<Celebra
     }
     // Show the claim (stash badge, status) for the length of the pause.
     notifyListeners();
-    co_await *_pause(_scaledDelay(pausePercent));
-    co_return run.isCurrent();
+    const bool current = co_await _hold(run, _scaledDelay(pausePercent));
+    co_return current;
 }
 
 QCoro::Task<bool> GameController::_playPickup(Playback run, MoveStep step)
@@ -479,8 +504,11 @@ QCoro::Task<bool> GameController::_playSeedClaim(Playback run, SeedClaim claim)
     _highlightPit = claim.prompt.highlightPit;
     _visualPits[at(fromPit)] = 0;
     _visualStores[at(storeIndex(claim.claimant))] += claim.count;
-    Haptics::instance().heavyImpact();
-    (AudioService::instance().*claim.sound)();
+    // A prompt released by a finish leads into silence.
+    if (!_finishingMove) {
+        Haptics::instance().heavyImpact();
+        (AudioService::instance().*claim.sound)();
+    }
     if (!_isManualStep(run)) {
         const auto dance =
             _claimDance(run, claim.dancer, fromPit, claim.claimant, claim.count, claim.danceOptions);
@@ -524,8 +552,7 @@ QCoro::Task<bool> GameController::_playRoundEnded(Playback run, MoveStep /*step*
 
 QCoro::Task<bool> GameController::_commitMove(Playback run, int pit, BoardState newState, bool roundEnded)
 {
-    _recordPlayed(_boardState, pit, newState);
-    _boardState = std::move(newState);
+    _boardState = _recordPlayed(_boardState, pit, newState);
     _syncVisualState();
     _highlightPit.reset();
     _captureTargetPit.reset();
@@ -538,6 +565,7 @@ QCoro::Task<bool> GameController::_commitMove(Playback run, int pit, BoardState 
         const int next = _boardState.roundNumber();
         _statusMessage =
             QStringLiteral("Round %1 finished! Pits replenished for Round %2.").arg(next - 1).arg(next);
+        _showRoundSummary(_boardState);
     } else {
         _statusMessage = QStringLiteral("%1's turn to move.").arg(qs(label(_boardState.currentPlayer())));
     }
@@ -582,8 +610,7 @@ QCoro::Task<bool> GameController::_playRoundClose(Playback run)
         co_return false;
 
     const BoardState before = _boardState;
-    _boardState = GameEngine::endRoundAndReplenish(_boardState);
-    _recordPlayed(before, std::nullopt, _boardState);
+    _boardState = _recordPlayed(before, std::nullopt, GameEngine::endRoundAndReplenish(_boardState));
     _syncVisualState();
     if (_boardState.isGameOver()) {
         const bool stillCurrent = co_await _announceMatchEnd(run);
@@ -592,7 +619,79 @@ QCoro::Task<bool> GameController::_playRoundClose(Playback run)
     _statusMessage = QStringLiteral("Round %1 begins! Pits replenished with %2 cholis.")
                          .arg(_boardState.roundNumber())
                          .arg(_boardState.config().initialSeeds);
+    _showRoundSummary(_boardState);
     co_return true;
+}
+
+// ---- Finishing a move at once ----------------------------------------------------------------------
+
+bool GameController::canFinishMove() const
+{
+    return !_isDisposed && _isAnimating && !_finishingMove;
+}
+
+void GameController::finishMove()
+{
+    if (!canFinishMove())
+        return;
+    _finishingMove = true;
+    // Whatever the playback waits on now ends without its sound: a pause, a manual prompt's tap,
+    // a dance, the robot arm. The steps after it are not played; the commit shows their result.
+    _awaitedPit.reset();
+    _manualTargetPit.reset();
+    _manualAction.reset();
+    _activeCelebration.reset();
+    _activeRobotArmEvent.reset();
+    takeAndComplete(_pitTapCompleter);
+    takeAndComplete(_celebrationCompleter);
+    takeAndComplete(_robotArmCompleter);
+    if (_playbackPause)
+        completeIfPending(_playbackPause);
+    _playbackPause.reset();
+    notifyListeners();
+}
+
+// ---- Round card ------------------------------------------------------------------------------------
+
+void GameController::_showRoundSummary(const BoardState& after)
+{
+    if (after.isGameOver() || _history.empty())
+        return;
+    const int ended = after.roundNumber() - 1;
+    // The round began on the first board of the history that belongs to it.
+    const auto start = std::find_if(_history.begin(), _history.end(), [ended](const HistoryEntry& e) {
+        return e.before.roundNumber() == ended;
+    });
+    const BoardState& first = start != _history.end() ? start->before : _history.back().before;
+    RoundSummary summary;
+    summary.endedRound = ended;
+    summary.stores = after.stores();
+    summary.blockedPits = after.rubbishPits();
+    summary.nextStarter = after.currentPlayer();
+    for (int side = 0; side < 2; ++side) {
+        int held = after.stores()[at(side)];
+        for (int i = 0; i < 7; ++i)
+            held += after.pits()[at(side * 7 + i)];
+        summary.gathered[at(side)] = held - first.stores()[at(side)];
+    }
+    _roundSummary = summary;
+    // The one timer of the card; a member, so it never outlives `this`.
+    _roundCardTimer = _scheduler->singleShot(roundCardMs, [this] { dismissRoundSummary(); });
+}
+
+void GameController::_clearRoundSummary()
+{
+    _roundSummary.reset();
+    _roundCardTimer.reset();
+}
+
+void GameController::dismissRoundSummary()
+{
+    if (!_roundSummary)
+        return;
+    _clearRoundSummary();
+    notifyListeners();
+    _checkAndTriggerAIMove();
 }
 
 } // namespace orvanti

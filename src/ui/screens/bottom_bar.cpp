@@ -9,6 +9,7 @@
 #include "ui/kit/palette.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 
 #include <cmath>
@@ -53,6 +54,49 @@ BottomBar::BottomBar(GameController& controller, FrameClock* clock, QWidget* par
     });
     for (AnimationDriver* d : {_pillAppear.get(), _pillHover.get()})
         connect(d, &AnimationDriver::valueChanged, _pill, [this] { _pill->update(); });
+
+    _finish = new TapTarget(this);
+    _finish->setObjectName("finishMoveButton");
+    _finish->setSpokenName(QStringLiteral("Finish the move"));
+    _finish->setToolTip(QStringLiteral("Finish the move at once (F)"));
+    _finish->hide();
+    connect(_finish, &TapTarget::tapped, this, [this] { _controller.finishMove(); });
+    _finish->setPaint([this](QPainter& p, const QRectF& r, bool hovered, bool pressed) {
+        const QRectF box = r.adjusted(2, _compact ? 3 : 6, -4, _compact ? -3 : -7);
+        const double radius = box.height() / 2;
+        drawPill(p, box, radius, withOpacity(amber, pressed ? 0.34 : hovered ? 0.24 : 0.14), amber, 1.2);
+        const TextStyle style = textStyle(paleGold, textSize(_compact), QFont::Bold);
+        Canvas(p).drawTextCentered(finishLabel(_compact), box.center(), style);
+    });
+}
+
+QString BottomBar::finishLabel(bool compact)
+{
+    return compact ? QStringLiteral("⏭ Finish") : QStringLiteral("⏭ Finish Move (F)");
+}
+
+int BottomBar::_finishWidth() const
+{
+    if (!_finishShown)
+        return 0;
+    const TextStyle style = textStyle(paleGold, textSize(_compact), QFont::Bold);
+    return static_cast<int>(std::ceil(measureText(finishLabel(_compact), style).width())) +
+           (_compact ? 16 : 28);
+}
+
+QRectF BottomBar::_lineBox() const
+{
+    const int w = std::min(kMaxWidth, width() - (_compact ? 8 : 16));
+    return QRectF((width() - w) / 2.0, 0, w, height());
+}
+
+QRect BottomBar::_finishRect() const
+{
+    if (!_finishShown)
+        return {};
+    const QRectF line = _lineBox();
+    const int w = _finishWidth();
+    return QRect(static_cast<int>(line.right()) - w, 0, w, height());
 }
 
 BottomBar::~BottomBar() = default;
@@ -77,18 +121,24 @@ void BottomBar::refresh(bool compact)
     QString em = prompt ? emoji(*c.manualAction()) : QString();
     const BoardThemeData theme = c.theme();
     const std::array<QColor, 3> colors{theme.boardTrimColor(), theme.accentColor(), theme.textColor()};
-    if (compact == _compact && prompt == _manualPrompt && text == _text && em == _emoji && colors == _colors)
+    const bool finish = c.canFinishMove();
+    if (compact == _compact && prompt == _manualPrompt && text == _text && em == _emoji &&
+        colors == _colors && finish == _finishShown)
         return;
     // A playback step changes the status text alone: only the stretch of the line that the old
     // and the new text cover is repainted, not the whole bar.
+    // The finish button comes and goes over the line's right end: its place is repainted too.
     const bool onlyText =
         compact == _compact && !prompt && !_manualPrompt && em == _emoji && colors == _colors;
     _compact = compact;
     const bool promptShown = _manualPrompt;
-    QRect textOnly;
+    QRegion textOnly;
     if (onlyText)
-        textOnly = _statusTextRect(_text) | _statusTextRect(text);
+        textOnly = QRegion(_statusTextRect(_text)) + _finishRect();
     _manualPrompt = prompt;
+    _finishShown = finish;
+    if (onlyText)
+        textOnly += QRegion(_statusTextRect(text)) + _finishRect();
     _text = std::move(text);
     _emoji = std::move(em);
     _colors = colors;
@@ -151,22 +201,32 @@ void BottomBar::resizeEvent(QResizeEvent*)
 
 void BottomBar::_place()
 {
+    const QRectF line = _lineBox();
+    // Over the status line's right end; beside the prompt pill, which gives way for it.
+    if (_finishShown) {
+        const QRect at = _finishRect();
+        _finish->setPreferredSize(at.size());
+        _finish->setGeometry(at);
+        _finish->raise();
+    }
+    _finish->setVisible(_finishShown);
     if (!_manualPrompt)
         return;
-    const int w = std::min(kMaxWidth, width() - (_compact ? 8 : 16));
-    _pill->setPreferredSize(QSize(std::max(60, w), height()));
-    _pill->setGeometry((width() - _pill->width()) / 2, 0, _pill->width(), height());
+    const int room = _finishShown ? _finishWidth() + (_compact ? 4 : 8) : 0;
+    const int w = std::max(60, static_cast<int>(line.width()) - room);
+    _pill->setPreferredSize(QSize(w, height()));
+    _pill->setGeometry(static_cast<int>(line.left()), 0, w, height());
 }
 
 BottomBar::StatusLayout BottomBar::_statusLayout() const
 {
     StatusLayout l;
-    const int w = std::min(kMaxWidth, width() - (_compact ? 8 : 16));
-    l.box = QRectF((width() - w) / 2.0, _compact ? 1 : 3, w, height() - (_compact ? 3 : 7));
+    const QRectF line = _lineBox();
+    l.box = QRectF(line.left(), _compact ? 1 : 3, line.width(), height() - (_compact ? 3 : 7));
     l.iconSize = _compact ? 12 : 16;
     l.pad = _compact ? 8 : 12;
     l.textLeft = l.box.left() + l.pad + l.iconSize + 8;
-    l.textRight = l.box.right() - l.pad;
+    l.textRight = l.box.right() - l.pad - (_finishShown ? _finishWidth() : 0);
     return l;
 }
 

@@ -28,6 +28,9 @@ class BottomBar : public QWidget
     bool showsManualPrompt() const { return _manualPrompt; }
     static bool wantsManualPrompt(const GameController& controller);
     kit::TapTarget* promptPill() const { return _pill; }
+    // "Finish Move": shown while a move plays; applies the rest of it at once.
+    kit::TapTarget* finishButton() const { return _finish; }
+    static QString finishLabel(bool compact);
     // The pill's glow, 0..1: rises over 200 ms when a prompt appears and follows the pointer
     // (hovered 1, else the resting share) over 200 ms either way.
     double promptGlow() const;
@@ -53,6 +56,11 @@ class BottomBar : public QWidget
     // The pixels `text` covers on the status line (with a pixel of anti-aliasing around).
     QRect _statusTextRect(const QString& text) const;
     void _place();
+    // The room of the status line or the prompt pill: the bar's middle.
+    QRectF _lineBox() const;
+    int _finishWidth() const;
+    // The finish button's place at the line's right end (empty while it is hidden).
+    QRect _finishRect() const;
     GameController& _controller;
     bool _compact = false;
     bool _manualPrompt = false;
@@ -62,6 +70,8 @@ class BottomBar : public QWidget
     // that changes none of what the bar shows repaints nothing.
     std::array<QColor, 3> _colors;
     kit::TapTarget* _pill = nullptr;
+    kit::TapTarget* _finish = nullptr;
+    bool _finishShown = false;
     std::unique_ptr<AnimationDriver> _pillAppear;
     std::unique_ptr<AnimationDriver> _pillHover;
 };

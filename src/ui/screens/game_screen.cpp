@@ -12,6 +12,7 @@
 #include "ui/screens/board_view.h"
 #include "ui/screens/bottom_bar.h"
 #include "ui/screens/game_screen_accessibility.h"
+#include "ui/screens/match_cards.h"
 #include "ui/screens/player2_region.h"
 #include "ui/screens/player_side_bar.h"
 #include "ui/screens/review_panel.h"
@@ -182,6 +183,8 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     _addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [c] { c->replayMove(); });
     _addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), [c] { c->replayMove(); });
     _addShortcut(QKeySequence(Qt::Key_H), [c] { c->showHint(); });
+    // F means nothing else: it finishes the playing move at once, as the bottom bar's button does.
+    _addShortcut(QKeySequence(Qt::Key_F), [c] { c->finishMove(); });
     // The rest stand for a top-bar control and act through it, sounds and all.
     const std::pair<QKeySequence, TapTarget*> controls[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_N), _topBar->newMatchButton()},
@@ -204,7 +207,8 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
              _topBar->modeChip(), _topBar->paceChip(), _topBar->takeBackButton(), _topBar->replayButton(),
              _topBar->hintButton(), _topBar->reviewButton(), _topBar->rulesButton(),
              _topBar->settingsButton(), _topBar->soundButton(), _topBar->newMatchButton(),
-             _sideBar->closeRoundButton(), _boardView, _bottomBar->promptPill()}) {
+             _sideBar->closeRoundButton(), _boardView, _bottomBar->promptPill(),
+             _bottomBar->finishButton()}) {
         if (previous)
             QWidget::setTabOrder(previous, w);
         previous = w;
@@ -304,6 +308,7 @@ void GameScreen::_onControllerUpdate()
         if (running)
             spin->repeat();
     }
+    _syncCards();
     if (c.isAnimating() && !_spinAnimationController->isAnimating()) {
         _spinAnimationController->repeat();
     } else if (!c.isAnimating() && _spinAnimationController->isAnimating()) {
@@ -450,6 +455,28 @@ std::vector<QRectF> GameScreen::_armKeepOut() const
     // The badge at its widest, shown or not: the arm keeps one path for the whole snatch.
     add(_boardView->inHandBadgeRect(88).translated(origin));
     return out;
+}
+
+void GameScreen::_syncCards()
+{
+    GameController& c = *_controller;
+    const auto open = [](const QPointer<ModalOverlay>& card) { return card && !card->isDismissed(); };
+    if (c.roundSummary() && !open(_roundCard)) {
+        _roundCard = RoundCard::show(this, c);
+    } else if (!c.roundSummary() && open(_roundCard)) {
+        _roundCard->dismiss();
+        _roundCard = nullptr;
+    }
+    if (!c.boardState().isGameOver()) {
+        // A take back across the end, or a new match: the next end shows its card again.
+        _matchCardDue = true;
+        if (open(_matchCard))
+            _matchCard->dismiss();
+        _matchCard = nullptr;
+    } else if (_matchCardDue && !c.isAnimating() && !c.activeCelebration()) {
+        _matchCardDue = false;
+        _matchCard = MatchCard::show(this, c);
+    }
 }
 
 void GameScreen::resizeEvent(QResizeEvent* event)

@@ -28,6 +28,9 @@ struct ReviewMemory;
 class PlayerSideBar;
 class Scheduler;
 class TopBar;
+namespace kit {
+class ModalOverlay;
+}
 
 // Where the regions of the screen lie for a window size (logical pixels). Derived at every
 // layout pass from the window size and the board theme; nothing of it is stored.
@@ -103,6 +106,9 @@ class GameScreen : public QWidget
     void _syncOverlays();
     // What the robot arm's turret and tag must leave uncovered, in the board's coordinates.
     std::vector<QRectF> _armKeepOut() const;
+    // The round card while the controller has a round summary; the match card once per end,
+    // after the last move and its dance.
+    void _syncCards();
     void _teardown();
     // Keyboard commands act only while no dialog is open.
     void _addShortcut(const QKeySequence& keys, std::function<void()> command);
@@ -134,7 +140,10 @@ class GameScreen : public QWidget
     BottomBar* _bottomBar = nullptr;
     QPointer<MiniatureDancerOverlay> _dancerOverlay;
     QPointer<RobotArmOverlay> _robotArmOverlay;
-    QImage _background; // the radial gradient, redrawn on resize and skin change
+    QPointer<kit::ModalOverlay> _roundCard;
+    QPointer<kit::ModalOverlay> _matchCard;
+    bool _matchCardDue = true; // the match card has not been shown for the current end
+    QImage _background;        // the radial gradient, redrawn on resize and skin change
 };
 
 } // namespace orvanti

@@ -5,6 +5,7 @@
 #include "ui/kit/clickable.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/modal_overlay.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/radio_row.h"
 #include "ui/kit/switch_row.h"
@@ -253,6 +254,10 @@ QAccessibleInterface* factory(const QString&, QObject* object)
         return new QAccessibleWidget(panel, QAccessible::StaticText);
     if (auto* bar = qobject_cast<BottomBar*>(object))
         return new QAccessibleWidget(bar, QAccessible::StatusBar);
+    // Every dialog over the window (questions, the round and match cards): read as a dialog with
+    // its name and description.
+    if (auto* overlay = qobject_cast<kit::ModalOverlay*>(object))
+        return new QAccessibleWidget(overlay, QAccessible::Dialog);
     return nullptr;
 }
 

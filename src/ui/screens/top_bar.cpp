@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 
 #include <cmath>
 
@@ -133,7 +134,15 @@ TopBar::TopBar(GameController& controller, QWidget* parent) : QWidget(parent), _
     });
     connect(_newMatchButton, &TapTarget::tapped, this, [this] {
         AudioService::instance().playWoodTap();
-        _controller.resetGame();
+        if (!_controller.hasMatchProgress()) {
+            _controller.resetGame();
+            return;
+        }
+        QPointer<GameController> controller = &_controller;
+        kit::showConfirmation(this, newMatchConfirmation(), [controller] {
+            if (controller)
+                controller->resetGame();
+        });
     });
     // The controller refuses these itself when they do not apply.
     connect(_takeBackButton, &TapTarget::tapped, this, [this] { _controller.takeBackMove(); });

@@ -251,6 +251,23 @@ class SettingsPanel : public QObject
                        &GameSettings::pasuRule);
             }));
 
+        auto* firstMove =
+            _section(QStringLiteral("First Move"),
+                     QStringLiteral("Who opens each round. Against the computer, Player 2 is "
+                                    "the computer; Alternate switches every round."),
+                     [this](QVBoxLayout* l) {
+                         auto* row = new QHBoxLayout;
+                         row->setSpacing(8);
+                         for (FirstMove f : {FirstMove::player1, FirstMove::player2, FirstMove::alternate}) {
+                             auto* radio =
+                                 _radio(row, QString::fromStdString(label(f)), f, &GameSettings::firstMove);
+                             row->setStretchFactor(radio, 1);
+                         }
+                         l->addLayout(row);
+                     });
+        firstMove->setObjectName("firstMoveSection");
+        list->addWidget(firstMove);
+
         list->addWidget(_section(QStringLiteral("Board Skin (பலகை தோற்றம்)"), {}, [this](QVBoxLayout* l) {
             for (ThemeVariant v : kThemeVariants) {
                 std::function<void()> extra;
@@ -609,6 +626,28 @@ class SettingsPanel : public QObject
         }
         // A copy: applying may notify listeners that rebuild the dialog's owner.
         const GameSettings pending = _s;
+        if (_controller->hasMatchProgress() && _controller->wouldRestartMatch(pending)) {
+            QPointer<GameController> controller = _controller;
+            GameSettings keepMatch = pending;
+            const GameSettings now = _controller->settings();
+            keepMatch.mode = now.mode;
+            keepMatch.initialSeeds = now.initialSeeds;
+            keepMatch.pasuRule = now.pasuRule;
+            keepMatch.firstMove = now.firstMove;
+            QWidget* window = _overlay->parentWidget();
+            _overlay->dismiss();
+            showConfirmation(
+                window, newMatchConfirmation(),
+                [controller, pending] {
+                    if (controller)
+                        controller->applySettings(pending);
+                },
+                [controller, keepMatch] {
+                    if (controller)
+                        controller->applySettings(keepMatch);
+                });
+            return;
+        }
         _controller->applySettings(pending);
         _overlay->dismiss();
     }
@@ -620,6 +659,15 @@ class SettingsPanel : public QObject
 };
 
 } // namespace
+
+kit::Confirmation newMatchConfirmation()
+{
+    return {.question = QStringLiteral("Start a new match? This one will be lost."),
+            .detail = {},
+            .cancelText = QStringLiteral("Keep Playing"),
+            .confirmText = QStringLiteral("New Match"),
+            .glyph = icon::refresh};
+}
 
 ModalOverlay* SettingsDialog::show(QWidget* anchor, GameController& controller)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/controllers/match_dialog.h"
+#include "ui/kit/confirm_dialog.h"
 
 namespace orvanti {
 
@@ -10,7 +11,13 @@ class SettingsDialog
 {
   public:
     // Opens the dialog over the window of `anchor` for `controller`; returns the open overlay.
+    // Settings that start a new match (mode, rules, first move) ask first once a move has been
+    // played; answered no, the other settings still apply and the match goes on.
     static kit::ModalOverlay* show(QWidget* anchor, GameController& controller);
 };
+
+// The question asked before a running match is thrown away: "Start a new match? This one will
+// be lost."
+kit::Confirmation newMatchConfirmation();
 
 } // namespace orvanti
