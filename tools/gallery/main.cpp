@@ -821,6 +821,15 @@ std::vector<Gallery::Shot> shots()
                      return g.fail("the match did not end");
                  return g.save(rig);
              }});
+        list.push_back({"move_finish_button" + suffix, [size](Gallery& g) {
+                            Rig rig(size);
+                            rig.tap(2);
+                            rig.scheduler->advance(700);
+                            rig.settle();
+                            if (!rig.c().canFinishMove())
+                                return g.fail("no move plays");
+                            return g.save(rig);
+                        }});
         list.push_back({"dialog_new_match" + suffix, [size](Gallery& g) {
                             Rig rig(size);
                             GameController& c = rig.c();

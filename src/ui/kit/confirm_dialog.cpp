@@ -46,6 +46,8 @@ ModalOverlay* showConfirmation(QWidget* anchor, const Confirmation& c, std::func
 {
     ModalOverlay::Style style;
     style.maxCardWidth = 400;
+    // A question and two answers: nothing to scroll, and no empty room where a list would be.
+    style.scrollable = false;
     auto* dialog = new ConfirmOverlay(anchor, style);
     dialog->setObjectName("confirmDialog");
     dialog->setAccessibleName(c.question);
