@@ -152,6 +152,27 @@ TEST_F(MatchCardsTest, AMatchThatCyclesEndsWithTheMatchCard)
     EXPECT_EQ(topmost(), nullptr);
 }
 
+// The match card leads on to the review of the match that just ended, which stays over.
+TEST_F(MatchCardsTest, TheMatchCardOpensTheReview)
+{
+    ctl().setGameMode(GameMode::passAndPlay);
+    for (int round = 1; round <= 2; ++round) {
+        closeRoundByHand();
+        if (round == 1) {
+            QTest::keyClick(topmost(), Qt::Key_Space);
+            QCoreApplication::processEvents();
+        }
+    }
+    ASSERT_TRUE(ctl().boardState().isGameOver());
+    ASSERT_NE(find("matchCardReview"), nullptr);
+    click(find("matchCardReview"));
+    QCoreApplication::processEvents();
+    kit::ModalOverlay* panel = topmost();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->objectName(), QStringLiteral("reviewPanel"));
+    EXPECT_TRUE(ctl().boardState().isGameOver());
+}
+
 TEST_F(MatchCardsTest, TheRoundCardSaysWhatTheRoundGaveAndWhoStarts)
 {
     // Player 1's last seed ends the round: the computer has nothing left to sow.

@@ -475,7 +475,7 @@ void GameScreen::_syncCards()
         _matchCard = nullptr;
     } else if (_matchCardDue && !c.isAnimating() && !c.activeCelebration()) {
         _matchCardDue = false;
-        _matchCard = MatchCard::show(this, c);
+        _matchCard = MatchCard::show(this, c, [this] { openReview(); });
     }
 }
 

@@ -286,7 +286,7 @@ QStringList MatchCard::lines(GameMode mode, const GameController::MatchSummary& 
     return out;
 }
 
-ModalOverlay* MatchCard::show(QWidget* anchor, GameController& controller)
+ModalOverlay* MatchCard::show(QWidget* anchor, GameController& controller, std::function<void()> review)
 {
     const auto summary = controller.matchSummary();
     if (!summary)
@@ -338,6 +338,19 @@ ModalOverlay* MatchCard::show(QWidget* anchor, GameController& controller)
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(close);
+    if (review) {
+        auto* reviewButton =
+            new DialogButton(QStringLiteral("Review"), DialogButton::Kind::text, colors::amber);
+        reviewButton->setObjectName("matchCardReview");
+        actions->addWidget(reviewButton);
+        // The card goes first, so the review opens on the board and not under the card.
+        QObject::connect(reviewButton, &QAbstractButton::clicked, card, [card, review = std::move(review)] {
+            if (card->isDismissed())
+                return;
+            card->dismiss();
+            review();
+        });
+    }
     actions->addWidget(again);
     card->footerLayout()->addLayout(actions);
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orvanti {
 
 // The card over the board between two rounds: what each side gathered, the stores, the pits now
@@ -22,11 +24,13 @@ class RoundCard
 };
 
 // The card at the end of a match: the result, the final seeds, the rounds played, each side's
-// captures and Pasus, the biggest move, and "Play Again" (Enter) or "Close".
+// captures and Pasus, the biggest move, and "Play Again" (Enter), "Review" (when `review` is given)
+// or "Close".
 class MatchCard
 {
   public:
-    static kit::ModalOverlay* show(QWidget* anchor, GameController& controller);
+    static kit::ModalOverlay* show(QWidget* anchor, GameController& controller,
+                                   std::function<void()> review = {});
     // "You win!", "The computer wins!", "Player 2 wins!", "A draw!".
     static QString headline(GameMode mode, const GameController::MatchSummary& summary);
     static QStringList lines(GameMode mode, const GameController::MatchSummary& summary);
