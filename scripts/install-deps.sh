@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-noto-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
   xvfb xdotool imagemagick x11-apps
   at-spi2-core python3-pyatspi dbus
+  orca speech-dispatcher
   pulseaudio pulseaudio-utils libpulse0 sox
   libgl-dev libxkbcommon-dev
   qt6-svg-dev dpkg-dev file desktop-file-utils appstream x11-utils

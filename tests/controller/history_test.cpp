@@ -272,7 +272,7 @@ TEST_F(History, EndlessPitStillRefusedAfterARoundTrip)
     takeSounds();
     tap(5);
     EXPECT_FALSE(controller->isAnimating());
-    EXPECT_EQ(controller->statusMessage(), QStringLiteral("Pit 5 would sow forever. Pick another pit!"));
+    EXPECT_EQ(controller->statusMessage(), QStringLiteral("Pit 6 would sow forever. Pick another pit!"));
 }
 
 // ---- Hint ---------------------------------------------------------------------------------------

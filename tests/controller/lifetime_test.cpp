@@ -166,7 +166,7 @@ TEST_F(Lifetime, APitThatWouldSowForeverIsRefusedAndAnotherCanBeChosen)
     takeSounds();
     tap(5);
     EXPECT_EQ(takeSoundNames(), (std::vector<QString>{"invalid_move"}));
-    EXPECT_EQ(controller->statusMessage(), QStringLiteral("Pit 5 would sow forever. Pick another pit!"));
+    EXPECT_EQ(controller->statusMessage(), QStringLiteral("Pit 6 would sow forever. Pick another pit!"));
     EXPECT_EQ(controller->boardState(), fixture);
     EXPECT_EQ(controller->visualPits(), fixture.pits());
     EXPECT_FALSE(controller->isAnimating());

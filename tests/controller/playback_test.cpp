@@ -147,7 +147,7 @@ TEST_F(Playback, StepsAreShownSeedBySeedWithSoundsAndHaptics)
     EXPECT_EQ(controller->visualPits()[0], 0);
     EXPECT_EQ(controller->seedsInHand(), 1);
     EXPECT_EQ(controller->highlightPit(), 0);
-    EXPECT_EQ(controller->statusMessage(), QStringLiteral("Player 1 picked up 1 seeds from pit 0"));
+    EXPECT_EQ(controller->statusMessage(), QStringLiteral("Player 1 picked up 1 seed from pit 1"));
 
     clock->advance(690);
     EXPECT_EQ(controller->visualPits()[1], 1);
@@ -161,7 +161,7 @@ TEST_F(Playback, StepsAreShownSeedBySeedWithSoundsAndHaptics)
     EXPECT_EQ(controller->visualPits()[3], 0);
     EXPECT_EQ(controller->visualStores()[0], 9);
     EXPECT_EQ(controller->statusMessage(),
-              QStringLiteral("Player 1 captured 5 seeds from pit 3 after empty pit 2"));
+              QStringLiteral("Player 1 captured 5 seeds from pit 4 after empty pit 3"));
 
     clock->advance(780);
     EXPECT_FALSE(controller->captureTargetPit());
@@ -187,8 +187,9 @@ TEST_F(Playback, IllegalTapsAnswerWithASoundAndTheirPit)
         SCOPED_TRACE(pit);
         tap(pit);
         EXPECT_EQ(takeSoundNames(), (std::vector<QString>{"invalid_move"}));
-        EXPECT_EQ(controller->statusMessage(),
-                  QStringLiteral("Cannot select pit %1. Pick a pit with seeds on your side!").arg(pit));
+        EXPECT_EQ(
+            controller->statusMessage(),
+            QStringLiteral("Cannot select pit %1. Pick a pit with seeds on your side!").arg(qint64{pit} + 1));
         EXPECT_FALSE(controller->isAnimating());
         EXPECT_EQ(clock->pendingCount(), 0);
     }

@@ -56,6 +56,11 @@ def main():
     app = find_app(wait_s)
     ok("the game is on the AT-SPI bus as %r" % app.name)
 
+    frames = [f.name for f in by_role(app, pyatspi.ROLE_FRAME)]
+    if frames != ["Orvanti - Digital Heritage Board Game"]:
+        fail("expected the window as one frame with its title, found frames %r" % frames)
+    ok("the window is a frame with its title")
+
     buttons = {b.name for b in by_role(app, pyatspi.ROLE_PUSH_BUTTON)}
     for name in ("Rules and lore", "Settings", "Mute sound", "New match", "Sowing mode: Auto",
                  "Sowing pace: 600 ms"):

@@ -146,12 +146,12 @@ TEST_F(KeyboardScreen, RefusalsAreThoseOfATap)
          {5, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
          {},
          Qt::Key_2,
-         "Cannot select pit 1. Pick a pit with seeds on your side!"},
+         "Cannot select pit 2. Pick a pit with seeds on your side!"},
         {"blocked pit",
          {5, 5, 5, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5},
          {3},
          Qt::Key_4,
-         "Cannot select pit 3. Pick a pit with seeds on your side!"},
+         "Cannot select pit 4. Pick a pit with seeds on your side!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

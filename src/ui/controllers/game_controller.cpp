@@ -1,7 +1,10 @@
 #include "ui/controllers/game_controller.h"
+#include "ui/controllers/spoken_texts.h"
 
 #include "platform/clock.h"
 #include "ui/services/audio_service.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <numeric>
@@ -388,6 +391,7 @@ void GameController::resetGame()
     notifyListeners();
     // The computer may open the match.
     _checkAndTriggerAIMove();
+    announce(QStringLiteral("New match. ") + spoken::whoseTurn(_gameMode, _boardState.currentPlayer()));
 }
 
 void GameController::setGameMode(GameMode mode)
@@ -408,6 +412,28 @@ void GameController::updateConfig(const GameConfig& config)
     _statusMessage = QStringLiteral("Rules updated. Starting new match!");
     notifyListeners();
     _checkAndTriggerAIMove();
+    announce(_statusMessage + QLatin1Char(' ') + spoken::whoseTurn(_gameMode, _boardState.currentPlayer()));
+}
+
+void GameController::announce(const QString& text)
+{
+    if (!_isDisposed && !text.isEmpty())
+        emit announced(text);
+}
+
+QString GameController::standing() const
+{
+    QStringList parts;
+    if (_boardState.isGameOver()) {
+        parts << spoken::matchOver(_gameMode, _boardState);
+    } else {
+        parts << spoken::whoseTurn(_gameMode, _boardState.currentPlayer())
+              << QStringLiteral("Round %1.").arg(_boardState.roundNumber())
+              << spoken::storesLine(_gameMode, _visualStores);
+    }
+    parts << QStringLiteral("%1 in hand.").arg(spoken::seeds(_seedsInHand))
+          << spoken::blockedPits(_boardState);
+    return parts.join(QLatin1Char(' '));
 }
 
 void GameController::dispose()

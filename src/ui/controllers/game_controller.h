@@ -279,6 +279,12 @@ class GameController : public QObject
 
     // Emits changed() unless disposed.
     void notifyListeners();
+    // Says `text` to a screen reader (emits announced() unless disposed). The controller says
+    // what a move did once it has come to rest, the round's and match's end, refusals, hints,
+    // take back and replay, manual prompts and a new match; anyone may add to it.
+    void announce(const QString& text);
+    // The whole standing in words: whose turn, the round, stores, seeds in hand, blocked pits.
+    QString standing() const;
 
     // How the computer's move is searched off the GUI thread (the master strength): the board, the
     // strength and a budget whose `stop` is set when the result is no longer wanted. The default is
@@ -292,6 +298,8 @@ class GameController : public QObject
 
   signals:
     void changed();
+    // A sentence for the player's screen reader.
+    void announced(const QString& text);
 
   private:
     // What a suspended sequence needs to know when it resumes: whether the controller still exists

@@ -89,6 +89,7 @@ QCoro::Task<> GameController::_runAiTurn(int second)
         standDown();
         _statusMessage = QStringLiteral("AI has no legal moves.");
         notifyListeners();
+        announce(_statusMessage);
     };
 
     if (_isDisposed || _boardState.isGameOver() || _boardState.currentPlayer() != PlayerIndex::player2 ||

@@ -5,6 +5,7 @@
 #include "engine/game_engine.h"
 #include "engine/repetition.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/controllers/spoken_texts.h"
 
 #include <algorithm>
 #include <exception>
@@ -135,6 +136,7 @@ void GameController::_returnTo(const BoardState& state, const QString& status)
     _clearSequenceLeftovers(Overlays::keep);
     _statusMessage = status;
     notifyListeners();
+    announce(status + QLatin1Char(' ') + spoken::whoseTurn(_gameMode, _boardState.currentPlayer()));
     _checkAndTriggerAIMove();
 }
 
@@ -166,6 +168,7 @@ void GameController::showHint()
         notifyListeners();
     });
     notifyListeners();
+    announce(_statusMessage);
 }
 
 void GameController::_clearHint()

@@ -10,6 +10,7 @@
 #include "platform/haptics.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/controllers/game_controller_detail.h"
+#include "ui/controllers/spoken_texts.h"
 #include "ui/services/audio_service.h"
 
 #include <algorithm>
@@ -102,6 +103,7 @@ QCoro::Task<> GameController::onPitTapped(int pit)
             Haptics::instance().lightImpact();
             _statusMessage = QStringLiteral("👉 Tap highlighted Pit %1 to proceed!").arg(*_awaitedPit + 1);
             notifyListeners();
+            announce(spoken::withoutEmoji(_statusMessage));
         }
         co_return;
     }
@@ -115,8 +117,10 @@ QCoro::Task<> GameController::onPitTapped(int pit)
 
     if (!_boardState.isLegalMove(pit)) {
         AudioService::instance().playInvalidMove();
-        _statusMessage = QStringLiteral("Cannot select pit %1. Pick a pit with seeds on your side!").arg(pit);
+        _statusMessage =
+            QStringLiteral("Cannot select pit %1. Pick a pit with seeds on your side!").arg(qint64{pit} + 1);
         notifyListeners();
+        announce(_statusMessage);
         co_return;
     }
 
@@ -124,8 +128,9 @@ QCoro::Task<> GameController::onPitTapped(int pit)
     // hears only the invalid sound and simply picks another pit.
     if (GameEngine::isEndlessMove(_boardState, pit)) {
         AudioService::instance().playInvalidMove();
-        _statusMessage = QStringLiteral("Pit %1 would sow forever. Pick another pit!").arg(pit);
+        _statusMessage = QStringLiteral("Pit %1 would sow forever. Pick another pit!").arg(pit + 1);
         notifyListeners();
+        announce(_statusMessage);
         co_return;
     }
 
@@ -264,6 +269,7 @@ QCoro::Task<> GameController::_executeMoveWithAnimation(int pit)
 
 QCoro::Task<bool> GameController::_playMove(Playback run, int pit)
 {
+    const PlayerIndex mover = _boardState.currentPlayer();
     const MoveResult result = GameEngine::executeMove(_boardState, pit);
     _moveSteps = result.steps;
     for (std::size_t i = 0; i < result.steps.size(); ++i) {
@@ -276,6 +282,8 @@ QCoro::Task<bool> GameController::_playMove(Playback run, int pit)
             co_return false;
     }
     _moveSteps.clear();
+    // The move has come to rest: one sentence for all its steps.
+    announce(spoken::moveSummary(_gameMode, pit, mover, result.steps, result.newState, result.roundEnded));
     const bool current = co_await _commitMove(run, pit, result.newState, result.roundEnded);
     co_return current;
 }
@@ -292,7 +300,7 @@ QCoro::Task<bool> GameController::_playStep(Playback run, MoveStep step)
     };
     static_assert(static_cast<std::size_t>(StepType::roundEnded) + 1 == kPlayers.size());
     _currentStepType = step.type;
-    _statusMessage = qs(step.description);
+    _statusMessage = spoken::stepStatus(step);
     const bool current = co_await (this->*kPlayers[static_cast<std::size_t>(step.type)])(run, step);
     co_return current;
 }
@@ -310,6 +318,7 @@ QCoro::Task<bool> GameController::_promptManualStep(Playback run, ManualPrompt p
     if (prompt.moo)
         AudioService::instance().playCowMoo();
     notifyListeners();
+    announce(spoken::withoutEmoji(prompt.status));
     co_await _waitForUserPitTap(prompt.targetPit);
     if (!run.isCurrent())
         co_return false;
@@ -596,6 +605,11 @@ QCoro::Task<bool> GameController::_playRoundClose(Playback run)
         QStringLiteral("Closing round! P1 claims %1 cholis, %2 claims %3 cholis.").arg(a).arg(who).arg(b);
     Haptics::instance().heavyImpact();
     AudioService::instance().playRoundClose();
+    announce(QStringLiteral("Round %1 closed: %2 swept to %3, %4 to %5.")
+                 .arg(_boardState.roundNumber())
+                 .arg(spoken::seeds(a), spoken::playerName(_gameMode, PlayerIndex::player1).toLower())
+                 .arg(b)
+                 .arg(spoken::playerName(_gameMode, PlayerIndex::player2).toLower()));
 
     _visualPits.fill(0);
     _visualStores[0] += a;
@@ -612,6 +626,8 @@ QCoro::Task<bool> GameController::_playRoundClose(Playback run)
     const BoardState before = _boardState;
     _boardState = _recordPlayed(before, std::nullopt, GameEngine::endRoundAndReplenish(_boardState));
     _syncVisualState();
+    announce(_boardState.isGameOver() ? spoken::matchOver(_gameMode, _boardState)
+                                      : spoken::roundBegins(_gameMode, _boardState));
     if (_boardState.isGameOver()) {
         const bool stillCurrent = co_await _announceMatchEnd(run);
         co_return stillCurrent;

@@ -41,6 +41,8 @@ DialogButton::DialogButton(const QString& text, Kind kind, QColor color, QWidget
     : Clickable(parent), _kind(kind), _color(std::move(color))
 {
     setText(text);
+    // A button's text loses its "&" to Qt's mnemonic rule when read out; the name keeps it.
+    setAccessibleName(text);
     setSizePolicy(kind == Kind::text ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -1,5 +1,9 @@
 #include "ui/kit/modal_overlay.h"
 
+#include "ui/kit/announcer.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,6 +26,8 @@ namespace {
 // The card paints its own rounded, outlined background.
 class OverlayCard : public QWidget
 {
+    Q_OBJECT
+
   public:
     OverlayCard(QWidget* parent, const ModalOverlay::Style& style) : QWidget(parent), _style(style)
     {
@@ -109,6 +115,30 @@ class FocusRing : public QWidget
 
 constexpr int kRingGap = 3;
 
+// The card is the dialog a screen reader finds: named by the overlay's title, described by its
+// first text.
+class OverlayCardAccessible : public QAccessibleWidget
+{
+  public:
+    explicit OverlayCardAccessible(QWidget* card) : QAccessibleWidget(card, QAccessible::Dialog) {}
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* overlay = qobject_cast<const ModalOverlay*>(widget()->parentWidget());
+        if (t == QAccessible::Name && overlay)
+            return overlay->spokenTitle();
+        if (t == QAccessible::Description && overlay)
+            return overlay->spokenText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* cardFactory(const QString&, QObject* object)
+{
+    if (auto* card = qobject_cast<OverlayCard*>(object))
+        return new OverlayCardAccessible(card);
+    return nullptr;
+}
+
 } // namespace
 
 ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
@@ -116,6 +146,11 @@ ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
       _window(anchor ? anchor->window() : nullptr)
 {
     setObjectName("modalOverlay");
+    static const bool installed = [] {
+        QAccessible::installFactory(cardFactory);
+        return true;
+    }();
+    (void)installed;
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -186,6 +221,12 @@ ModalOverlay::~ModalOverlay()
     disconnect(qApp, nullptr, this, nullptr);
 }
 
+void ModalOverlay::setSpokenTitle(const QString& title, const QString& firstText)
+{
+    _spokenTitle = title;
+    _spokenText = firstText;
+}
+
 void ModalOverlay::open()
 {
     if (!_wheelFilter)
@@ -201,6 +242,10 @@ void ModalOverlay::open()
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
+    QString spoken = _spokenTitle;
+    if (!_spokenText.isEmpty())
+        spoken += (spoken.isEmpty() ? QString() : QStringLiteral(". ")) + _spokenText;
+    Announcer::say(this, spoken);
 }
 
 bool ModalOverlay::focusNextPrevChild(bool next)
@@ -393,3 +438,5 @@ void ModalOverlay::_useSlimScrollBar()
 }
 
 } // namespace orvanti::kit
+
+#include "modal_overlay.moc"

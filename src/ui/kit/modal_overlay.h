@@ -56,6 +56,12 @@ class ModalOverlay : public QWidget
     QWidget* card() const { return _card; }
     QScrollArea* scrollArea() const { return _scroll; }
 
+    // What a screen reader says as the dialog opens: its title (the dialog's accessible name) and
+    // its first text. The card is exposed as a dialog with that name.
+    void setSpokenTitle(const QString& title, const QString& firstText = {});
+    const QString& spokenTitle() const { return _spokenTitle; }
+    const QString& spokenText() const { return _spokenText; }
+
     // Shows the overlay above everything in the window and gives it focus. From then on the
     // mouse wheel over any slider of the card scrolls the card's content and never moves the
     // slider: a value changes only when its slider is dragged, clicked or keyed.
@@ -100,6 +106,8 @@ class ModalOverlay : public QWidget
     // The ring shows only while the keyboard moves about the dialog; a click puts it away.
     bool _keyboardFocus = false;
     QPointer<QWidget> _focusBefore; // where the keyboard was before the dialog opened
+    QString _spokenTitle;
+    QString _spokenText;
 };
 
 } // namespace orvanti::kit

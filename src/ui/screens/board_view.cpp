@@ -213,7 +213,11 @@ void BoardView::_announceCounts()
 
 std::vector<int> BoardView::moverRowOnScreen() const
 {
-    const int first = _controller.boardState().currentPlayer() == PlayerIndex::player1 ? 0 : 7;
+    // Against the computer the keys only ever sow player 1's row: the ring never waits on the
+    // computer's row during its turn, as if its pits were a choice.
+    const bool player2Row = _controller.boardState().currentPlayer() == PlayerIndex::player2 &&
+                            _controller.gameMode() != GameMode::vsAI;
+    const int first = player2Row ? 7 : 0;
     std::vector<int> row;
     for (int i = 0; i < 7; ++i)
         row.push_back(first + i);
@@ -245,6 +249,9 @@ void BoardView::_syncRing()
         _setRingPit(*_controller.manualTargetPit());
         return;
     }
+    // Between two prompts of a move the ring stays on the pit last awaited, not back to the row.
+    if (_controller.isAnimating() && _controller.isManualMode())
+        return;
     const std::vector<int> row = moverRowOnScreen();
     if (std::find(row.begin(), row.end(), _ringPit) == row.end())
         _setRingPit(row.front());
@@ -290,7 +297,7 @@ void BoardView::keyPressEvent(QKeyEvent* event)
         _controller.onPitTapped(_ringPit);
     } else if (key >= Qt::Key_1 && key <= Qt::Key_7) {
         // The n-th pit in sowing order, as the "Tap Pit n" prompts count them.
-        const int first = _controller.boardState().currentPlayer() == PlayerIndex::player1 ? 0 : 7;
+        const int first = *std::min_element(row.begin(), row.end());
         const int pit = first + (key - Qt::Key_1);
         if (!prompt)
             _setRingPit(pit);
@@ -311,7 +318,9 @@ void BoardView::focusInEvent(QFocusEvent* event)
     if (!_boardRect.isEmpty())
         update(_markRect(_ringPit));
     QWidget::focusInEvent(event);
-    _announceFocus();
+    // After the board's own focus event has been read: then the ringed pit, so a screen reader
+    // says which pit the keys are on as the board is entered.
+    QMetaObject::invokeMethod(this, &BoardView::_announceFocus, Qt::QueuedConnection);
 }
 
 void BoardView::focusOutEvent(QFocusEvent* event)

@@ -59,7 +59,8 @@ class BoardView : public QWidget
     int focusedPit() const { return _ringPit; }
     // The amber ring shows while the board has focus and the keyboard has been used on it.
     bool showsFocusRing() const { return _ringVisible && hasFocus(); }
-    // The mover's pits from left to right as the player sees them.
+    // The pits the keys may sow, from left to right as the player sees them: the mover's row, or
+    // against the computer always player 1's.
     std::vector<int> moverRowOnScreen() const;
     GameController& controller() const { return _controller; }
     // The bounds of a pit (0–13) or store (14, 15) in the widget's coordinates.

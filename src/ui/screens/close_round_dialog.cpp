@@ -130,6 +130,7 @@ ModalOverlay* CloseRoundDialog::show(QWidget* anchor, GameController& controller
     actions->addStretch(1);
     auto* cont = new TapTarget;
     cont->setObjectName("continuePlaying");
+    cont->setSpokenName(QStringLiteral("Continue Playing"));
     const TextStyle contStyle = textStyle(colors::amber, 13.5, QFont::DemiBold);
     cont->setPreferredSize(
         QSize(static_cast<int>(measureText("Continue Playing", contStyle).width()) + 24, 36));
@@ -140,6 +141,7 @@ ModalOverlay* CloseRoundDialog::show(QWidget* anchor, GameController& controller
     });
     auto* confirm = new TapTarget;
     confirm->setObjectName("confirmCloseRound");
+    confirm->setSpokenName(QStringLiteral("Confirm & Close Round"));
     const TextStyle confStyle = textStyle(colors::screenBackground, 13.5, QFont::Bold);
     confirm->setPreferredSize(
         QSize(static_cast<int>(measureText("Confirm & Close Round", confStyle).width()) + 24 + 22, 36));
@@ -162,6 +164,7 @@ ModalOverlay* CloseRoundDialog::show(QWidget* anchor, GameController& controller
         dialog->dismiss();
         controller.closeRoundEarly();
     });
+    dialog->setSpokenTitle(title->text(), body->text());
     dialog->open();
     return dialog;
 }

@@ -5,6 +5,7 @@
 #include "platform/layer_paint.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
+#include "ui/kit/announcer.h"
 #include "ui/kit/clickable.h"
 #include "ui/kit/modal_overlay.h"
 #include "ui/kit/palette.h"
@@ -162,6 +163,9 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     _player2Region = new Player2Region(*_controller, _clock, this);
     _sideBar = new PlayerSideBar(*_controller, _clock, this);
     _bottomBar = new BottomBar(*_controller, _clock, this);
+    // Inside the status bar: a screen reader reads its sentences without a role name.
+    _announcer = new kit::Announcer(_bottomBar);
+    connect(_controller.get(), &GameController::announced, _announcer, &kit::Announcer::announce);
 
     connect(_spinOnFrames.get(), &AnimationDriver::valueChanged, this,
             [this](double v) { _boardView->setSpinValue(v); });
@@ -185,6 +189,8 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     _addShortcut(QKeySequence(Qt::Key_H), [c] { c->showHint(); });
     // F means nothing else: it finishes the playing move at once, as the bottom bar's button does.
     _addShortcut(QKeySequence(Qt::Key_F), [c] { c->finishMove(); });
+    // The whole standing, spoken on demand.
+    _addShortcut(QKeySequence(Qt::Key_S), [c] { c->announce(c->standing()); });
     // The rest stand for a top-bar control and act through it, sounds and all.
     const std::pair<QKeySequence, TapTarget*> controls[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_N), _topBar->newMatchButton()},
@@ -245,6 +251,7 @@ void GameScreen::_stepPace(int steps)
     const int d = _controller->seedDropDelayMs();
     const int snapped = 150 + static_cast<int>(std::lround((d - 150) / 50.0)) * 50;
     _controller->setSeedDropDelay(std::clamp(snapped + steps * 50, 150, 1200));
+    _controller->announce(QStringLiteral("Sowing pace: %1 ms per pit.").arg(_controller->seedDropDelayMs()));
 }
 
 void GameScreen::keyPressEvent(QKeyEvent* event)

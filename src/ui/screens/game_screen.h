@@ -30,7 +30,8 @@ class Scheduler;
 class TopBar;
 namespace kit {
 class ModalOverlay;
-}
+class Announcer;
+} // namespace kit
 
 // Where the regions of the screen lie for a window size (logical pixels). Derived at every
 // layout pass from the window size and the board theme; nothing of it is stored.
@@ -84,6 +85,8 @@ class GameScreen : public QWidget
     PlayerSideBar* sideBar() const { return _sideBar; }
     BottomBar* bottomBar() const { return _bottomBar; }
     MiniatureDancerOverlay* dancerOverlay() const { return _dancerOverlay; }
+    // Says a sentence to the player's screen reader (see kit::Announcer).
+    kit::Announcer* announcer() const { return _announcer; }
 
     // Window-relative centre of a pit on the current layout (for tests and tools).
     QPoint pitCentreInWindow(int pit) const;
@@ -138,6 +141,7 @@ class GameScreen : public QWidget
     BoardView* _boardView = nullptr;
     PlayerSideBar* _sideBar = nullptr;
     BottomBar* _bottomBar = nullptr;
+    kit::Announcer* _announcer = nullptr;
     QPointer<MiniatureDancerOverlay> _dancerOverlay;
     QPointer<RobotArmOverlay> _robotArmOverlay;
     QPointer<kit::ModalOverlay> _roundCard;

@@ -11,6 +11,7 @@
 #include "ui/kit/switch_row.h"
 #include "ui/screens/board_view.h"
 #include "ui/screens/bottom_bar.h"
+#include "ui/screens/game_screen.h"
 #include "ui/screens/player_panel.h"
 #include "ui/theme/board_layout_helper.h"
 
@@ -258,6 +259,10 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     // its name and description.
     if (auto* overlay = qobject_cast<kit::ModalOverlay*>(object))
         return new QAccessibleWidget(overlay, QAccessible::Dialog);
+    // The game's window is a frame with its title, so "read title" and "read status bar" work.
+    if (auto* screen = qobject_cast<GameScreen*>(object); screen && screen->isWindow())
+        return new QAccessibleWidget(screen, QAccessible::Window);
+
     return nullptr;
 }
 

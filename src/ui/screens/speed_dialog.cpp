@@ -156,6 +156,7 @@ ModalOverlay* SpeedDialog::show(QWidget* anchor, GameController& controller)
     });
     QObject::connect(&controller, &GameController::changed, dialog, rebuild);
     rebuild();
+    dialog->setSpokenTitle(QStringLiteral("Choli Sowing Speed"), intro->text());
     dialog->open();
     return dialog;
 }

@@ -123,7 +123,11 @@ TopBar::TopBar(GameController& controller, QWidget* parent) : QWidget(parent), _
                                                       _settingsButton, _soundButton, _newMatchButton})
         _row->addWidget(w, 0, Qt::AlignVCenter);
 
-    connect(_modeChip, &TapTarget::tapped, this, [this] { _controller.toggleManualMode(); });
+    connect(_modeChip, &TapTarget::tapped, this, [this] {
+        _controller.toggleManualMode();
+        _controller.announce(_controller.isManualMode() ? QStringLiteral("Manual sowing: you drop each seed.")
+                                                        : QStringLiteral("Automatic sowing."));
+    });
     connect(_paceChip, &TapTarget::tapped, this, [this] { _showSpeedSliderDialog(); });
     connect(_rulesButton, &TapTarget::tapped, this, [this] { TutorialDialog::show(this); });
     connect(_settingsButton, &TapTarget::tapped, this, [this] { SettingsDialog::show(this, _controller); });
@@ -131,6 +135,8 @@ TopBar::TopBar(GameController& controller, QWidget* parent) : QWidget(parent), _
         _controller.toggleSoundMute();
         if (!_controller.isMuted())
             AudioService::instance().playWoodTap();
+        _controller.announce(_controller.isMuted() ? QStringLiteral("Sound off.")
+                                                   : QStringLiteral("Sound on."));
     });
     connect(_newMatchButton, &TapTarget::tapped, this, [this] {
         AudioService::instance().playWoodTap();

@@ -674,6 +674,7 @@ ModalOverlay* SettingsDialog::show(QWidget* anchor, GameController& controller)
     auto* overlay = new ModalOverlay(anchor, gameDialogStyle(560, 680));
     overlay->setObjectName("settingsDialog");
     new SettingsPanel(overlay, controller);
+    overlay->setSpokenTitle(QStringLiteral("Game Settings & Rules"), QStringLiteral("Game Mode"));
     overlay->open();
     return overlay;
 }

@@ -134,6 +134,7 @@ ModalOverlay* TutorialDialog::show(QWidget* anchor)
 
     QObject::connect(closeButton, &QAbstractButton::clicked, overlay, &ModalOverlay::dismiss);
     QObject::connect(understood, &QAbstractButton::clicked, overlay, &ModalOverlay::dismiss);
+    overlay->setSpokenTitle(title->text(), QString::fromUtf8(kTutorialSections.front().title));
     overlay->open();
     return overlay;
 }
