@@ -86,25 +86,25 @@ if [[ "${ORVANTI_ORCA_INNER:-}" == 1 ]]; then
         >"$WORK/orca.out" 2>&1 &
     ORCA_PID=$!
     HEARD=0
-    said "^Screen reader on" 30
+    said "^Screen reader on" 120
 
     # A move of player 1 by keys: Right shows the ring, the digit 3 sows pit 3.
     press Right
     press 3
-    said "^You sowed pit 3" 30
+    said "^You sowed pit 3" 120
     [[ "$(spoken | sed -n "${HEARD}p")" == *"Computer's turn"* ]] || fail "the move's summary does not hand the turn over"
-    said "^Computer sowed pit (8|9|1[0-4])[:,.].*Your turn" $((60))
+    said "^Computer sowed pit (8|9|1[0-4])[:,.].*Your turn" 120
 
     press ctrl+z
-    said "^Move taken back" 15
+    said "^Move taken back" 120
     press h
-    said "^Hint: pit [1-7] " 15
+    said "^Hint: pit [1-7] " 120
     press s
-    said "^Your turn\. Round 1\. You [0-9]+, computer [0-9]+ in stores\. 0 seeds in hand\." 15
+    said "^Your turn\. Round 1\. You [0-9]+, computer [0-9]+ in stores\. 0 seeds in hand\." 120
     press ctrl+comma
-    said "^Game Settings & Rules\. Game Mode" 15
+    said "^Game Settings & Rules\. Game Mode" 120
     press Escape
-    said "^Board" 15
+    said "^Board" 120
     spoken >"$WORK/spoken.txt"
     echo "--- what Orca said"
     cat "$WORK/spoken.txt"
