@@ -32,7 +32,7 @@ BoardPainterInputs inputs(ThemeVariant variant, bool heavy)
     in.rubbishPits = {2, 8};
     in.isInteractive = !heavy;
     if (heavy) {
-        // Every pit and store full, a ripple, a rainbow wheel, glows and two guardians at once.
+        // Every pit and store full, a ripple, a rainbow wheel, glows and two blocked pits at once.
         in.pitCounts = {9, 12, 8, 10, 15, 8, 9, 11, 8, 14, 9, 8, 10, 20};
         in.storeCounts = {30, 28};
         in.currentPlayer = PlayerIndex::player2;

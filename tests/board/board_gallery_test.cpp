@@ -111,18 +111,18 @@ TEST(BoardGallery, Effects)
     }
 }
 
-TEST(BoardGallery, GuardiansUpClose)
+TEST(BoardGallery, BlockedPitsUpClose)
 {
     BoardPainterInputs in = quietInputs(ThemeVariant::teakwood, TokenStyle::choli, 0);
     in.rubbishPits = {0, 1, 2, 3, 11, 12, 13};
     in.pitCounts[11] = 2;
     const QImage board = composed(in, {2560, 1190});
-    save(board, "guardians-large");
+    save(board, "blocked-pits-large");
     const BoardThemeData& theme = in.themeData;
     const double r = BoardLayoutHelper::getPitRadius({2560, 1190}, theme);
     const QPointF left = BoardLayoutHelper::getPitCenterOffset(13, {2560, 1190}, theme);
     save(board.copy(QRectF(left.x() - 1.3 * r, left.y() - 1.3 * r, 8.3 * r, 6.2 * r).toRect()),
-         "guardians-crop");
+         "blocked-pits-crop");
 }
 
 } // namespace

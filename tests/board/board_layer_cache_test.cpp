@@ -58,7 +58,7 @@ QImage paintDirect(const BoardPainterInputs& in, QSize imageSize, const Setup& s
 constexpr int kInvisible = 3;
 
 // Every mark at once, on player 2's move: glows that reach over the neighbouring bowls, the
-// wheel, the ripple, rubbish covers with guardians, full pits and stores.
+// wheel, the ripple, rubbish covers with their blocked sign, full pits and stores.
 BoardPainterInputs busy(ThemeVariant variant, TokenStyle style)
 {
     BoardPainterInputs in = quietInputs(variant, style, 0);
@@ -193,7 +193,7 @@ TEST(BoardLayerCache, CachedPaintsMatchDirectDrawingAtEveryDeviceRatio)
         {"1x back to the first size", 1, wide, {}},
         {"2x back, highlight on pit 10 again", 2, wide, [](BoardPainterInputs& i) { i.highlightPit = 10; }},
         // The smallest boards: the tokens keep a size of their own, large beside the pits. (Eight
-        // pebbles' shadows piled on a rubbish pit's guardian, this small, round one pixel by 4.)
+        // pebbles' shadows piled on a rubbish pit's blocked sign, this small, round one pixel by 4.)
         {"1.5x compact, pebbles", 1.5, QSizeF(420, 195),
          [](BoardPainterInputs& i) {
              i.themeData = BoardThemeData::of(ThemeVariant::teakwood, TokenStyle::pebbles);

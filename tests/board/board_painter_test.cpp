@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ struct HintCase
     std::set<int> expected;
 };
 
-TEST(BoardPainterChoiceHints, RingOnlyTheMoversFilledOpenPitsOfDrawnBoards)
+TEST(BoardPainterChoiceHints, RingOnlyTheMoversFilledOpenPitsOnEverySkin)
 {
     const std::vector<HintCase> cases = {
         {"player 1 on a carved board",
@@ -63,7 +64,7 @@ TEST(BoardPainterChoiceHints, RingOnlyTheMoversFilledOpenPitsOfDrawnBoards)
          {},
          {},
          {7, 8, 9, 10, 11, 12, 13}},
-        {"photo board never", ThemeVariant::heirloomPhoto, PlayerIndex::player1, {}, {}, {}},
+        {"photo board too", ThemeVariant::heirloomPhoto, PlayerIndex::player1, {5}, {}, {0, 1, 2, 3, 4, 6}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,8 +148,10 @@ TEST(BoardPainterMarks, ColourFollowsTheMover)
         const QImage a = render(marked);
         const QImage b = render(plain);
         const double r = pitRadius(plain.themeData);
-        // 45° down-right: clear of the ticks and the badge.
-        const QPointF probe = polar(pitCentre(pit, plain.themeData), r + c.probeRadius, std::numbers::pi / 4);
+        // 45° down-right: clear of the ticks and the badge; a capture's arrowheads sit on the
+        // diagonals, so its ring is probed to the right.
+        const double angle = c.asCaptureTarget ? 0 : std::numbers::pi / 4;
+        const QPointF probe = polar(pitCentre(pit, plain.themeData), r + c.probeRadius, angle);
         const int hue = addedHue(pixelAt(a, probe), pixelAt(b, probe));
         EXPECT_LE(hueDistance(hue, argb(c.expectedColor).hsvHue()), 10) << "hue " << hue;
     }
@@ -328,66 +331,41 @@ TEST(BoardPainterMarks, TargetMarksStayAboveTheSeedsAndBadge)
 
 // ---------------------------------------------------------------------------------------------
 
-struct GuardianProbe
+// A blocked pit wears a dark cover and a plain barred circle in quiet grey: no figure, nothing
+// colourful that could pass for a celebration, and no badge.
+TEST(BoardPainterRubbishPits, CoverAndAPlainBlockedSignOnEverySkinAndNoBadge)
 {
-    std::string animal;
-    QPointF designPoint; // in the 50-unit design frame
-    std::uint32_t color;
-};
+    for (const ThemeVariant variant : kThemeVariants) {
+        const BoardPainterInputs open = quietInputs(variant, TokenStyle::pebbles, 0);
+        const QImage openImage = render(open);
+        const double r = pitRadius(open.themeData);
+        for (int pit = 0; pit < 14; ++pit) {
+            SCOPED_TRACE(toString(variant).toStdString() + " pit " + std::to_string(pit));
+            BoardPainterInputs in = open;
+            in.rubbishPits = {pit};
+            const QImage image = render(in);
+            const QPointF c = pitCentre(pit, in.themeData);
 
-TEST(BoardPainterRubbishPits, CoverAndGuardianByIndexAndNoBadge)
-{
-    const GuardianProbe probes[4] = {
-        {"elephant", {-17, 2}, 0xFF455A64},
-        {"cow", {1, -5}, 0xFFFFFBEB},
-        {"puppy", {-8, 3}, 0xFFF59E0B},
-        {"kitten", {-2.7, 10}, 0xFFFB923C},
-    };
-    // Granite: its sky-blue badge rings are unlike any guardian colour.
-    const BoardPainterInputs open = quietInputs(ThemeVariant::granite, TokenStyle::pebbles, 0);
-    const QImage openImage = render(open);
-    const double r = pitRadius(open.themeData);
-    for (int pit = 0; pit < 14; ++pit) {
-        const GuardianProbe& g = probes[pit % 4];
-        SCOPED_TRACE("pit " + std::to_string(pit) + " " + g.animal);
-        BoardPainterInputs in = open;
-        in.rubbishPits = {pit};
-        const QImage image = render(in);
-        const QPointF c = pitCentre(pit, in.themeData);
+            // The bar crosses the centre; the circle passes through the free diagonal.
+            for (const QPointF p : {c, polar(c, 0.42 * r, 3 * std::numbers::pi / 4)}) {
+                const QColor sign = pixelAt(image, p);
+                EXPECT_GE(sign.value(), 120);
+                EXPECT_LE(sign.hsvSaturation(), 60);
+                EXPECT_GT(channelDistance(sign, pixelAt(openImage, p)), 40);
+            }
+            int colourful = 0;
+            for (int y = int(c.y() - 0.85 * r); y <= int(c.y() + 0.85 * r); ++y)
+                for (int x = int(c.x() - 0.85 * r); x <= int(c.x() + 0.85 * r); ++x) {
+                    const QColor px = image.pixelColor(x, y);
+                    if (std::hypot(x + 0.5 - c.x(), y + 0.5 - c.y()) < 0.85 * r && px.hsvSaturation() > 120 &&
+                        px.value() > 150)
+                        ++colourful;
+                }
+            EXPECT_EQ(colourful, 0);
 
-        EXPECT_LE(channelDistance(pixelAt(image, c + g.designPoint * (1.38 * r / 50)), argb(g.color)), 6);
-
-        const QPointF bare = c + QPointF(-0.6 * r, -0.55 * r); // beside every guardian
-        EXPECT_LT(pixelAt(image, bare).lightness(), 0.6 * pixelAt(openImage, bare).lightness() + 1);
-
-        int ringPixels = 0;
-        for (int k = 0; k < 24; ++k) {
-            const QPointF p = polar(c, 13, k * std::numbers::pi / 12);
-            if (channelDistance(pixelAt(image, p), pixelAt(openImage, p)) < 25)
-                ++ringPixels;
+            const QPointF bare = c + QPointF(-0.6 * r, 0.55 * r); // beside the sign, under the cover
+            EXPECT_LT(pixelAt(image, bare).lightness(), 0.6 * pixelAt(openImage, bare).lightness() + 1);
         }
-        EXPECT_LE(ringPixels, 3) << "the badge ring shows through";
-    }
-}
-
-// Details that sit on a guardian's head are drawn over it, not hidden under it.
-TEST(BoardPainterRubbishPits, HeadDetailsLieOverTheHead)
-{
-    const GuardianProbe probes[] = {
-        {"puppy's red collar", {3, 3}, 0xFFEF4444},
-        {"puppy's gold tag", {7, 3.9}, 0xFFFFD700},
-        {"cow's horn root on the crown", {11, -10.5}, 0xFFD97706},
-    };
-    const QSizeF size(2560, 1190); // large, so a design unit spans about three pixels
-    BoardPainterInputs in = quietInputs(ThemeVariant::teakwood, TokenStyle::choli, 0);
-    in.rubbishPits = {1, 2};
-    const QImage image = render(in, size);
-    const double r = BoardLayoutHelper::getPitRadius(size, in.themeData);
-    for (const GuardianProbe& g : probes) {
-        SCOPED_TRACE(g.animal);
-        const int pit = g.animal.rfind("puppy", 0) == 0 ? 2 : 1;
-        const QPointF c = BoardLayoutHelper::getPitCenterOffset(pit, size, in.themeData);
-        EXPECT_LE(channelDistance(pixelAt(image, c + g.designPoint * (1.38 * r / 50)), argb(g.color)), 12);
     }
 }
 
@@ -400,17 +378,6 @@ TEST(BoardPainterRubbishPits, StillShowTheirTokens)
     const QPointF c = pitCentre(6, empty.themeData);
     const double r = pitRadius(empty.themeData);
     EXPECT_TRUE(annulusDiffers(render(empty), render(filled), c, 0.4 * r, 0.65 * r));
-}
-
-TEST(BoardPainterRubbishPits, OrdinaryPitsNeverShowAGuardian)
-{
-    BoardPainterInputs in = quietInputs(ThemeVariant::granite, TokenStyle::pebbles, 0);
-    const QImage image = render(in);
-    const double r = pitRadius(in.themeData);
-    for (int pit = 0; pit < 14; ++pit) {
-        const QPointF p = pitCentre(pit, in.themeData) + QPointF(-17, 2) * (1.38 * r / 50);
-        EXPECT_GT(channelDistance(pixelAt(image, p), argb(0xFF455A64)), 6) << "pit " << pit;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -714,6 +681,83 @@ TEST(BoardPainterRobustness, NonsenseInputsDrawQuietly)
     BoardPainterInputs zero = nan;
     zero.spinValue = 0;
     EXPECT_EQ(render(nan), render(zero));
+}
+
+} // namespace
+} // namespace orvanti
+
+namespace orvanti {
+namespace {
+
+using namespace orvanti::testing;
+
+// ---------------------------------------------------------------------------------------------
+
+// The box around the pixels where two pictures differ by more than `tolerance`, within `area`.
+QRect differingBox(const QImage& a, const QImage& b, const QRect& area, int tolerance)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (a.valid(x, y) && channelDistance(a.pixelColor(x, y), b.pixelColor(x, y)) > tolerance)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+TEST(BoardPainterPitNumbers, EveryPitShowsIndexPlusOneBesideItOnEverySkinAtTwoSizes)
+{
+    for (const ThemeVariant variant : kThemeVariants) {
+        for (const double scale : {1.0, 0.5}) {
+            SCOPED_TRACE(toString(variant).toStdString() + " at " + std::to_string(scale));
+            BoardPainterInputs in = quietInputs(variant, TokenStyle::choli, 3);
+            in.isInteractive = true;
+            const QSizeF size = sizeFor(in.themeData) * scale;
+            const QImage plain = render(in, size);
+            in.showPitNumbers = true;
+            const QImage numbered = render(in, size);
+            const double r = BoardLayoutHelper::getPitRadius(size, in.themeData);
+            const double textSize = BoardPainter::pitNumberSize(r);
+            QRegion numbers;
+            for (int pit = 0; pit < 14; ++pit) {
+                SCOPED_TRACE("pit " + std::to_string(pit));
+                const QPointF pitCentre = BoardLayoutHelper::getPitCenterOffset(pit, size, in.themeData);
+                const QPointF at = BoardPainter::pitNumberCentre(pitCentre, pit, r);
+                // Outside the bowl, on the board's outer side of its row.
+                EXPECT_GT(std::abs(at.y() - pitCentre.y()), r + 0.5 * textSize);
+                EXPECT_EQ(at.y() > pitCentre.y(), pit <= 6);
+                const QRect area =
+                    QRectF(at - QPointF(2 * textSize, 2 * textSize), QSizeF(4 * textSize, 4 * textSize))
+                        .toAlignedRect();
+                numbers += area;
+                // The glyphs' ink (far brighter than the shadowed board under them): as wide as
+                // the text of pit + 1, centred on its place.
+                const QRect ink = differingBox(numbered, plain, area, 90);
+                ASSERT_FALSE(ink.isEmpty());
+                TextStyle style;
+                style.weight = 700;
+                style.size = textSize;
+                const double width = measureText(QString::number(pit + 1), style).width();
+                EXPECT_NEAR(ink.width(), width, 0.35 * width + 2);
+                EXPECT_NEAR(QRectF(ink).center().x(), at.x(), 3);
+                EXPECT_NEAR(QRectF(ink).center().y(), at.y(), 3);
+                int brightest = 0;
+                for (int y = ink.top(); y <= ink.bottom(); ++y)
+                    for (int x = ink.left(); x <= ink.right(); ++x)
+                        brightest = std::max(brightest, numbered.pixelColor(x, y).value());
+                EXPECT_GE(brightest, 190);
+            }
+            // Nothing else of the board changes.
+            int elsewhere = 0;
+            for (int y = 0; y < numbered.height(); ++y)
+                for (int x = 0; x < numbered.width(); ++x)
+                    if (!numbers.contains(QPoint(x, y)) &&
+                        channelDistance(numbered.pixelColor(x, y), plain.pixelColor(x, y)) > 2)
+                        ++elsewhere;
+            EXPECT_EQ(elsewhere, 0);
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "controller_fixture.h"
 #include "ui/controllers/game_controller_detail.h"
 
+#include <algorithm>
 #include <map>
 #include <numeric>
 
@@ -314,6 +315,53 @@ TEST_F(Playback, PasuIsClaimedForTheRowsOwnerAndPaused)
     EXPECT_EQ(takeSounds(), (std::vector<Sound>{S("wood_tap"), S("wheel_pickup"), drop(7), S("pasu_win"),
                                                 S("pit_capture")}));
     EXPECT_EQ(controller->boardState().stores(), (BoardState::Stores{24, 26}));
+}
+
+// A capture's or a Pasu's line stays readable for two seconds, whatever follows it in the move;
+// the line that waited for it comes up then.
+TEST_F(Playback, ClaimLinesStayUpForTwoSecondsAndTheWaitingLineFollows)
+{
+    struct Case
+    {
+        const char* name;
+        BoardState state;
+        int pit;
+        StepType claim;
+    };
+    const GameConfig activeMover{5, PasuRule::activeMover};
+    const Case cases[] = {
+        {"capture", captureBoard(), 0, StepType::capture},
+        {"own Pasu, then an empty end", makeState({1, 3, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {0, 0}), 0,
+         StepType::pasuClaimed},
+        {"Pasu in the other row to the mover",
+         makeState({0, 0, 0, 0, 0, 0, 1, 3, 0, 2, 5, 5, 5, 5}, {22, 22}, PlayerIndex::player1, {},
+                   activeMover),
+         6, StepType::pasuClaimed},
+    };
+    passAndPlay();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.state);
+        QString claimLine;
+        for (const MoveStep& step : GameEngine::executeMove(c.state, c.pit).steps)
+            if (step.type == c.claim)
+                claimLine = QString::fromStdString(step.description);
+        ASSERT_FALSE(claimLine.isEmpty());
+        std::vector<std::pair<std::int64_t, QString>> shown;
+        QObject watcher;
+        QObject::connect(controller.get(), &GameController::changed, &watcher, [&] {
+            if (shown.empty() || shown.back().second != controller->statusMessage())
+                shown.emplace_back(clock->elapsedMs(), controller->statusMessage());
+        });
+        tap(c.pit);
+        clock->runUntilIdle();
+        const auto line =
+            std::find_if(shown.begin(), shown.end(), [&](const auto& s) { return s.second == claimLine; });
+        ASSERT_NE(line, shown.end());
+        ASSERT_NE(std::next(line), shown.end());
+        EXPECT_GE(std::next(line)->first - line->first, GameController::claimLineHoldMs);
+        EXPECT_EQ(controller->statusMessage(), QStringLiteral("Player 2's turn to move."));
+    }
 }
 
 // ---- Closing a round early ---------------------------------------------------------------------

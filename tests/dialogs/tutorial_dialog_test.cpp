@@ -59,9 +59,10 @@ TEST_F(TutorialDialogTest, SectionsKeepTheirTitlesAndOrder)
                             "3. Chaining & Scooping",
                             "4. Capturing & Turn End",
                             "5. Pasu (\"The Cow\") Rule",
-                            "6. Round Reset & Kasavu Kuzhi (Rubbish Pits)"};
+                            "6. Round Reset & Kasavu Kuzhi (Rubbish Pits)",
+                            "7. Rounds, Stash & Winning the Match"};
     int lastY = -1;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         auto* title =
             named<QLabel>(overlay, QStringLiteral("sectionTitle%1").arg(i + 1).toLatin1().constData());
         ASSERT_NE(title, nullptr);
@@ -108,7 +109,7 @@ TEST_F(TutorialDialogTest, BulletsStartTheirOwnLines)
 TEST_F(TutorialDialogTest, BodyLinesAreOneAndAHalfFontSizesApart)
 {
     open();
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= 7; ++i) {
         auto* body = named<QLabel>(overlay, QStringLiteral("sectionBody%1").arg(i).toLatin1().constData());
         ASSERT_NE(body, nullptr);
         SCOPED_TRACE(i);
@@ -148,7 +149,7 @@ TEST_F(TutorialDialogTest, LowWindowScrollsTheListBetweenFixedHeaderAndButton)
     EXPECT_EQ(title->mapTo(window.get(), QPoint()), titleAt);
     EXPECT_EQ(understood->mapTo(window.get(), QPoint()), buttonAt);
     // The last section is reachable: scrolled to the end, its body lies inside the visible list.
-    auto* last = named(overlay, "sectionBody6");
+    auto* last = named(overlay, "sectionBody7");
     const QRect viewport(overlay->scrollArea()->viewport()->mapTo(window.get(), QPoint()),
                          overlay->scrollArea()->viewport()->size());
     EXPECT_TRUE(viewport.contains(QRect(last->mapTo(window.get(), QPoint()), last->size())));

@@ -546,7 +546,7 @@ std::vector<Gallery::Shot> shots()
                         return g.save(rig);
                     }});
 
-    // Rubbish pits of a later round, each with its guardian figurine.
+    // Rubbish pits of a later round, each blocked with its plain sign.
     list.push_back({"rubbish_pits", [](Gallery& g) {
                         Rig rig;
                         rig.c().loadStateForTesting(

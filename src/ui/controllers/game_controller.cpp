@@ -113,6 +113,42 @@ void GameController::_syncVisualState()
     _seedsInHand = 0;
 }
 
+void GameController::_holdStatus(const QString& text)
+{
+    _statusMessage = text;
+    _heldStatus = text;
+    _statusHeldUntilMs = _scheduler->elapsedMs() + claimLineHoldMs;
+    _queuedStatus.reset();
+    _statusTimer.reset();
+}
+
+void GameController::_showStatus(const QString& text)
+{
+    const std::int64_t now = _scheduler->elapsedMs();
+    if (_heldStatus && _statusMessage == *_heldStatus && now < _statusHeldUntilMs) {
+        _queuedStatus = text;
+        // The timer is a member: it dies with the controller, so the callback never outlives `this`.
+        if (!_statusTimer || !_statusTimer->isActive())
+            _statusTimer = _scheduler->singleShot(static_cast<int>(_statusHeldUntilMs - now),
+                                                  [this] { _endStatusHold(); });
+        return;
+    }
+    _heldStatus.reset();
+    _queuedStatus.reset();
+    _statusMessage = text;
+}
+
+void GameController::_endStatusHold()
+{
+    const bool stillShown = _heldStatus && _statusMessage == *_heldStatus;
+    const auto queued = std::exchange(_queuedStatus, std::nullopt);
+    _heldStatus.reset();
+    if (stillShown && queued) {
+        _statusMessage = *queued;
+        notifyListeners();
+    }
+}
+
 void GameController::notifyListeners()
 {
     if (!_isDisposed)
@@ -151,6 +187,7 @@ GameSettings GameController::settings() const
     s.isManualMode = _isManualMode;
     s.isSoundEnabled = !isMuted();
     s.soundVolume = soundVolume();
+    s.showPitNumbers = _showPitNumbers;
     return s;
 }
 
@@ -163,6 +200,7 @@ void GameController::applySettings(const GameSettings& s)
     setSeedDropDelay(s.seedDropDelayMs);
     setSoundMuted(!s.isSoundEnabled);
     setSoundVolume(s.soundVolume);
+    setShowPitNumbers(s.showPitNumbers);
     setCelebrationSettings(!s.celebrationCharacter.has_value(), s.enableCelebrations, s.celebrationLoops,
                            s.celebrationCharacter, s.seedDropDelayMs, s.figurineScaleFactor,
                            s.celebrationSpeed);
@@ -249,6 +287,12 @@ void GameController::setManualMode(bool on)
     _isManualMode = on;
     if (!on)
         proceedManualStep();
+    notifyListeners();
+}
+
+void GameController::setShowPitNumbers(bool on)
+{
+    _showPitNumbers = on;
     notifyListeners();
 }
 

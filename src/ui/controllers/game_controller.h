@@ -61,6 +61,7 @@ struct GameSettings
     bool isManualMode = false;
     bool isSoundEnabled = false;
     double soundVolume = 0;
+    bool showPitNumbers = false;
 };
 
 // The one observable object between the game screen and the rules engine: the authoritative match
@@ -102,6 +103,8 @@ class GameController : public QObject
     double figurineScaleFactor() const { return _figurineScaleFactor; }
     std::optional<AvatarCharacter> celebrationCharacter() const { return _celebrationCharacter; }
     int aiReactionDelayMs() const { return _aiReactionDelayMs; }
+    // The board shows each pit's number (index + 1) beside it, as the texts name pits.
+    bool showPitNumbers() const { return _showPitNumbers; }
     AiAttitudePhase aiAttitudePhase() const { return _aiAttitudePhase; }
     bool isAiThinking() const { return _isAiThinking; }
     bool isAnimating() const { return _isAnimating; }
@@ -203,6 +206,7 @@ class GameController : public QObject
     // No change, no notification; switching it off releases a waiting manual step.
     void setManualMode(bool on);
     void toggleManualMode();
+    void setShowPitNumbers(bool on);
 
     // ---- Celebration and robot-arm events -----------------------------------------------------
     // Shows `event` (releasing a playback waiting for the dance it replaces) and plays its sound.
@@ -260,6 +264,9 @@ class GameController : public QObject
     void showHint();
     std::optional<int> hintPit() const { return _hintPit; }
     static constexpr int hintDurationMs = 3000;
+    // A capture's or a Pasu's status line stays up at least this long: the lines of the steps
+    // and turns that follow meanwhile wait for it (the latest of them is shown then).
+    static constexpr int claimLineHoldMs = 2000;
 
     // ---- Playback (fire-and-forget from the screen) ---------------------------------------------
     // A tap on `pit` (any int; outside 0-13 it is an illegal tap). Finishes when the move it starts
@@ -442,6 +449,12 @@ class GameController : public QObject
     void _returnTo(const BoardState& state, const QString& status);
     // Removes the hint mark and its timer (no notification).
     void _clearHint();
+    // Shows a claim's line and holds it for claimLineHoldMs.
+    void _holdStatus(const QString& text);
+    // Shows `text`, or while a claim's line is held, queues it for the hold's end. A line written
+    // directly to the status (a prompt, a refusal, a new match) ends the hold.
+    void _showStatus(const QString& text);
+    void _endStatusHold();
 
     std::shared_ptr<Scheduler> _scheduler;
     std::shared_ptr<Lifetime> _lifetime = std::make_shared<Lifetime>();
@@ -463,6 +476,7 @@ class GameController : public QObject
     double _figurineScaleFactor = 0.6;
     std::optional<AvatarCharacter> _celebrationCharacter;
     int _aiReactionDelayMs = 2500;
+    bool _showPitNumbers = true;
     AiAttitudePhase _aiAttitudePhase = AiAttitudePhase::idleWatching;
     bool _isAiThinking = false;
     bool _isAnimating = false;
@@ -502,6 +516,11 @@ class GameController : public QObject
     bool _finishingMove = false;
     // The pause the playback waits on now (a finish releases it).
     std::shared_ptr<OneShotSignal> _playbackPause;
+
+    std::optional<QString> _heldStatus;
+    std::int64_t _statusHeldUntilMs = 0;
+    std::optional<QString> _queuedStatus;
+    std::unique_ptr<TimerHandle> _statusTimer;
 
     // A master search on a worker thread, for `board`.
     struct AiSearch

@@ -53,7 +53,7 @@ void GameController::_checkAndTriggerAIMove()
         audio.playRobotBeep();
         break;
     }
-    _statusMessage = moveLine(attitude);
+    _showStatus(moveLine(attitude));
     notifyListeners();
 
     // A lone legal pit needs no thought: the player waits only a short pause for it.

@@ -300,7 +300,10 @@ QCoro::Task<bool> GameController::_playStep(Playback run, MoveStep step)
     };
     static_assert(static_cast<std::size_t>(StepType::roundEnded) + 1 == kPlayers.size());
     _currentStepType = step.type;
-    _statusMessage = spoken::stepStatus(step);
+    if (step.type == StepType::capture || step.type == StepType::pasuClaimed)
+        _holdStatus(spoken::stepStatus(step));
+    else
+        _showStatus(spoken::stepStatus(step));
     const bool current = co_await (this->*kPlayers[static_cast<std::size_t>(step.type)])(run, step);
     co_return current;
 }
@@ -443,7 +446,7 @@ QCoro::Task<bool> GameController::_playRobotPasuClaim(Playback run, MoveStep ste
     _visualPits[at(p)] = 0;
     _visualStores[at(storeIndex(PlayerIndex::player2))] += step.count.value_or(GameEngine::pasuSize);
     _isPasuClaimActive = false;
-    _statusMessage = QStringLiteral("🤖 Robo-Chitti snatched the Cow (+4 cholis to AI)!");
+    _holdStatus(QStringLiteral("🤖 Robo-Chitti snatched the Cow (+4 cholis to AI)!"));
     notifyListeners();
     const bool current = co_await _hold(run, std::clamp(_scaledDelay(90), 600, 1100));
     co_return current;
@@ -572,11 +575,11 @@ QCoro::Task<bool> GameController::_commitMove(Playback run, int pit, BoardState 
     }
     if (roundEnded) {
         const int next = _boardState.roundNumber();
-        _statusMessage =
-            QStringLiteral("Round %1 finished! Pits replenished for Round %2.").arg(next - 1).arg(next);
+        _showStatus(
+            QStringLiteral("Round %1 finished! Pits replenished for Round %2.").arg(next - 1).arg(next));
         _showRoundSummary(_boardState);
     } else {
-        _statusMessage = QStringLiteral("%1's turn to move.").arg(qs(label(_boardState.currentPlayer())));
+        _showStatus(QStringLiteral("%1's turn to move.").arg(qs(label(_boardState.currentPlayer()))));
     }
     co_return true;
 }

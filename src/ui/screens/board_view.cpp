@@ -413,6 +413,7 @@ BoardPainterInputs BoardView::_inputs() const
     in.manualAction = c.manualAction();
     in.hintPit = c.hintPit();
     in.hintPulse = c.hintPit() ? _hintPulse : 0.0;
+    in.showPitNumbers = c.showPitNumbers();
     return in;
 }
 
@@ -455,7 +456,8 @@ void BoardView::refresh()
 std::optional<QRegion> BoardView::_changedRegion(const BoardPainterInputs& a,
                                                  const BoardPainterInputs& b) const
 {
-    if (!a.themeData.hasSameLook(b.themeData) || a.rubbishPits != b.rubbishPits)
+    if (!a.themeData.hasSameLook(b.themeData) || a.rubbishPits != b.rubbishPits ||
+        a.showPitNumbers != b.showPitNumbers)
         return std::nullopt;
     QRegion dirty;
     auto addPit = [&](std::optional<int> pit) {

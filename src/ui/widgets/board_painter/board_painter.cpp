@@ -36,7 +36,8 @@ bool BoardPainter::shouldRepaint(const BoardPainter& previous) const
            a.currentStepType != b.currentStepType || a.spinValue != b.spinValue ||
            !a.themeData.hasSameLook(b.themeData) || a.isInteractive != b.isInteractive ||
            a.manualTargetPit != b.manualTargetPit || a.manualAction != b.manualAction ||
-           a.hintPit != b.hintPit || (a.hintPit && a.hintPulse != b.hintPulse);
+           a.hintPit != b.hintPit || (a.hintPit && a.hintPulse != b.hintPulse) ||
+           a.showPitNumbers != b.showPitNumbers;
 }
 
 void BoardPainter::paint(QPainter& painter, QSizeF size, bool withSurface) const
@@ -323,8 +324,7 @@ void BoardPainter::prepareStore(QPainter& painter, QSizeF size, PlayerIndex play
     _storePicture(painter, count, theme.isPhotoBoard(), isPlayer2, rect, true);
 }
 
-void BoardPainter::_drawPitBase(Canvas& canvas, QPointF centre, bool isPhoto, int pit, bool isRubbish,
-                                double r) const
+void BoardPainter::_drawPitBase(Canvas& canvas, QPointF centre, bool isPhoto, bool isRubbish, double r) const
 {
     const BoardThemeData& theme = _in.themeData;
     const bool wood = theme.isWoodFamily();
@@ -355,11 +355,18 @@ void BoardPainter::_drawPitBase(Canvas& canvas, QPointF centre, bool isPhoto, in
                           Paint::stroke(withOpacity(wood ? kGold : theme.pitRimColor(), 0.55), 1.5));
     }
 
-    // 2. Rubbish pit cover and its guardian
+    // 2. Rubbish pit: a dark cover and a plain "blocked" sign (a barred circle), nothing that
+    // could be taken for a celebration.
     if (isRubbish) {
         canvas.drawCircle(centre, r, Paint::fill(withOpacity(kBlack, 0.55)));
         canvas.drawCircle(centre, 0.9 * r, Paint::stroke(withOpacity(kGold, 0.40), 1.2));
-        _drawPitGuardianFigurine(canvas, centre, pit, r);
+        const QColor sign = withOpacity(argb(0xFFCFD8DC), 0.70);
+        const double signRadius = 0.42 * r;
+        const double width = std::max(2.0, 0.09 * r);
+        canvas.drawCircle(centre, signRadius, Paint::stroke(sign, width));
+        const double d = signRadius / std::numbers::sqrt2;
+        canvas.drawLine(centre + QPointF(-d, -d), centre + QPointF(d, d),
+                        Paint::stroke(sign, width).withCap(StrokeCap::round));
     }
 }
 
@@ -375,16 +382,18 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
     // 1, 2. Bowl and rubbish cover: the same picture on every frame. Stamped in this pit's turn,
     // so that it still covers the glow of a neighbour drawn before it.
     if (!isPhoto || isRubbish) {
-        // The guardian's ground shadow and figure reach a little beyond the bowl.
-        const double reach = isRubbish ? r + 16 : r + 4;
+        const double reach = r + 4;
         board_layers::KeyBuilder key;
-        key.add(r).add(isPhoto ? 1 : 0).add(isRubbish ? ((pit % 4) + 4) % 4 : -1);
+        key.add(r).add(isPhoto ? 1 : 0).add(isRubbish ? 1 : 0);
         const QByteArray pitKey = "pit" + _lookKey() + key.key();
         if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, pitKey,
                                  squareAround(centre, reach),
-                                 [&](Canvas& c) { _drawPitBase(c, centre, isPhoto, pit, isRubbish, r); }))
-            _drawPitBase(canvas, centre, isPhoto, pit, isRubbish, r);
+                                 [&](Canvas& c) { _drawPitBase(c, centre, isPhoto, isRubbish, r); }))
+            _drawPitBase(canvas, centre, isPhoto, isRubbish, r);
     }
+
+    if (_in.showPitNumbers)
+        _drawPitNumber(canvas, centre, pit, isPhoto, r);
 
     // 3. Exactly one mark: the first that applies. The manual target and the rainbow wheel
     // name the pit to act on, so they are drawn over its seeds and badge (below).
@@ -406,6 +415,8 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
         const auto step = _in.currentStepType;
         if (step == StepType::drop) {
             _drawCholiDropRipple(canvas, centre, p2, t, r);
+        } else if (step == StepType::emptyTurnEnd) {
+            _drawEmptyEndMark(canvas, centre, r);
         } else if (p2) {
             const QColor glow = _in.isPasuClaimActive ? argb(0xFF00FFCC) : argb(0xFF00E5FF);
             canvas.drawCircle(centre, r + 3, Paint::stroke(withOpacity(glow, 0.90), 4).glow(5));
@@ -421,18 +432,32 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
             ticks.moveTo(cx, cy + r - 2);
             ticks.lineTo(cx, cy + r + 4);
             canvas.drawPath(ticks, Paint::stroke(argb(0xFF00E5FF), 2));
+            if (_in.isPasuClaimActive)
+                _drawPasuMark(canvas, centre, glow, r);
         } else {
             const QColor glow = _in.isPasuClaimActive ? argb(0xFF00E676) : theme.accentColor();
             canvas.drawCircle(centre, r + 2.5, Paint::stroke(withOpacity(glow, 0.85), 3.5).glow(4));
+            if (_in.isPasuClaimActive)
+                _drawPasuMark(canvas, centre, glow, r);
         }
     } else if (_in.captureTargetPit == pit) {
-        if (p2)
-            canvas.drawCircle(centre, r + 2.5, Paint::stroke(withOpacity(argb(0xFFFF007F), 0.85), 3).glow(4));
-        else
-            canvas.drawCircle(centre, r + 2, Paint::stroke(withOpacity(theme.accentColor(), 0.50), 2.2));
+        if (_in.currentStepType == StepType::emptyTurnEnd) {
+            _drawEmptyEndMark(canvas, centre, r);
+        } else {
+            const QColor ring = p2 ? argb(0xFFFF007F) : theme.accentColor();
+            if (p2)
+                canvas.drawCircle(centre, r + 2.5, Paint::stroke(withOpacity(ring, 0.85), 3).glow(4));
+            else
+                canvas.drawCircle(centre, r + 2, Paint::stroke(withOpacity(ring, 0.50), 2.2));
+            _drawCaptureMark(canvas, centre, ring, r);
+        }
     } else if (wearsWaitingRing(_in, pit)) {
         const QColor hint = p2 ? argb(0xFF00E5FF) : theme.accentColor();
-        canvas.drawCircle(centre, r + 1.5, Paint::stroke(withOpacity(hint, 0.25), 1.5));
+        // The photograph's grain and shadows swallow a faint ring: there it is a little bolder.
+        if (isPhoto)
+            canvas.drawCircle(centre, r + 1.5, Paint::stroke(withOpacity(hint, 0.55), 2));
+        else
+            canvas.drawCircle(centre, r + 1.5, Paint::stroke(withOpacity(hint, 0.25), 1.5));
     }
 
     // 4. Tokens, 5. badge: one picture per count and badge look.
@@ -449,13 +474,91 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
     drawMarkOverSeeds();
 }
 
+QPointF BoardPainter::pitNumberCentre(QPointF pitCentre, int pit, double r)
+{
+    // Clear of the bowl's lip and of the waiting ring, on the side away from the middle line.
+    const double distance = r + 5 + 0.6 * pitNumberSize(r);
+    return pitCentre + QPointF(0, pit <= 6 ? distance : -distance);
+}
+
+double BoardPainter::pitNumberSize(double r)
+{
+    return std::clamp(0.2 * r, 10.0, 14.0);
+}
+
+void BoardPainter::_drawPitNumber(Canvas& canvas, QPointF centre, int pit, bool isPhoto, double r) const
+{
+    const QPointF at = pitNumberCentre(centre, pit, r);
+    const double size = pitNumberSize(r);
+    auto draw = [&](Canvas& c) {
+        TextStyle style;
+        style.weight = 700;
+        style.size = size;
+        // Pale on the photograph's wood, the skin's own text colour on a drawn board; a dark
+        // shadow keeps either readable over grain and glow.
+        style.color =
+            isPhoto ? withOpacity(argb(0xFFFFF3D0), 0.92) : withOpacity(_in.themeData.textColor(), 0.85);
+        style.shadows = {Shadow{withOpacity(kBlack, 0.95), QPointF(0, 0.8), 2.5}};
+        c.drawTextCentered(QString::number(pit + 1), at, style);
+    };
+    board_layers::KeyBuilder key;
+    key.add(r).add(pit);
+    const QByteArray name = "pitNumber" + _lookKey() + key.key();
+    const QRectF bounds = squareAround(at, 1.5 * size + 8);
+    if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, name, bounds, draw))
+        draw(canvas);
+}
+
+void BoardPainter::_drawCaptureMark(Canvas& canvas, QPointF centre, const QColor& colour, double r) const
+{
+    // Four arrowheads on the diagonals, pointing in at the pit: "these seeds are taken".
+    for (int k = 0; k < 4; ++k) {
+        const double a = std::numbers::pi / 4 + k * std::numbers::pi / 2;
+        const QPointF dir(std::cos(a), std::sin(a));
+        const QPointF side(-dir.y(), dir.x());
+        const double size = std::max(5.0, 0.16 * r);
+        const QPointF tip = centre + dir * (r + 1);
+        QPainterPath head;
+        head.moveTo(tip);
+        head.lineTo(tip + dir * (1.6 * size) + side * size);
+        head.lineTo(tip + dir * (1.6 * size) - side * size);
+        head.closeSubpath();
+        canvas.drawPath(head, Paint::fill(colour));
+        canvas.drawPath(head, Paint::stroke(withOpacity(kBlack, 0.85), 1.2));
+    }
+}
+
+void BoardPainter::_drawPasuMark(Canvas& canvas, QPointF centre, const QColor& colour, double r) const
+{
+    // A square frame with a bright border: the one mark with corners.
+    const double half = r + 6;
+    const RRect frame = RRect::fromRectAndRadius(squareAround(centre, half), 3);
+    canvas.drawRRect(frame, Paint::stroke(withOpacity(kBlack, 0.8), 5));
+    canvas.drawRRect(frame, Paint::stroke(colour, 3));
+}
+
+void BoardPainter::_drawEmptyEndMark(Canvas& canvas, QPointF centre, double r) const
+{
+    // A broken ring in quiet grey: nothing taken, the turn just stops here.
+    const QColor grey = argb(0xFFCFD8DC);
+    const double radius = r + 3;
+    constexpr int kDashes = 10;
+    const double sweep = 2 * std::numbers::pi / kDashes;
+    const QRectF box = squareAround(centre, radius);
+    for (int i = 0; i < kDashes; ++i) {
+        canvas.drawArc(box, i * sweep, 0.5 * sweep, false,
+                       Paint::stroke(withOpacity(kBlack, 0.8), 5).withCap(StrokeCap::butt));
+        canvas.drawArc(box, i * sweep, 0.5 * sweep, false, Paint::stroke(grey, 3).withCap(StrokeCap::butt));
+    }
+}
+
 bool BoardPainter::wearsWaitingRing(const BoardPainterInputs& in, int pit)
 {
     if (pit < 0 || pit >= 14)
         return false;
     const bool onMoversSide = in.currentPlayer == PlayerIndex::player2 ? pit >= 7 : pit <= 6;
     return in.isInteractive && onMoversSide && in.pitCounts[static_cast<std::size_t>(pit)] > 0 &&
-           in.rubbishPits.count(pit) == 0 && !in.themeData.isPhotoBoard();
+           in.rubbishPits.count(pit) == 0;
 }
 
 bool BoardPainter::_hasSeedsPicture(int count, bool isPhoto, bool isRubbish)

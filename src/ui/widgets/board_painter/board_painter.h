@@ -37,14 +37,15 @@ struct BoardPainterInputs
     bool isInteractive = false; // not animating and the match not over
     std::optional<int> manualTargetPit;
     std::optional<ManualStepAction> manualAction;
-    std::optional<int> hintPit; // the pit a hint recommends
-    double hintPulse = 0;       // 0..1 phase of the hint ring's pulse
+    std::optional<int> hintPit;  // the pit a hint recommends
+    double hintPulse = 0;        // 0..1 phase of the hint ring's pulse
+    bool showPitNumbers = false; // each pit's number (index + 1) beside it, on the board's outer side
 };
 
 // Draws the whole playing surface for one set of inputs: the board's shadow and surface, the two
 // store basins, the fourteen pits with their seed tokens and count badges, and each pit's mark of
 // the state of play (sowing ripple, rainbow wheel, capture and choice rings, rubbish covers with
-// guardian figurines, manual-mode targets). A value: it only reads its inputs. The parts that do
+// a blocked sign, manual-mode targets). A value: it only reads its inputs. The parts that do
 // not move between frames are stamped from pictures cached for the process (board_layers below),
 // which give the same picture as drawing them. Out-of-range pit indices simply match no pit.
 class BoardPainter
@@ -73,8 +74,13 @@ class BoardPainter
     // Outside the square of this half side, nothing of the pit changes.
     static double markReach(double r) { return 1.1 * r + 28; }
 
-    // Whether `pit` wears the faint ring of a waiting board (the mover's sowable pits, on a drawn
-    // board), unless another mark of the pit takes its place.
+    // Where the number of `pit` sits and its text size: beside the pit on the board's outer side
+    // (under player 1's row, over player 2's), inside the pit's reach.
+    static QPointF pitNumberCentre(QPointF pitCentre, int pit, double r);
+    static double pitNumberSize(double r);
+
+    // Whether `pit` wears the soft ring of a waiting board (the mover's sowable pits, on every
+    // skin), unless another mark of the pit takes its place.
     static bool wearsWaitingRing(const BoardPainterInputs& in, int pit);
 
     // True when anything drawn could differ from `previous`: counts element by element, rubbish
@@ -89,9 +95,8 @@ class BoardPainter
     void _drawStaticSurface(Canvas& canvas, QSizeF size, bool isPhoto) const;
     void _drawStoreBasinHollow(Canvas& canvas, const QRectF& rect) const;
     // The unchanging bottom layers of one pit: its bowl and, for a rubbish pit, the cover with
-    // its guardian.
-    void _drawPitBase(Canvas& canvas, QPointF centre, bool isPhoto, int pitIndex, bool isRubbish,
-                      double radius) const;
+    // its blocked sign.
+    void _drawPitBase(Canvas& canvas, QPointF centre, bool isPhoto, bool isRubbish, double radius) const;
     // The key of the theme's colours and look that the static layers are drawn from.
     QByteArray _lookKey() const;
 
@@ -116,6 +121,7 @@ class BoardPainter
                         double radius) const;
     void _drawBadge(Canvas& canvas, QPointF centre, int count, bool isPhoto, bool isHighlighted = false,
                     bool isStore = false, bool isStoreP2 = false) const;
+    void _drawPitNumber(Canvas& canvas, QPointF centre, int pit, bool isPhoto, double r) const;
 
     // Seed tokens
     void _drawTokenCluster(Canvas& canvas, QPointF centre, bool isStore, int count, double unit) const;
@@ -135,15 +141,13 @@ class BoardPainter
     void _drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, double t, double r) const;
     void _drawManualTargetIndicator(Canvas& canvas, ManualStepAction action, QPointF centre, double t,
                                     double r) const;
+    // How a step's end reads by shape as well as colour: arrowheads pointing in at a captured
+    // pit, a square frame round a Pasu, a broken grey ring on the two empty pits of a turn's end.
+    void _drawCaptureMark(Canvas& canvas, QPointF centre, const QColor& colour, double r) const;
+    void _drawPasuMark(Canvas& canvas, QPointF centre, const QColor& colour, double r) const;
+    void _drawEmptyEndMark(Canvas& canvas, QPointF centre, double r) const;
     // The hint: a choice ring in the mover's colour that swells and brightens with the pulse.
     void _drawHintRing(Canvas& canvas, QPointF centre, double pulse, double r) const;
-
-    // Guardian figurines of rubbish pits (drawn in a 50-unit frame about the pit centre)
-    void _drawPitGuardianFigurine(Canvas& canvas, QPointF centre, int pitIndex, double r) const;
-    void _drawGuardianKitten(Canvas& canvas) const;
-    void _drawGuardianPuppy(Canvas& canvas) const;
-    void _drawGuardianCow(Canvas& canvas) const;
-    void _drawGuardianElephant(Canvas& canvas) const;
 
     BoardPainterInputs _in;
 };

@@ -286,6 +286,7 @@ class SettingsPanel : public QObject
                            &GameSettings::tokenStyle);
             }));
 
+        list->addWidget(_buildPitNumbersCard());
         list->addWidget(_buildSoundCard());
         list->addWidget(_buildCelebrationCard());
 
@@ -298,6 +299,31 @@ class SettingsPanel : public QObject
 
         list->addWidget(_buildPaceSection());
         _overlay->contentLayout()->addWidget(body);
+    }
+
+    // ---- pit numbers ---------------------------------------------------------------------
+
+    QWidget* _buildPitNumbersCard()
+    {
+        auto* card = new OutlinedCard;
+        card->setObjectName("pitNumbersCard");
+        auto* layout = new QVBoxLayout(card);
+        layout->setContentsMargins(14, 12, 14, 12);
+        auto* toggle = new SwitchRow(QStringLiteral("Pit Numbers"));
+        toggle->setObjectName("pitNumbersSwitch");
+        layout->addWidget(toggle);
+        connect(toggle, &QAbstractButton::clicked, this, [this] {
+            _s.showPitNumbers = !_s.showPitNumbers;
+            refresh();
+        });
+        _refreshers.push_back([this, card, toggle] {
+            const bool on = _s.showPitNumbers;
+            toggle->setOn(on);
+            toggle->setSubtitle(on ? QStringLiteral("Shown: 1–7 along the near row, 8–14 along the far row.")
+                                   : QStringLiteral("Hidden: the board shows seeds and counts only."));
+            card->setOutline(on ? colors::amber : colors::cardOutline);
+        });
+        return card;
     }
 
     // ---- sound ---------------------------------------------------------------------------

@@ -29,7 +29,7 @@ struct TutorialSection
     const char* body;
 };
 
-const std::array<TutorialSection, 6> kTutorialSections = {{
+const std::array<TutorialSection, 7> kTutorialSections = {{
     {"1. Heritage & Cultural Significance",
      "Orvanti is an ancient South Indian traditional board game originating in Tamil Nadu. Traditionally "
      "played "
@@ -60,6 +60,19 @@ const std::array<TutorialSection, 6> kTutorialSections = {{
      "pit). If a player lacks enough seeds to fill all 7 pits, the unfilled pits are designated as Kasavu "
      "Kuzhi "
      "(rubbish pits) and blocked from play. The match ends when a player cannot fill a single pit!"},
+    {"7. Rounds, Stash & Winning the Match",
+     "A round ends the moment the player to move has no seeds left to sow on their side. Every seed still "
+     "in a pit then goes home to the Stash of the row it lies in: your Stash is the store basin beside "
+     "your row, and its count stands in your player panel.\n"
+     "• Player 1 starts every round unless the First Move rule in Settings says otherwise (Player 2 "
+     "every round, or the two sides taking turns round by round).\n"
+     "• Close Round, the pill beside Player 1's panel, ends the round early when play has stalled: both rows "
+     "are swept "
+     "into their owners' Stashes, just as at a natural round end, and the refill follows.\n"
+     "• From your Stash you refill your pits, 5 or 6 seeds each, from your first pit onward; the pits you "
+     "cannot fill are blocked for that round.\n"
+     "• The match is won when your opponent cannot fill even one pit. If neither can, the larger Stash "
+     "wins, and equal Stashes are a tie."},
 }};
 
 constexpr double kBodyTextSize = 13.5;
