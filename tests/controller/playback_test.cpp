@@ -333,7 +333,7 @@ TEST_F(Playback, ClaimLinesStayUpForTwoSecondsAndTheWaitingLineFollows)
         {"capture", captureBoard(), 0, StepType::capture},
         {"own Pasu, then an empty end", makeState({1, 3, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, {0, 0}), 0,
          StepType::pasuClaimed},
-        {"Pasu in the other row to the mover",
+        {"Pasu in the other row to the mover, then a capture",
          makeState({0, 0, 0, 0, 0, 0, 1, 3, 0, 2, 5, 5, 5, 5}, {22, 22}, PlayerIndex::player1, {},
                    activeMover),
          6, StepType::pasuClaimed},
@@ -355,11 +355,12 @@ TEST_F(Playback, ClaimLinesStayUpForTwoSecondsAndTheWaitingLineFollows)
         });
         tap(c.pit);
         clock->runUntilIdle();
-        const auto line =
-            std::find_if(shown.begin(), shown.end(), [&](const auto& s) { return s.second == claimLine; });
+        const auto shows = [&](const auto& s) { return s.second.contains(claimLine); };
+        const auto line = std::find_if(shown.begin(), shown.end(), shows);
         ASSERT_NE(line, shown.end());
-        ASSERT_NE(std::next(line), shown.end());
-        EXPECT_GE(std::next(line)->first - line->first, GameController::claimLineHoldMs);
+        const auto gone = std::find_if_not(line, shown.end(), shows);
+        ASSERT_NE(gone, shown.end());
+        EXPECT_GE(gone->first - line->first, GameController::claimLineHoldMs);
         EXPECT_EQ(controller->statusMessage(), QStringLiteral("Player 2's turn to move."));
     }
 }

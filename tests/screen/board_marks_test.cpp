@@ -88,12 +88,12 @@ class BoardMarksTest : public ::testing::Test
         return QRect(board->parentWidget()->mapTo(screen->window(), r.topLeft()), r.size());
     }
 
-    double pitRadius() const
+    double pitRadius()
     {
         return BoardLayoutHelper::getPitRadius(QSizeF(boardRectInWindow().size()), ctl().theme());
     }
 
-    QPointF pitCentre(int pit) const
+    QPointF pitCentre(int pit)
     {
         const QRect board = boardRectInWindow();
         return QPointF(board.topLeft()) +

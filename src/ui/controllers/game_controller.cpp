@@ -36,7 +36,8 @@ QString toString(GameMode mode)
 GameController::GameController(std::shared_ptr<Scheduler> scheduler, QObject* parent)
     : QObject(parent), _scheduler(scheduler ? std::move(scheduler) : Scheduler::defaultScheduler()),
       _boardState(BoardState::initial(GameConfig{})),
-      _statusMessage(QStringLiteral("Welcome to Orvanti! Tap a pit on your side to play."))
+      _statusMessage(
+          QStringLiteral("Welcome to Orvanti! Tap a pit on your side to play, or press L to Learn to Play."))
 {
     _syncVisualState();
 }
@@ -70,7 +71,7 @@ int GameController::totalSeedsOnBoard() const
 
 bool GameController::canCloseRound() const
 {
-    return !_isAnimating && !_boardState.isGameOver() && totalSeedsOnBoard() >= 1;
+    return !_isAnimating && !isInLesson() && !_boardState.isGameOver() && totalSeedsOnBoard() >= 1;
 }
 
 bool GameController::isMuted() const
@@ -115,9 +116,18 @@ void GameController::_syncVisualState()
 
 void GameController::_holdStatus(const QString& text)
 {
-    _statusMessage = text;
-    _heldStatus = text;
-    _statusHeldUntilMs = _scheduler->elapsedMs() + claimLineHoldMs;
+    // Claims that come in quick succession share the line: each stays up its full time.
+    const std::int64_t now = _scheduler->elapsedMs();
+    const bool held = _heldStatus && _statusMessage == *_heldStatus;
+    std::erase_if(_heldClaims,
+                  [&](const auto& claim) { return !held || claim.second + claimLineHoldMs <= now; });
+    _heldClaims.emplace_back(text, now);
+    QStringList lines;
+    for (const auto& claim : _heldClaims)
+        lines << claim.first;
+    _statusMessage = lines.join(QStringLiteral("  ·  "));
+    _heldStatus = _statusMessage;
+    _statusHeldUntilMs = now + claimLineHoldMs;
     _queuedStatus.reset();
     _statusTimer.reset();
 }
@@ -134,6 +144,7 @@ void GameController::_showStatus(const QString& text)
         return;
     }
     _heldStatus.reset();
+    _heldClaims.clear();
     _queuedStatus.reset();
     _statusMessage = text;
 }
@@ -143,6 +154,7 @@ void GameController::_endStatusHold()
     const bool stillShown = _heldStatus && _statusMessage == *_heldStatus;
     const auto queued = std::exchange(_queuedStatus, std::nullopt);
     _heldStatus.reset();
+    _heldClaims.clear();
     if (stillShown && queued) {
         _statusMessage = *queued;
         notifyListeners();

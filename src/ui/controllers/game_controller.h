@@ -268,6 +268,27 @@ class GameController : public QObject
     // and turns that follow meanwhile wait for it (the latest of them is shown then).
     static constexpr int claimLineHoldMs = 2000;
 
+    // ---- Lesson (game_controller_lesson.cpp) ----------------------------------------------------
+    // The lesson plays prepared positions on this board with the real playback, then gives the
+    // match back as it was set aside: board, history, status and the computer's turn. Settings
+    // are not touched (the screen lets none change meanwhile).
+    bool isInLesson() const { return _savedMatch.has_value(); }
+    // Nothing plays back (a computer turn still in its reaction delay may be set aside).
+    bool canStartLesson() const { return !_isAnimating && !isInLesson(); }
+    // Sets the match aside; false, changing nothing, when canStartLesson() is false.
+    bool beginLesson();
+    // Shows `state` (player 1 to move) for a tap on `pit`, any lesson move still playing
+    // abandoned; a tap on another pit is answered with `wrongPitLine` and no sound. After the
+    // move the board takes no taps until the next position.
+    void showLessonPosition(const BoardState& state, int pit, const QString& status,
+                            const QString& wrongPitLine);
+    // The status line during the lesson (what the coach says).
+    void setLessonStatus(const QString& status);
+    // The pit the lesson asks for, while it waits for it.
+    std::optional<int> lessonPit() const { return _lessonPit; }
+    // The match comes back as it was set aside; the computer takes its turn again if it is due.
+    void endLesson();
+
     // ---- Playback (fire-and-forget from the screen) ---------------------------------------------
     // A tap on `pit` (any int; outside 0-13 it is an illegal tap). Finishes when the move it starts
     // has been played back.
@@ -449,7 +470,8 @@ class GameController : public QObject
     void _returnTo(const BoardState& state, const QString& status);
     // Removes the hint mark and its timer (no notification).
     void _clearHint();
-    // Shows a claim's line and holds it for claimLineHoldMs.
+    // Shows a claim's line (beside those of claims still within their time) and holds it for
+    // claimLineHoldMs.
     void _holdStatus(const QString& text);
     // Shows `text`, or while a claim's line is held, queues it for the hold's end. A line written
     // directly to the status (a prompt, a refusal, a new match) ends the hold.
@@ -516,8 +538,22 @@ class GameController : public QObject
     bool _finishingMove = false;
     // The pause the playback waits on now (a finish releases it).
     std::shared_ptr<OneShotSignal> _playbackPause;
+    // The match set aside while the lesson runs.
+    struct SavedMatch
+    {
+        BoardState board;
+        std::vector<HistoryEntry> history;
+        std::vector<std::vector<HistoryEntry>> takenBack;
+        QString status;
+        bool isManualMode = false;
+    };
+    std::optional<SavedMatch> _savedMatch;
+    std::optional<int> _lessonPit;
+    QString _lessonWrongPitLine;
 
     std::optional<QString> _heldStatus;
+    // The claims' lines on show and when each came up.
+    std::vector<std::pair<QString, std::int64_t>> _heldClaims;
     std::int64_t _statusHeldUntilMs = 0;
     std::optional<QString> _queuedStatus;
     std::unique_ptr<TimerHandle> _statusTimer;

@@ -29,7 +29,8 @@ void GameController::_checkAndTriggerAIMove()
     // The round card is up: the new round's first move waits until it is gone.
     if (_isAnimating || _roundSummary)
         return;
-    if (_boardState.isGameOver() || _gameMode != GameMode::vsAI ||
+    // The lesson's positions are player 1's alone: the computer waits for the match to return.
+    if (isInLesson() || _boardState.isGameOver() || _gameMode != GameMode::vsAI ||
         _boardState.currentPlayer() != PlayerIndex::player2) {
         _cancelAiSearch();
         _returnAiToIdle();

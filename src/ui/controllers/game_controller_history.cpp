@@ -64,7 +64,7 @@ void GameController::_clearHistory()
 
 bool GameController::canTakeBackMove() const
 {
-    if (_isDisposed || _isAnimating || _history.empty())
+    if (_isDisposed || _isAnimating || isInLesson() || _history.empty())
         return false;
     if (_gameMode == GameMode::passAndPlay)
         return true;
@@ -73,7 +73,7 @@ bool GameController::canTakeBackMove() const
 
 bool GameController::canReplayMove() const
 {
-    return !_isDisposed && !_isAnimating && !_takenBack.empty();
+    return !_isDisposed && !_isAnimating && !isInLesson() && !_takenBack.empty();
 }
 
 void GameController::takeBackMove()
@@ -142,7 +142,7 @@ void GameController::_returnTo(const BoardState& state, const QString& status)
 
 bool GameController::canShowHint() const
 {
-    if (_isDisposed || _isAnimating || _boardState.isGameOver() || hasPendingManualStep())
+    if (_isDisposed || _isAnimating || isInLesson() || _boardState.isGameOver() || hasPendingManualStep())
         return false;
     return _gameMode == GameMode::passAndPlay || _boardState.currentPlayer() == PlayerIndex::player1;
 }

@@ -108,6 +108,21 @@ QCoro::Task<> GameController::onPitTapped(int pit)
         co_return;
     }
 
+    // The lesson asks for one pit; another gets a gentle word, not the refusal sound.
+    if (isInLesson()) {
+        if (_isAnimating || !_lessonPit)
+            co_return;
+        if (pit != *_lessonPit) {
+            _statusMessage = _lessonWrongPitLine;
+            notifyListeners();
+            co_return;
+        }
+        _lessonPit.reset();
+        AudioService::instance().playWoodTap();
+        co_await _executeMoveWithAnimation(pit);
+        co_return;
+    }
+
     if (_isAnimating || _boardState.isGameOver() ||
         (_gameMode == GameMode::vsAI && _boardState.currentPlayer() == PlayerIndex::player2))
         co_return;

@@ -408,11 +408,18 @@ BoardPainterInputs BoardView::_inputs() const
     in.currentStepType = c.currentStepType();
     in.spinValue = _spin;
     in.themeData = _theme;
-    in.isInteractive = !c.isAnimating() && !c.boardState().isGameOver();
+    // A lesson's position takes no tap once its move has been played: no pit is offered then.
+    in.isInteractive =
+        !c.isAnimating() && !c.boardState().isGameOver() && (!c.isInLesson() || c.lessonPit().has_value());
     in.manualTargetPit = c.manualTargetPit();
     in.manualAction = c.manualAction();
     in.hintPit = c.hintPit();
     in.hintPulse = c.hintPit() ? _hintPulse : 0.0;
+    // The lesson rings the pit it asks for with the hint's ring, held still at its fullest swell.
+    if (!in.hintPit && c.lessonPit() && !c.isAnimating()) {
+        in.hintPit = c.lessonPit();
+        in.hintPulse = 0.5;
+    }
     in.showPitNumbers = c.showPitNumbers();
     return in;
 }

@@ -9,10 +9,12 @@
 #include "ui/kit/clickable.h"
 #include "ui/kit/modal_overlay.h"
 #include "ui/kit/palette.h"
+#include "ui/models/lesson.h"
 #include "ui/models/sowing_pace.h"
 #include "ui/screens/board_view.h"
 #include "ui/screens/bottom_bar.h"
 #include "ui/screens/game_screen_accessibility.h"
+#include "ui/screens/lesson_coach.h"
 #include "ui/screens/match_cards.h"
 #include "ui/screens/player2_region.h"
 #include "ui/screens/player_side_bar.h"
@@ -166,6 +168,10 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     // Inside the status bar: a screen reader reads its sentences without a role name.
     _announcer = new kit::Announcer(_bottomBar);
     connect(_controller.get(), &GameController::announced, _announcer, &kit::Announcer::announce);
+    _lessonCoach = new LessonCoach(*_controller, this);
+    connect(_lessonCoach, &LessonCoach::left, this, &GameScreen::_onLessonLeft);
+    connect(_lessonCoach, &LessonCoach::chapterShown, this, &GameScreen::_placeLessonCoach);
+    connect(_topBar, &TopBar::learnToPlayRequested, this, &GameScreen::startLesson);
 
     connect(_spinOnFrames.get(), &AnimationDriver::valueChanged, this,
             [this](double v) { _boardView->setSpinValue(v); });
@@ -206,6 +212,11 @@ GameScreen::GameScreen(std::shared_ptr<Scheduler> scheduler, FrameClock* clock, 
     _addShortcut(QKeySequence(Qt::Key_Plus), [this] { _stepPace(-1); });
     _addShortcut(QKeySequence(Qt::Key_Equal), [this] { _stepPace(-1); });
     _addShortcut(QKeySequence(Qt::Key_Minus), [this] { _stepPace(1); });
+    _addShortcut(QKeySequence(Qt::Key_L), [this] { startLesson(); });
+    _addShortcut(
+        QKeySequence(Qt::Key_N), [this] { _lessonCoach->next(); }, When::inLesson);
+    _addShortcut(
+        QKeySequence(Qt::Key_B), [this] { _lessonCoach->back(); }, When::inLesson);
 
     // Reading order: the top bar's controls, the close-round button, the board, the prompt.
     QWidget* previous = nullptr;
@@ -236,13 +247,44 @@ ReviewPanel* GameScreen::openReview()
     return ReviewPanel::open(this, *_controller, _scheduler, _reviewMemory);
 }
 
-void GameScreen::_addShortcut(const QKeySequence& keys, std::function<void()> command)
+void GameScreen::_addShortcut(const QKeySequence& keys, std::function<void()> command, When when)
 {
     auto* shortcut = new QShortcut(keys, this);
-    connect(shortcut, &QShortcut::activated, this, [this, command = std::move(command)] {
-        if (!_tornDown && !ModalOverlay::topmostIn(this))
+    connect(shortcut, &QShortcut::activated, this, [this, when, command = std::move(command)] {
+        const bool inLesson = _lessonCoach && _lessonCoach->isActive();
+        if (!_tornDown && !ModalOverlay::topmostIn(this) && inLesson == (when == When::inLesson))
             command();
     });
+}
+
+void GameScreen::startLesson()
+{
+    if (_tornDown || ModalOverlay::topmostIn(this) || !_lessonCoach->start())
+        return;
+    // Nothing of the match may change while it is set aside.
+    _topBar->setEnabled(false);
+    _sideBar->setEnabled(false);
+    _placeLessonCoach();
+    _boardView->setFocus(Qt::OtherFocusReason);
+}
+
+void GameScreen::_onLessonLeft()
+{
+    _topBar->setEnabled(true);
+    _sideBar->setEnabled(true);
+    _boardView->setFocus(Qt::OtherFocusReason);
+}
+
+void GameScreen::_placeLessonCoach()
+{
+    if (!_lessonCoach->isActive())
+        return;
+    const int pit = _controller->lessonPit().value_or(
+        lessonChapters()[static_cast<std::size_t>(_lessonCoach->chapter())].pit);
+    const QSizeF board(_layout.board.size());
+    const QPointF centre =
+        QPointF(_layout.board.topLeft()) + BoardLayoutHelper::getPitCenterOffset(pit, board, _theme);
+    _lessonCoach->placeNear(centre, _layout.board, rect());
 }
 
 void GameScreen::_stepPace(int steps)
@@ -262,6 +304,12 @@ void GameScreen::keyPressEvent(QKeyEvent* event)
         (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Escape)) {
         event->accept();
         _dancerOverlay->stopDance();
+        return;
+    }
+    // Escape leaves the lesson.
+    if (key == Qt::Key_Escape && _lessonCoach->isActive() && !ModalOverlay::topmostIn(this)) {
+        event->accept();
+        _lessonCoach->leave();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -386,6 +434,8 @@ void GameScreen::_relayout()
         _robotArmOverlay->setKeepOut(_armKeepOut());
     // Regions above the board view, so its shadow margin never takes their taps.
     _boardView->lower();
+    if (boardMoved)
+        _placeLessonCoach();
 }
 
 void GameScreen::_syncOverlays()

@@ -22,6 +22,7 @@ class BoardView;
 class BottomBar;
 class FrameClock;
 class GameController;
+class LessonCoach;
 class Player2Region;
 class ReviewPanel;
 struct ReviewMemory;
@@ -87,6 +88,9 @@ class GameScreen : public QWidget
     MiniatureDancerOverlay* dancerOverlay() const { return _dancerOverlay; }
     // Says a sentence to the player's screen reader (see kit::Announcer).
     kit::Announcer* announcer() const { return _announcer; }
+    LessonCoach* lessonCoach() const { return _lessonCoach; }
+    // Opens the tap-along lesson over the match (not while a move plays back or a dialog is open).
+    void startLesson();
 
     // Window-relative centre of a pit on the current layout (for tests and tools).
     QPoint pitCentreInWindow(int pit) const;
@@ -113,8 +117,12 @@ class GameScreen : public QWidget
     // after the last move and its dance.
     void _syncCards();
     void _teardown();
-    // Keyboard commands act only while no dialog is open.
-    void _addShortcut(const QKeySequence& keys, std::function<void()> command);
+    // Keyboard commands act only while no dialog is open, and, unless `inLesson`, outside the lesson.
+    enum class When { playing, inLesson };
+    void _addShortcut(const QKeySequence& keys, std::function<void()> command, When when = When::playing);
+    // The lesson holds the match still: the bars' controls wait until it is left.
+    void _onLessonLeft();
+    void _placeLessonCoach();
     // One step of the pace slider: negative is faster.
     void _stepPace(int steps);
 
@@ -142,6 +150,7 @@ class GameScreen : public QWidget
     PlayerSideBar* _sideBar = nullptr;
     BottomBar* _bottomBar = nullptr;
     kit::Announcer* _announcer = nullptr;
+    LessonCoach* _lessonCoach = nullptr;
     QPointer<MiniatureDancerOverlay> _dancerOverlay;
     QPointer<RobotArmOverlay> _robotArmOverlay;
     QPointer<kit::ModalOverlay> _roundCard;

@@ -129,7 +129,12 @@ TopBar::TopBar(GameController& controller, QWidget* parent) : QWidget(parent), _
                                                         : QStringLiteral("Automatic sowing."));
     });
     connect(_paceChip, &TapTarget::tapped, this, [this] { _showSpeedSliderDialog(); });
-    connect(_rulesButton, &TapTarget::tapped, this, [this] { TutorialDialog::show(this); });
+    connect(_rulesButton, &TapTarget::tapped, this, [this] {
+        TutorialDialog::show(this, [bar = QPointer<TopBar>(this)] {
+            if (bar)
+                emit bar->learnToPlayRequested();
+        });
+    });
     connect(_settingsButton, &TapTarget::tapped, this, [this] { SettingsDialog::show(this, _controller); });
     connect(_soundButton, &TapTarget::tapped, this, [this] {
         _controller.toggleSoundMute();

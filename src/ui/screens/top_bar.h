@@ -43,6 +43,10 @@ class TopBar : public QWidget
     // The pace dialog: slider 150–1200 in steps of 50, read-out, pace name and preset chips.
     kit::ModalOverlay* _showSpeedSliderDialog();
 
+  signals:
+    // The rules dialog's "Learn to Play" was chosen.
+    void learnToPlayRequested();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 

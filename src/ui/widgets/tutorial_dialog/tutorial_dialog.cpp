@@ -97,7 +97,7 @@ QString bodyHtml(const QString& body, const QFont& font)
 
 } // namespace
 
-ModalOverlay* TutorialDialog::show(QWidget* anchor)
+ModalOverlay* TutorialDialog::show(QWidget* anchor, std::function<void()> learnToPlay)
 {
     auto* overlay = new ModalOverlay(anchor, gameDialogStyle(580, 640));
     overlay->setObjectName("tutorialDialog");
@@ -114,6 +114,16 @@ ModalOverlay* TutorialDialog::show(QWidget* anchor)
     closeButton->setToolTip(QStringLiteral("Close"));
     headerRow->addWidget(closeButton);
     overlay->headerLayout()->addLayout(headerRow);
+    if (learnToPlay) {
+        auto* learn = new DialogButton(QStringLiteral("🎓 Learn to Play (L): a tap-along lesson on the board"),
+                                       DialogButton::Kind::outlined, colors::amber);
+        learn->setObjectName("learnToPlayButton");
+        overlay->headerLayout()->addWidget(learn);
+        QObject::connect(learn, &QAbstractButton::clicked, overlay, [overlay, learnToPlay] {
+            overlay->dismiss();
+            learnToPlay();
+        });
+    }
     overlay->headerLayout()->addWidget(divider());
 
     auto* body = new QWidget;

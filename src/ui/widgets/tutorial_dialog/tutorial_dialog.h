@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace orvanti {
@@ -12,8 +14,9 @@ class ModalOverlay;
 class TutorialDialog
 {
   public:
-    // Opens the dialog over the window of `anchor`; returns the open overlay.
-    static kit::ModalOverlay* show(QWidget* anchor);
+    // Opens the dialog over the window of `anchor`; returns the open overlay. With
+    // `learnToPlay`, the top offers the tap-along lesson: the dialog closes and it is called.
+    static kit::ModalOverlay* show(QWidget* anchor, std::function<void()> learnToPlay = {});
 };
 
 } // namespace orvanti
