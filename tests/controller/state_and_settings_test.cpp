@@ -26,9 +26,8 @@ TEST_F(State, StartsWithTheDefaultsOfEveryRun)
     EXPECT_FALSE(c.isAnimating());
     EXPECT_FALSE(c.highlightPit());
     EXPECT_FALSE(c.manualTargetPit());
-    EXPECT_EQ(
-        c.statusMessage(),
-        QStringLiteral("Welcome to Orvanti! Tap a pit on your side to play, or press L to Learn to Play."));
+    EXPECT_EQ(c.statusMessage(),
+              QStringLiteral("Welcome to Orvanti! Tap a pit on your side, or press L to Learn to Play."));
     EXPECT_EQ(c.visualPits(), c.boardState().pits());
     EXPECT_EQ(c.seedsInHand(), 0);
     EXPECT_EQ(c.totalSeedsOnBoard(), 70);

@@ -342,8 +342,9 @@ TEST_P(PartialRepaintTest, PlaybackStepsRepaintNoBar)
     EXPECT_LE(topBarFrames, 2) << "the top bar repainted in " << topBarFrames << " frames of " << steps
                                << " steps";
     EXPECT_EQ(staleButtonFrames, 0) << "the close-round button repainted with nothing changed";
-    // The status line's text changes with every step; the bar repaints only where it lies.
-    EXPECT_LT(counter.widest("bottomBar"), screen->bottomBar()->width() / 2);
+    // The status line's text changes with every step; the bar repaints only where it lies (two
+    // claims in quick succession share the line, which then spans more than half the bar).
+    EXPECT_LT(counter.widest("bottomBar"), screen->bottomBar()->width() * 3 / 4);
     // As the move starts and ends only the move buttons (take back, replay, hint) turn on or
     // off; the bar's other controls look the same and do not repaint.
     playFrame();

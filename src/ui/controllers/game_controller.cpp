@@ -37,7 +37,7 @@ GameController::GameController(std::shared_ptr<Scheduler> scheduler, QObject* pa
     : QObject(parent), _scheduler(scheduler ? std::move(scheduler) : Scheduler::defaultScheduler()),
       _boardState(BoardState::initial(GameConfig{})),
       _statusMessage(
-          QStringLiteral("Welcome to Orvanti! Tap a pit on your side to play, or press L to Learn to Play."))
+          QStringLiteral("Welcome to Orvanti! Tap a pit on your side, or press L to Learn to Play."))
 {
     _syncVisualState();
 }
