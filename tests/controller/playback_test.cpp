@@ -1,5 +1,6 @@
 #include "controller_fixture.h"
 #include "ui/controllers/game_controller_detail.h"
+#include "ui/controllers/spoken_texts.h"
 
 #include <algorithm>
 #include <map>
@@ -345,7 +346,7 @@ TEST_F(Playback, ClaimLinesStayUpForTwoSecondsAndTheWaitingLineFollows)
         QString claimLine;
         for (const MoveStep& step : GameEngine::executeMove(c.state, c.pit).steps)
             if (step.type == c.claim)
-                claimLine = QString::fromStdString(step.description);
+                claimLine = spoken::stepStatus(step);
         ASSERT_FALSE(claimLine.isEmpty());
         std::vector<std::pair<std::int64_t, QString>> shown;
         QObject watcher;

@@ -841,136 +841,138 @@ std::vector<Gallery::Shot> shots()
                             rig.screen->topBar()->newMatchButton()->activate();
                             return g.save(rig);
                         }});
-        // The lesson: each chapter as it asks for its move, and once the move has been played.
-        for (std::size_t i = 0; i < lessonChapters().size(); ++i) {
-            for (const bool done : {false, true}) {
-                const QString name = QStringLiteral("lesson_%1%2").arg(i + 1).arg(done ? "_done" : "");
-                list.push_back({name, [i, done](Gallery& g) {
-                                    Rig rig;
-                                    LessonCoach* coach = rig.screen->lessonCoach();
-                                    rig.screen->startLesson();
-                                    for (std::size_t k = 0; k < i; ++k)
-                                        coach->next();
-                                    rig.settle();
-                                    if (!coach->isActive() || coach->chapter() != static_cast<int>(i))
-                                        return g.fail("chapter not reached");
-                                    if (done) {
-                                        rig.tap(lessonChapters()[i].pit);
-                                        if (!rig.stepUntil([&] { return coach->moveDone(); }))
-                                            return g.fail("the move did not finish");
-                                        rig.frames(100);
-                                    }
-                                    return g.save(rig);
-                                }});
-            }
-        }
+    }
 
-        // The dance studio in the low window, and scrolled to its robot and elephant sections.
-        list.push_back({"dialog_dance_studio_compact", [](Gallery& g) {
-                            Rig rig(kCompactWindow);
-                            DanceStudioDialog::show(rig.screen.get(), rig.c());
-                            return g.save(rig);
-                        }});
-        for (bool compact : {false, true}) {
-            list.push_back({compact ? "dialog_dance_studio_compact_robot" : "dialog_dance_studio_robot",
-                            [compact](Gallery& g) {
-                                Rig rig(compact ? kCompactWindow : kDefaultWindow);
-                                ModalOverlay* overlay = DanceStudioDialog::show(rig.screen.get(), rig.c());
-                                QCoreApplication::processEvents();
-                                auto* robot =
-                                    overlay->findChild<QWidget*>("danceTile_roboChitti_robotBreakdance");
-                                auto* elephant =
-                                    overlay->findChild<QWidget*>("danceTile_elephant_elephantTrumpet");
-                                if (!robot || !elephant || !overlay->scrollArea())
-                                    return g.fail("robot or elephant tile missing");
-                                overlay->scrollArea()->ensureWidgetVisible(elephant);
-                                overlay->scrollArea()->ensureWidgetVisible(robot);
+    // The lesson: each chapter as it asks for its move, and once the move has been played.
+    for (std::size_t i = 0; i < lessonChapters().size(); ++i) {
+        for (const bool done : {false, true}) {
+            const QString name = QStringLiteral("lesson_%1%2").arg(i + 1).arg(done ? "_done" : "");
+            list.push_back({name, [i, done](Gallery& g) {
+                                Rig rig;
+                                LessonCoach* coach = rig.screen->lessonCoach();
+                                rig.screen->startLesson();
+                                for (std::size_t k = 0; k < i; ++k)
+                                    coach->next();
+                                rig.settle();
+                                if (!coach->isActive() || coach->chapter() != static_cast<int>(i))
+                                    return g.fail("chapter not reached");
+                                if (done) {
+                                    rig.tap(lessonChapters()[i].pit);
+                                    if (!rig.stepUntil([&] { return coach->moveDone(); }))
+                                        return g.fail("the move did not finish");
+                                    rig.frames(100);
+                                }
                                 return g.save(rig);
                             }});
         }
+    }
 
-        // The scrolling dialogs once more, scrolled to their middle (the settings: Pasu rule, skin,
-        // seed look and the sound row).
-        using MiddleOpener = ModalOverlay* (*)(Rig&);
-        const std::pair<const char*, MiddleOpener> middles[] = {
-            {"dialog_settings", [](Rig& r) { return SettingsDialog::show(r.screen.get(), r.c()); }},
-            {"dialog_rules", [](Rig& r) { return TutorialDialog::show(r.screen.get()); }},
-        };
-        for (const auto& [base, open] : middles) {
-            for (bool compact : {false, true}) {
-                const QString name =
-                    QStringLiteral("%1%2_middle").arg(QLatin1String(base), compact ? "_compact" : "");
-                list.push_back({name, [open, compact](Gallery& g) {
-                                    Rig rig(compact ? kCompactWindow : kDefaultWindow);
-                                    ModalOverlay* overlay = open(rig);
-                                    QCoreApplication::processEvents();
-                                    if (overlay && overlay->scrollArea()) {
-                                        QScrollBar* bar = overlay->scrollArea()->verticalScrollBar();
-                                        bar->setValue(bar->maximum() / 2);
-                                    }
-                                    return g.save(rig);
-                                }});
-            }
+    // The dance studio in the low window, and scrolled to its robot and elephant sections.
+    list.push_back({"dialog_dance_studio_compact", [](Gallery& g) {
+                        Rig rig(kCompactWindow);
+                        DanceStudioDialog::show(rig.screen.get(), rig.c());
+                        return g.save(rig);
+                    }});
+    for (bool compact : {false, true}) {
+        list.push_back({compact ? "dialog_dance_studio_compact_robot" : "dialog_dance_studio_robot",
+                        [compact](Gallery& g) {
+                            Rig rig(compact ? kCompactWindow : kDefaultWindow);
+                            ModalOverlay* overlay = DanceStudioDialog::show(rig.screen.get(), rig.c());
+                            QCoreApplication::processEvents();
+                            auto* robot =
+                                overlay->findChild<QWidget*>("danceTile_roboChitti_robotBreakdance");
+                            auto* elephant =
+                                overlay->findChild<QWidget*>("danceTile_elephant_elephantTrumpet");
+                            if (!robot || !elephant || !overlay->scrollArea())
+                                return g.fail("robot or elephant tile missing");
+                            overlay->scrollArea()->ensureWidgetVisible(elephant);
+                            overlay->scrollArea()->ensureWidgetVisible(robot);
+                            return g.save(rig);
+                        }});
+    }
+
+    // The scrolling dialogs once more, scrolled to their middle (the settings: Pasu rule, skin,
+    // seed look and the sound row).
+    using MiddleOpener = ModalOverlay* (*)(Rig&);
+    const std::pair<const char*, MiddleOpener> middles[] = {
+        {"dialog_settings", [](Rig& r) { return SettingsDialog::show(r.screen.get(), r.c()); }},
+        {"dialog_rules", [](Rig& r) { return TutorialDialog::show(r.screen.get()); }},
+    };
+    for (const auto& [base, open] : middles) {
+        for (bool compact : {false, true}) {
+            const QString name =
+                QStringLiteral("%1%2_middle").arg(QLatin1String(base), compact ? "_compact" : "");
+            list.push_back({name, [open, compact](Gallery& g) {
+                                Rig rig(compact ? kCompactWindow : kDefaultWindow);
+                                ModalOverlay* overlay = open(rig);
+                                QCoreApplication::processEvents();
+                                if (overlay && overlay->scrollArea()) {
+                                    QScrollBar* bar = overlay->scrollArea()->verticalScrollBar();
+                                    bar->setValue(bar->maximum() / 2);
+                                }
+                                return g.save(rig);
+                            }});
         }
+    }
 
-        // The scrolling dialogs once more, scrolled to their end.
-        using Opener = ModalOverlay* (*)(Rig&);
-        const std::pair<const char*, Opener> scrolling[] = {
-            {"dialog_settings", [](Rig& r) { return SettingsDialog::show(r.screen.get(), r.c()); }},
-            {"dialog_rules", [](Rig& r) { return TutorialDialog::show(r.screen.get()); }},
-            {"dialog_dance_studio", [](Rig& r) { return DanceStudioDialog::show(r.screen.get(), r.c()); }},
-        };
-        for (const auto& [base, open] : scrolling) {
-            for (bool compact : {false, true}) {
-                const QString name =
-                    QStringLiteral("%1%2_bottom").arg(QLatin1String(base), compact ? "_compact" : "");
-                list.push_back({name, [open, compact](Gallery& g) {
-                                    Rig rig(compact ? kCompactWindow : kDefaultWindow);
-                                    ModalOverlay* overlay = open(rig);
-                                    QCoreApplication::processEvents();
-                                    if (overlay && overlay->scrollArea()) {
-                                        QScrollBar* bar = overlay->scrollArea()->verticalScrollBar();
-                                        bar->setValue(bar->maximum());
-                                    }
-                                    return g.save(rig);
-                                }});
-            }
+    // The scrolling dialogs once more, scrolled to their end.
+    using Opener = ModalOverlay* (*)(Rig&);
+    const std::pair<const char*, Opener> scrolling[] = {
+        {"dialog_settings", [](Rig& r) { return SettingsDialog::show(r.screen.get(), r.c()); }},
+        {"dialog_rules", [](Rig& r) { return TutorialDialog::show(r.screen.get()); }},
+        {"dialog_dance_studio", [](Rig& r) { return DanceStudioDialog::show(r.screen.get(), r.c()); }},
+    };
+    for (const auto& [base, open] : scrolling) {
+        for (bool compact : {false, true}) {
+            const QString name =
+                QStringLiteral("%1%2_bottom").arg(QLatin1String(base), compact ? "_compact" : "");
+            list.push_back({name, [open, compact](Gallery& g) {
+                                Rig rig(compact ? kCompactWindow : kDefaultWindow);
+                                ModalOverlay* overlay = open(rig);
+                                QCoreApplication::processEvents();
+                                if (overlay && overlay->scrollArea()) {
+                                    QScrollBar* bar = overlay->scrollArea()->verticalScrollBar();
+                                    bar->setValue(bar->maximum());
+                                }
+                                return g.save(rig);
+                            }});
         }
-        return list;
     }
+    return list;
+}
 
-    // "1280x720" -> size; an invalid text gives an empty size.
-    QSize parseSize(const QString& text)
-    {
-        const QStringList parts = text.toLower().split('x');
-        if (parts.size() != 2)
-            return {};
-        bool okW = false;
-        bool okH = false;
-        const int w = parts[0].toInt(&okW);
-        const int h = parts[1].toInt(&okH);
-        if (!okW || !okH || w < 100 || h < 100 || w > 10000 || h > 10000)
-            return {};
-        return {w, h};
-    }
+// "1280x720" -> size; an invalid text gives an empty size.
+QSize parseSize(const QString& text)
+{
+    const QStringList parts = text.toLower().split('x');
+    if (parts.size() != 2)
+        return {};
+    bool okW = false;
+    bool okH = false;
+    const int w = parts[0].toInt(&okW);
+    const int h = parts[1].toInt(&okH);
+    if (!okW || !okH || w < 100 || h < 100 || w > 10000 || h > 10000)
+        return {};
+    return {w, h};
+}
 
-    int printPitCentres(QSize size)
-    {
-        Rig rig(size);
-        for (int pit = 0; pit < BoardState::pitCount; ++pit) {
-            const QPoint p = rig.screen->pitCentreInWindow(pit);
-            std::printf("%d %d %d\n", pit, p.x(), p.y());
-        }
-        return 0;
+int printPitCentres(QSize size)
+{
+    Rig rig(size);
+    for (int pit = 0; pit < BoardState::pitCount; ++pit) {
+        const QPoint p = rig.screen->pitCentreInWindow(pit);
+        std::printf("%d %d %d\n", pit, p.x(), p.y());
     }
+    return 0;
+}
 
-    int usage()
-    {
-        std::fprintf(stderr, "usage: gallery OUTDIR [NAME-PREFIX...]\n"
-                             "       gallery --pit-centres WIDTHxHEIGHT\n"
-                             "       gallery --list\n");
-        return 2;
-    }
+int usage()
+{
+    std::fprintf(stderr, "usage: gallery OUTDIR [NAME-PREFIX...]\n"
+                         "       gallery --pit-centres WIDTHxHEIGHT\n"
+                         "       gallery --list\n");
+    return 2;
+}
 
 } // namespace
 

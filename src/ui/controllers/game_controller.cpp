@@ -149,6 +149,14 @@ void GameController::_showStatus(const QString& text)
     _statusMessage = text;
 }
 
+void GameController::_dropStatusHold()
+{
+    _heldStatus.reset();
+    _heldClaims.clear();
+    _queuedStatus.reset();
+    _statusTimer.reset();
+}
+
 void GameController::_endStatusHold()
 {
     const bool stillShown = _heldStatus && _statusMessage == *_heldStatus;
@@ -439,6 +447,7 @@ void GameController::resetGame()
     _clearHint();
     _clearRoundSummary();
     _aiTimer.reset();
+    _dropStatusHold();
     _boardState = BoardState::initial(_boardState.config());
     _syncVisualState();
     _clearSequenceLeftovers(Overlays::takeDown);
@@ -463,6 +472,7 @@ void GameController::updateConfig(const GameConfig& config)
     _clearHint();
     _clearRoundSummary();
     _aiTimer.reset();
+    _dropStatusHold();
     _boardState = BoardState::initial(config);
     _syncVisualState();
     _statusMessage = QStringLiteral("Rules updated. Starting new match!");

@@ -473,6 +473,8 @@ class GameController : public QObject
     // Shows a claim's line (beside those of claims still within their time) and holds it for
     // claimLineHoldMs.
     void _holdStatus(const QString& text);
+    // A new match or a swapped-in position: no claim line stays up, no timer waits to end one.
+    void _dropStatusHold();
     // Shows `text`, or while a claim's line is held, queues it for the hold's end. A line written
     // directly to the status (a prompt, a refusal, a new match) ends the hold.
     void _showStatus(const QString& text);

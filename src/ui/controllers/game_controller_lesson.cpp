@@ -17,8 +17,7 @@ bool GameController::beginLesson()
     _savedMatch = SavedMatch{_boardState, _history, _takenBack, _statusMessage, _isManualMode};
     // The lesson plays at the automatic pace whatever the match uses.
     _isManualMode = false;
-    _heldStatus.reset();
-    _queuedStatus.reset();
+    _dropStatusHold();
     return true;
 }
 
@@ -34,8 +33,7 @@ void GameController::showLessonPosition(const BoardState& state, int pit, const 
     _clearSequenceLeftovers(Overlays::takeDown);
     _lessonPit = pit;
     _lessonWrongPitLine = wrongPitLine;
-    _heldStatus.reset();
-    _queuedStatus.reset();
+    _dropStatusHold();
     _statusMessage = status;
     notifyListeners();
 }
@@ -44,8 +42,7 @@ void GameController::setLessonStatus(const QString& status)
 {
     if (!isInLesson())
         return;
-    _heldStatus.reset();
-    _queuedStatus.reset();
+    _dropStatusHold();
     _statusMessage = status;
     notifyListeners();
 }
@@ -64,8 +61,7 @@ void GameController::endLesson()
     _isManualMode = saved.isManualMode;
     _syncVisualState();
     _clearSequenceLeftovers(Overlays::takeDown);
-    _heldStatus.reset();
-    _queuedStatus.reset();
+    _dropStatusHold();
     _statusMessage = std::move(saved.status);
     notifyListeners();
     _checkAndTriggerAIMove();

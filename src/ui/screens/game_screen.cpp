@@ -264,6 +264,9 @@ void GameScreen::startLesson()
     // Nothing of the match may change while it is set aside.
     _topBar->setEnabled(false);
     _sideBar->setEnabled(false);
+    // The coach's bubble stands where the side bar's pills do; they can do nothing meanwhile.
+    _sideBar->hide();
+    _sideBar->closeRoundButton()->hide();
     _placeLessonCoach();
     _boardView->setFocus(Qt::OtherFocusReason);
 }
@@ -272,6 +275,8 @@ void GameScreen::_onLessonLeft()
 {
     _topBar->setEnabled(true);
     _sideBar->setEnabled(true);
+    _sideBar->show();
+    _sideBar->closeRoundButton()->setVisible(!_controller->boardState().isGameOver());
     _boardView->setFocus(Qt::OtherFocusReason);
 }
 
@@ -285,6 +290,7 @@ void GameScreen::_placeLessonCoach()
     const QPointF centre =
         QPointF(_layout.board.topLeft()) + BoardLayoutHelper::getPitCenterOffset(pit, board, _theme);
     _lessonCoach->placeNear(centre, _layout.board, rect());
+    _lessonCoach->raise();
 }
 
 void GameScreen::_stepPace(int steps)
@@ -518,6 +524,15 @@ void GameScreen::_syncCards()
 {
     GameController& c = *_controller;
     const auto open = [](const QPointer<ModalOverlay>& card) { return card && !card->isDismissed(); };
+    if (c.isInLesson()) {
+        // The coach speaks of the lesson's round and match ends itself; a card would take its keys.
+        for (QPointer<ModalOverlay>* card : {&_roundCard, &_matchCard}) {
+            if (open(*card))
+                (*card)->dismiss();
+            *card = nullptr;
+        }
+        return;
+    }
     if (c.roundSummary() && !open(_roundCard)) {
         _roundCard = RoundCard::show(this, c);
     } else if (!c.roundSummary() && open(_roundCard)) {

@@ -403,7 +403,8 @@ void PlayerSideBar::refresh(bool compact)
         PlayerPanel::lookFor(PlayerPanel::Kind::player1, active, c.visualStores()[0], {}, c.theme()),
         compact);
 
-    _closeRound->setVisible(!s.isGameOver());
+    // Hidden with the bar (while the lesson's coach stands there).
+    _closeRound->setVisible(!s.isGameOver() && !isHidden());
     const bool enabled = c.canCloseRound();
     if (enabled != _enabled) {
         _enabled = enabled;
