@@ -134,12 +134,11 @@ class RoundOverlay : public ModalOverlay
     }
 };
 
-// Enter plays again unless the keyboard is on "Close".
+// Enter presses the button the keyboard is on ("Close", "Review"), otherwise plays again.
 class MatchOverlay : public ModalOverlay
 {
   public:
     using ModalOverlay::ModalOverlay;
-    DialogButton* close = nullptr;
     DialogButton* again = nullptr;
 
   protected:
@@ -148,7 +147,8 @@ class MatchOverlay : public ModalOverlay
         const int key = e->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             e->accept();
-            (close && close->hasFocus() ? close : again)->click();
+            auto* focused = qobject_cast<DialogButton*>(focusWidget());
+            (focused ? focused : again)->click();
             return;
         }
         ModalOverlay::keyPressEvent(e);
@@ -333,7 +333,6 @@ ModalOverlay* MatchCard::show(QWidget* anchor, GameController& controller, std::
     again->setObjectName("matchCardPlayAgain");
     again->setAccessibleDescription(QStringLiteral("Enter"));
     again->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    card->close = close;
     card->again = again;
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
