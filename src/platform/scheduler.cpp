@@ -64,18 +64,23 @@ namespace {
 std::mutex gDefaultMutex;
 std::shared_ptr<Scheduler> gDefaultScheduler;
 
-// A QTimer owned by a handle. Deleted later rather than at once because the handle may be
-// destroyed from inside the timer's own callback.
+// A QTimer owned by a handle. The handle may be destroyed from inside the timer's own callback;
+// only then is the timer deleted later. Anywhere else it goes at once: a deleteLater() issued after
+// the event loop has stopped (a window closed on quit) is never carried out, and the timer leaks.
 class RealTimerHandle : public TimerHandle
 {
   public:
-    RealTimerHandle(int ms, std::function<void()> callback) : _timer(new QTimer)
+    RealTimerHandle(int ms, std::function<void()> callback)
+        : _timer(new QTimer), _firing(std::make_shared<bool>(false))
     {
         _timer->setSingleShot(true);
         _timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(_timer, &QTimer::timeout, _timer, [cb = std::move(callback)] {
-            if (cb)
-                cb();
+        QObject::connect(_timer, &QTimer::timeout, _timer, [cb = std::move(callback), firing = _firing] {
+            if (!cb)
+                return;
+            *firing = true;
+            cb();
+            *firing = false;
         });
         _timer->start(std::max(0, ms));
     }
@@ -86,14 +91,20 @@ class RealTimerHandle : public TimerHandle
         if (!_timer)
             return;
         _timer->stop();
-        _timer->disconnect();
-        _timer->deleteLater();
+        if (*_firing) {
+            _timer->disconnect();
+            _timer->deleteLater();
+        } else {
+            delete _timer;
+        }
         _timer = nullptr;
     }
     bool isActive() const override { return _timer && _timer->isActive(); }
 
   private:
     QTimer* _timer;
+    // Shared with the callback: true while it runs.
+    std::shared_ptr<bool> _firing;
 };
 
 } // namespace
