@@ -166,13 +166,22 @@ move_started() {
     [[ "$S_BUSY" == 1 || "$S_COUNTS" != "$INITIAL" ]]
 }
 SEEN_COMPUTER_TURN=0
+# The computer has had its turn when a reading shows it to move, or when the status line says the
+# turn has come back to player 1 after the board changed: a reader slowed by a loaded machine may
+# not read at all while the computer plays.
+note_computer_turn() {
+    if [[ "$S_TURN" == 2 ]] ||
+        [[ "$S_TURN" == 1 && "$S_COUNTS" != "$INITIAL" && "$S_STATUS" == "Player 1's turn to move." ]]; then
+        SEEN_COMPUTER_TURN=1
+    fi
+}
 player1_done() {
-    [[ "$S_TURN" == 2 ]] && SEEN_COMPUTER_TURN=1
+    note_computer_turn
     [[ "$S_BUSY" == 0 && "$S_COUNTS" != "$INITIAL" ]] || return 1
     [[ "$S_TURN" == 2 ]] || ((SEEN_COMPUTER_TURN))
 }
 computer_done() {
-    [[ "$S_TURN" == 2 ]] && SEEN_COMPUTER_TURN=1
+    note_computer_turn
     ((SEEN_COMPUTER_TURN)) && at_rest_for_player1
 }
 

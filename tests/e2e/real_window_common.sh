@@ -9,6 +9,12 @@ WATCH_PID=""
 # game that hangs still fails. ORVANTI_E2E_TIME_SCALE stretches it (a sanitized build is slower).
 GAME_WAIT_S=$((${ORVANTI_E2E_WAIT_S:-120} * ${ORVANTI_E2E_TIME_SCALE:-1}))
 
+# Under the sanitizers, a leak's stack is walked in full: Qt's libraries keep no frame pointers, so
+# the fast walk stops inside them and the suppressions could not name a leak that is Qt's own.
+if [[ -n "${ASAN_OPTIONS:-}" ]]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
+fi
+
 now_ms() {
     date +%s%3N
 }
