@@ -273,10 +273,12 @@ if [[ "$S_TURN" == 2 ]]; then
     AFTER_PLAYER=$(shoot) || fail "could not take a shot of the board"
     read_game_now
     if [[ "$S_BUSY" != 0 || "$S_TURN" != 2 || "$S_COUNTS" != "$AFTER_PLAYER_COUNTS" ]]; then
+        # A reading is not one instant: its counts may already hold the computer's first seeds.
         echo "note: the computer moved before the shot after player 1's move was taken"
         AFTER_PLAYER=""
+        AFTER_PLAYER_COUNTS=""
     fi
-    check "player 1's move finished: $AFTER_PLAYER_COUNTS"
+    check "player 1's move finished${AFTER_PLAYER_COUNTS:+: $AFTER_PLAYER_COUNTS}"
 else
     echo "note: the computer had answered before player 1's finished move was read"
 fi
