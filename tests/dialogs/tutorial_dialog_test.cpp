@@ -3,14 +3,17 @@
 
 #include "ui/widgets/tutorial_dialog/tutorial_dialog.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace orvanti {
@@ -31,6 +34,15 @@ class TutorialDialogTest : public DialogTest
     }
     QPointer<ModalOverlay> overlay;
 };
+
+// A section's text laid out at the width it is shown at.
+std::unique_ptr<QTextDocument> laidOut(const QTextEdit* body)
+{
+    std::unique_ptr<QTextDocument> doc(body->document()->clone());
+    doc->setTextWidth(body->viewport()->width());
+    doc->size(); // lays the text out
+    return doc;
+}
 
 TEST_F(TutorialDialogTest, EveryWayOfClosingClosesAndChangesNothing)
 {
@@ -67,31 +79,28 @@ TEST_F(TutorialDialogTest, SectionsKeepTheirTitlesAndOrder)
             named<QLabel>(overlay, QStringLiteral("sectionTitle%1").arg(i + 1).toLatin1().constData());
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), QString::fromUtf8(titles[i]));
-        EXPECT_GT(title->y(), lastY);
-        lastY = title->y();
+        const int y = title->mapTo(overlay.data(), QPoint()).y();
+        EXPECT_GT(y, lastY);
+        lastY = y;
     }
-    QTextDocument doc;
-    doc.setHtml(named<QLabel>(overlay, "sectionBody2")->text());
-    EXPECT_TRUE(doc.toPlainText()
+    // Pits counted 1–14, as everywhere else the player reads them.
+    EXPECT_TRUE(named<QTextEdit>(overlay, "sectionBody2")
+                    ->toPlainText()
                     .remove(QChar(0x2060))
-                    .contains(QString::fromUtf8("(Pits 0–6 for Player 1, Pits 7–13 for Player 2)")));
+                    .contains(QString::fromUtf8("(Pits 1–7 for Player 1, Pits 8–14 for Player 2)")));
 }
 
 // The two bullet lines of the capture rules start lines of their own, also when the text wraps.
 TEST_F(TutorialDialogTest, BulletsStartTheirOwnLines)
 {
     open();
-    auto* body = named<QLabel>(overlay, "sectionBody4");
+    auto* body = named<QTextEdit>(overlay, "sectionBody4");
     ASSERT_NE(body, nullptr);
-    QTextDocument doc;
-    doc.setDefaultFont(body->font());
-    doc.setHtml(body->text());
-    doc.setTextWidth(body->width());
-    doc.size(); // lays the text out
-    const QString plain = doc.toPlainText();
+    const auto doc = laidOut(body);
+    const QString plain = doc->toPlainText();
     EXPECT_EQ(plain.count(QChar(0x2022)), 2);
     int bulletsAtLineStart = 0;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         QTextLayout* layout = block.layout();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
@@ -110,16 +119,12 @@ TEST_F(TutorialDialogTest, BodyLinesAreOneAndAHalfFontSizesApart)
 {
     open();
     for (int i = 1; i <= 7; ++i) {
-        auto* body = named<QLabel>(overlay, QStringLiteral("sectionBody%1").arg(i).toLatin1().constData());
+        auto* body = named<QTextEdit>(overlay, QStringLiteral("sectionBody%1").arg(i).toLatin1().constData());
         ASSERT_NE(body, nullptr);
         SCOPED_TRACE(i);
-        QTextDocument doc;
-        doc.setDefaultFont(body->font());
-        doc.setHtml(body->text());
-        doc.setTextWidth(body->width());
-        doc.size(); // lays the text out
+        const auto doc = laidOut(body);
         std::vector<double> tops;
-        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
             const QTextLayout* layout = block.layout();
             for (int l = 0; l < layout->lineCount(); ++l)
                 tops.push_back(layout->position().y() + layout->lineAt(l).y());
@@ -127,6 +132,40 @@ TEST_F(TutorialDialogTest, BodyLinesAreOneAndAHalfFontSizesApart)
         ASSERT_GE(tops.size(), 2u) << "every body wraps to several lines";
         for (std::size_t l = 1; l < tops.size(); ++l)
             EXPECT_NEAR(tops[l] - tops[l - 1], 1.45 * body->font().pixelSize(), 0.6);
+    }
+}
+
+// A screen reader reads each section as a read-only text in a group named by the section's title,
+// line by line as shown; the text is shown whole, never scrolled inside itself.
+TEST_F(TutorialDialogTest, EachSectionIsATextReadLineByLine)
+{
+    open();
+    for (int i = 1; i <= 7; ++i) {
+        SCOPED_TRACE(i);
+        auto* body = named<QTextEdit>(overlay, QStringLiteral("sectionBody%1").arg(i).toLatin1().constData());
+        ASSERT_NE(body, nullptr);
+        const auto doc = laidOut(body);
+        EXPECT_GE(body->viewport()->height(), static_cast<int>(doc->size().height()));
+        EXPECT_TRUE(body->focusPolicy() & Qt::TabFocus);
+
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(body);
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->state().readOnly);
+        QAccessibleTextInterface* lines = text->textInterface();
+        ASSERT_NE(lines, nullptr);
+        const QTextLine first = doc->begin().layout()->lineAt(0);
+        int start = -1;
+        int end = -1;
+        const QString line = lines->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+        EXPECT_EQ(line.trimmed(), doc->begin().text().mid(first.textStart(), first.textLength()).trimmed());
+        EXPECT_LT(end, lines->characterCount()) << "the first line is not the whole text";
+
+        QAccessibleInterface* group = text->parent();
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->role(), QAccessible::Grouping);
+        EXPECT_EQ(
+            group->text(QAccessible::Name),
+            named<QLabel>(overlay, QStringLiteral("sectionTitle%1").arg(i).toLatin1().constData())->text());
     }
 }
 

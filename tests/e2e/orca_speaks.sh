@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a blind player hears: the real game under Xvfb, read by Orca (the screen reader) over a
 # private AT-SPI bus, its speech sent to speech-dispatcher with a silent output. Keys play a move,
-# wait for the computer's answer, take the move back, ask for a hint, open and close the settings;
+# wait for the computer's answer, take the move back, ask for a hint, open the settings (their
+# title, the apply button, the pace slider, a group, an option chosen) and the rules (read by line);
 # the test then reads what Orca said from its debug log ("SPEECH OUTPUT" lines).
 #
 # usage: orca_speaks.sh ORVANTI_BINARY
@@ -101,8 +102,36 @@ if [[ "${ORVANTI_ORCA_INNER:-}" == 1 ]]; then
     said "^Hint: pit [1-7] " 120
     press s
     said "^Your turn\. Round 1\. You [0-9]+, computer [0-9]+ in stores\. 0 seeds in hand\." 120
+    # A dialog is read once as it opens: its title and its first text, not every text in it.
     press ctrl+comma
-    said "^Game Settings & Rules\. Game Mode" 120
+    said "^Game Settings & Rules dialog Game Mode\.?$" 120
+    press shift+Tab
+    said "^Apply & Save push button" 120
+    # The pace slider (before the five pace chips) speaks milliseconds.
+    press shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+    said "^Sowing pace, milliseconds per pit slider 600" 120
+    # Entering a group names it; an option just chosen reads so.
+    press Tab Tab Tab Tab Tab Tab Tab Tab
+    said "^Game Mode panel" 120
+    said "^2 Players \(Pass & Play\)" 120
+    press space
+    said "^selected" 120
+    press Escape
+    said "^Board" 120
+
+    # The rules read line by line as a text.
+    press F1
+    said "^Orvanti: Rules & Cultural Lore dialog 1\. Heritage & Cultural Significance" 120
+    press Tab Tab Tab
+    said "^1\. Heritage & Cultural Significance panel" 120
+    said "^read only text" 120
+    said "^Orvanti is an ancient South Indian" 120
+    line=$HEARD
+    press Down
+    said "^[^ ]" 120
+    [[ $(spoken | sed -n "${HEARD}p") != *"Orvanti is an ancient"* ]] || fail "Down did not read the next line"
+    (($(spoken | sed -n "${HEARD}p" | wc -c) < 120)) || fail "Down read more than a line"
+    ((HEARD > line)) || fail "no new line"
     press Escape
     said "^Board" 120
     spoken >"$WORK/spoken.txt"

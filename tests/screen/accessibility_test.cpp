@@ -5,6 +5,7 @@
 #include "ui/kit/chip.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/modal_overlay.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/radio_row.h"
 #include "ui/kit/switch_row.h"
@@ -20,10 +21,12 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -176,6 +179,69 @@ TEST_F(AccessibleScreen, DialogOptionsReadWithTheirState)
     of(unchosen)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCoreApplication::processEvents();
     EXPECT_TRUE(of(unchosen)->state().checked);
+}
+
+// The settings read as one dialog (its title, then its first text), its options in groups named
+// by their headings, each heading read once, and the pace slider's value in milliseconds.
+TEST_F(AccessibleScreen, SettingsReadAsOneDialogOfNamedGroups)
+{
+    ctl().setSeedDropDelay(600);
+    screen->topBar()->settingsButton()->activate();
+    QCoreApplication::processEvents();
+    kit::ModalOverlay* overlay = kit::ModalOverlay::topmostIn(screen.get());
+    ASSERT_NE(overlay, nullptr);
+    QAccessibleInterface* dialog = of(overlay);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), QStringLiteral("Game Settings & Rules"));
+    EXPECT_EQ(dialog->text(QAccessible::Description), QStringLiteral("Game Mode"));
+    EXPECT_TRUE(dialog->state().modal);
+
+    // Nothing inside is a dialog again; every showing label is read once (a group's heading is its
+    // name, not loose text beside it).
+    QStringList groups;
+    QStringList looseTexts;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* iface) {
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            ASSERT_NE(child, nullptr);
+            EXPECT_NE(child->role(), QAccessible::Dialog);
+            if (child->role() == QAccessible::Grouping)
+                groups << child->text(QAccessible::Name);
+            if (child->role() == QAccessible::StaticText && !child->state().invisible)
+                looseTexts << child->text(QAccessible::Name);
+            walk(child);
+        }
+    };
+    walk(dialog);
+    for (const char* heading : {"Game Mode", "AI Opponent Difficulty", "Initial Seeds Per Pit", "First Move"})
+        EXPECT_TRUE(groups.contains(QString::fromUtf8(heading))) << heading;
+    for (const QString& group : groups)
+        EXPECT_FALSE(looseTexts.contains(group)) << group.toStdString();
+
+    // An option's group is named as the focus enters it.
+    kit::RadioRow* passAndPlay = nullptr;
+    for (auto* row : overlay->findChildren<kit::RadioRow*>())
+        if (row->text().contains(QStringLiteral("Pass & Play")))
+            passAndPlay = row;
+    ASSERT_NE(passAndPlay, nullptr);
+    QAccessibleInterface* group = of(passAndPlay)->parent();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Game Mode"));
+
+    auto* pace = overlay->findChild<QSlider*>(QStringLiteral("paceSlider"));
+    ASSERT_NE(pace, nullptr);
+    QAccessibleValueInterface* value = of(pace)->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(of(pace)->text(QAccessible::Name), QStringLiteral("Sowing pace, milliseconds per pit"));
+    EXPECT_EQ(value->currentValue().toInt(), 600);
+    EXPECT_EQ(value->minimumValue().toInt(), 150);
+    EXPECT_EQ(value->maximumValue().toInt(), 1200);
+    EXPECT_EQ(value->minimumStepSize().toInt(), 50);
+    value->setCurrentValue(850);
+    EXPECT_EQ(pace->value() * 50, 850);
+    EXPECT_EQ(value->currentValue().toInt(), 850);
+    overlay->dismiss();
 }
 
 TEST_F(AccessibleScreen, BoardChildrenNameOwnerNumberAndContents)

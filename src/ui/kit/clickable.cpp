@@ -2,6 +2,7 @@
 
 #include "platform/layer_paint.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spoken_structure.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@ void Clickable::setSelected(bool selected)
         return;
     _selected = selected;
     update();
+    tellCheckedChanged(this);
 }
 
 void Clickable::takeHeightFromWidth()

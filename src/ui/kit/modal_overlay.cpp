@@ -1,7 +1,5 @@
 #include "ui/kit/modal_overlay.h"
 
-#include "ui/kit/announcer.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -115,27 +113,33 @@ class FocusRing : public QWidget
 
 constexpr int kRingGap = 3;
 
-// The card is the dialog a screen reader finds: named by the overlay's title, described by its
-// first text.
-class OverlayCardAccessible : public QAccessibleWidget
+// The overlay is the dialog a screen reader finds (the card inside it is plain layout, so the
+// dialog is read once): named by its title, described by its first text, modal.
+class OverlayAccessible : public QAccessibleWidget
 {
   public:
-    explicit OverlayCardAccessible(QWidget* card) : QAccessibleWidget(card, QAccessible::Dialog) {}
+    explicit OverlayAccessible(ModalOverlay* overlay) : QAccessibleWidget(overlay, QAccessible::Dialog) {}
+    const ModalOverlay* overlay() const { return static_cast<const ModalOverlay*>(widget()); }
     QString text(QAccessible::Text t) const override
     {
-        const auto* overlay = qobject_cast<const ModalOverlay*>(widget()->parentWidget());
-        if (t == QAccessible::Name && overlay)
-            return overlay->spokenTitle();
-        if (t == QAccessible::Description && overlay)
-            return overlay->spokenText();
+        if (t == QAccessible::Name && !overlay()->spokenTitle().isEmpty())
+            return overlay()->spokenTitle();
+        if (t == QAccessible::Description && !overlay()->spokenText().isEmpty())
+            return overlay()->spokenText();
         return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.modal = true;
+        return s;
     }
 };
 
-QAccessibleInterface* cardFactory(const QString&, QObject* object)
+QAccessibleInterface* overlayFactory(const QString&, QObject* object)
 {
-    if (auto* card = qobject_cast<OverlayCard*>(object))
-        return new OverlayCardAccessible(card);
+    if (auto* overlay = qobject_cast<ModalOverlay*>(object))
+        return new OverlayAccessible(overlay);
     return nullptr;
 }
 
@@ -147,7 +151,7 @@ ModalOverlay::ModalOverlay(QWidget* anchor, Style style)
 {
     setObjectName("modalOverlay");
     static const bool installed = [] {
-        QAccessible::installFactory(cardFactory);
+        QAccessible::installFactory(overlayFactory);
         return true;
     }();
     (void)installed;
@@ -241,11 +245,8 @@ void ModalOverlay::open()
     qApp->installEventFilter(this);
     show();
     raise();
+    // A screen reader reads the dialog (its title and first text) as the focus enters it.
     setFocus(Qt::OtherFocusReason);
-    QString spoken = _spokenTitle;
-    if (!_spokenText.isEmpty())
-        spoken += (spoken.isEmpty() ? QString() : QStringLiteral(". ")) + _spokenText;
-    Announcer::say(this, spoken);
 }
 
 bool ModalOverlay::focusNextPrevChild(bool next)

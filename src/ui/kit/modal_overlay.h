@@ -57,7 +57,7 @@ class ModalOverlay : public QWidget
     QScrollArea* scrollArea() const { return _scroll; }
 
     // What a screen reader says as the dialog opens: its title (the dialog's accessible name) and
-    // its first text. The card is exposed as a dialog with that name.
+    // its first text (its description). Unset, the accessible name and description stand.
     void setSpokenTitle(const QString& title, const QString& firstText = {});
     const QString& spokenTitle() const { return _spokenTitle; }
     const QString& spokenText() const { return _spokenText; }

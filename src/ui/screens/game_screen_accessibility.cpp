@@ -5,7 +5,6 @@
 #include "ui/kit/clickable.h"
 #include "ui/kit/dialog_frame.h"
 #include "ui/kit/flow_layout.h"
-#include "ui/kit/modal_overlay.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/radio_row.h"
 #include "ui/kit/switch_row.h"
@@ -219,6 +218,11 @@ class DialogOptionAccessible : public QAccessibleWidget
         s.checked = _chosen();
         return s;
     }
+    // Its texts are its name and description; the labels that paint them are not read again.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
@@ -255,10 +259,6 @@ QAccessibleInterface* factory(const QString&, QObject* object)
         return new QAccessibleWidget(panel, QAccessible::StaticText);
     if (auto* bar = qobject_cast<BottomBar*>(object))
         return new QAccessibleWidget(bar, QAccessible::StatusBar);
-    // Every dialog over the window (questions, the round and match cards): read as a dialog with
-    // its name and description.
-    if (auto* overlay = qobject_cast<kit::ModalOverlay*>(object))
-        return new QAccessibleWidget(overlay, QAccessible::Dialog);
     // The game's window is a frame with its title, so "read title" and "read status bar" work.
     if (auto* screen = qobject_cast<GameScreen*>(object); screen && screen->isWindow())
         return new QAccessibleWidget(screen, QAccessible::Window);

@@ -10,6 +10,7 @@
 #include "ui/kit/painting.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/slider_style.h"
+#include "ui/kit/spoken_structure.h"
 #include "ui/models/sowing_pace.h"
 #include "ui/theme/game_fonts.h"
 
@@ -59,6 +60,7 @@ ModalOverlay* SpeedDialog::show(QWidget* anchor, GameController& controller)
     name->setColor(colors::paleGold);
     name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     readoutRow->addWidget(readout);
+    speakElsewhere(readout); // the slider says the pace
     readoutRow->addWidget(name, 1);
     dialog->contentLayout()->addLayout(readoutRow);
 
@@ -68,6 +70,7 @@ ModalOverlay* SpeedDialog::show(QWidget* anchor, GameController& controller)
     slider->setSingleStep(50);
     slider->setPageStep(50);
     slider->setTickInterval(50);
+    slider->setAccessibleName(QStringLiteral("Sowing pace, milliseconds per pit"));
     SliderLook look;
     look.grooveHeight = 6;
     look.groove = colors::withAlpha(Qt::white, 38);
@@ -126,8 +129,12 @@ ModalOverlay* SpeedDialog::show(QWidget* anchor, GameController& controller)
             const bool selected = isPaceChipSelected(preset, d);
             const QString label = preset == 600 ? QStringLiteral("%1 ms (Default)").arg(preset)
                                                 : QStringLiteral("%1 ms").arg(preset);
+            const bool changed = chip->property("selected").toBool() != selected;
             chip->setProperty("selected", selected);
             chip->setProperty("label", label);
+            chip->setSpokenName(label);
+            if (changed)
+                tellCheckedChanged(chip);
             const TextStyle ts = textStyle(selected ? colors::screenBackground : QColor(Qt::white), 12,
                                            selected ? QFont::Bold : QFont::Normal);
             const QSizeF s = measureText(label, ts);

@@ -12,6 +12,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/radio_row.h"
 #include "ui/kit/slider_style.h"
+#include "ui/kit/spoken_structure.h"
 #include "ui/kit/switch_row.h"
 #include "ui/models/sowing_pace.h"
 #include "ui/services/audio_service.h"
@@ -104,9 +105,12 @@ class SettingsPanel : public QObject
         auto* layout = new QVBoxLayout(section);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(6);
-        layout->addWidget(sectionHeader(title));
-        if (!line.isEmpty())
-            layout->addWidget(explanatoryLine(line));
+        auto* header = sectionHeader(title);
+        layout->addWidget(header);
+        QLabel* lineLabel = line.isEmpty() ? nullptr : explanatoryLine(line);
+        if (lineLabel)
+            layout->addWidget(lineLabel);
+        nameGroup(section, header, lineLabel);
         fill(layout);
         return section;
     }
@@ -368,6 +372,10 @@ class SettingsPanel : public QObject
         volume->setPageStep(1);
         volume->setStyleSheet(sliderStyle(colors::amber));
         volume->setValue(std::clamp(static_cast<int>(std::lround(_s.soundVolume * 10)), 1, 10));
+        // Heard as "Master Volume slider 80" (percent); the label beside it says the same.
+        volume->setAccessibleName(QStringLiteral("Master Volume"));
+        speakSliderInUnits(volume, 10);
+        speakElsewhere(volumeLabel);
         volumeRow->addWidget(volume, 1);
         dl->addLayout(volumeRow);
         connect(volume, &QSlider::valueChanged, this, [this](int step) {
@@ -377,11 +385,13 @@ class SettingsPanel : public QObject
             refresh();
         });
 
-        dl->addWidget(textLabel(QStringLiteral("Tap Sound Bite to Audition & Test:"),
-                                QColor(255, 255, 255, 190), 12.5));
+        auto* testHeading =
+            textLabel(QStringLiteral("Tap Sound Bite to Audition & Test:"), QColor(255, 255, 255, 190), 12.5);
+        dl->addWidget(testHeading);
         FlowLayout* flow = nullptr;
         auto* chips = _flowHost(flow);
         chips->setObjectName("soundTestChips");
+        nameGroup(chips, testHeading);
         dl->addWidget(chips);
         using Play = void (*)();
         const std::pair<const char*, Play> kTests[] = {
@@ -571,6 +581,10 @@ class SettingsPanel : public QObject
         slider->setRange(3, 24); // 150 ... 1200 ms in 21 steps of 50
         slider->setPageStep(1);
         slider->setStyleSheet(sliderStyle(colors::amber));
+        // A screen reader hears the pace in milliseconds, as the readout above shows it.
+        slider->setAccessibleName(QStringLiteral("Sowing pace, milliseconds per pit"));
+        speakSliderInUnits(slider, 50);
+        speakElsewhere(msLabel);
         l->addWidget(slider);
         // The value label shown above the thumb while it is dragged.
         auto* bubble = textLabel(QString(), colors::ink, 12, QFont::Bold, false);

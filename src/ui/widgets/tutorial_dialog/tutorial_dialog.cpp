@@ -6,15 +6,23 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/modal_overlay.h"
 #include "ui/kit/radio_row.h"
+#include "ui/kit/spoken_structure.h"
 #include "ui/kit/switch_row.h"
 #include "ui/theme/game_fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <array>
+#include <cmath>
+#include <memory>
 
 namespace orvanti {
 
@@ -39,7 +47,7 @@ const std::array<TutorialSection, 7> kTutorialSections = {{
      "through "
      "the night during festivals like Maha Shivaratri and Vaikunta Ekadashi."},
     {"2. Continuous-Lap Sowing",
-     "On your turn, tap any non-empty pit on your side (Pits 0–6 for Player 1, Pits 7–13 for Player 2). "
+     "On your turn, tap any non-empty pit on your side (Pits 1–7 for Player 1, Pits 8–14 for Player 2). "
      "Seeds "
      "are scooped and dropped one-by-one in a counter-clockwise loop around the board."},
     {"3. Chaining & Scooping",
@@ -86,7 +94,7 @@ QString bodyHtml(const QString& body, const QFont& font)
     QString html =
         QStringLiteral("<div style=\"line-height:%1px; -qt-line-height-type:fixed;\">").arg(lineHeight);
     QString text = body.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    // A pit range stays on one line: "Pits 7–13", never "Pits 7–" and "13" (a space that does not
+    // A pit range stays on one line: "Pits 8–14", never "Pits 8–" and "14" (a space that does not
     // break, and a word joiner after the dash, which would otherwise allow a break).
     static const QRegularExpression range(QStringLiteral("Pits (\\d+)\u2013(\\d+)"));
     text.replace(range, QStringLiteral("Pits&nbsp;\\1\u2013\u2060\\2"));
@@ -94,6 +102,56 @@ QString bodyHtml(const QString& body, const QFont& font)
     html += QStringLiteral("</div>");
     return html;
 }
+
+// A section's text as a read-only text that Tab reaches: a screen reader reads it line by line as
+// the arrow keys move its caret (a label has no caret). It takes the height of its text, as a
+// wrapping label does, and leaves the wheel to the list around it.
+class RulesText : public QTextEdit
+{
+  public:
+    RulesText(const QString& html, const QFont& font)
+    {
+        setReadOnly(true);
+        setTabChangesFocus(true);
+        setTextInteractionFlags(Qt::TextSelectableByKeyboard);
+        setFocusPolicy(Qt::TabFocus);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFont(font);
+        document()->setDefaultFont(font);
+        document()->setDocumentMargin(0);
+        setHtml(html);
+        viewport()->setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: rgb(224, 224, 224); }"));
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const std::unique_ptr<QTextDocument> doc(document()->clone());
+        doc->setTextWidth(width);
+        return static_cast<int>(std::ceil(doc->size().height()));
+    }
+    QSize sizeHint() const override
+    {
+        const int w = width() > 0 ? width() : 520;
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override { return {80, sizeHint().height()}; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTextEdit::resizeEvent(event);
+        if (event->oldSize().width() != event->size().width())
+            updateGeometry();
+    }
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
 
 } // namespace
 
@@ -133,20 +191,29 @@ ModalOverlay* TutorialDialog::show(QWidget* anchor, std::function<void()> learnT
     bodyLayout->setSpacing(0);
     for (std::size_t i = 0; i < kTutorialSections.size(); ++i) {
         const auto& section = kTutorialSections[i];
+        // Each section a group named by its title: Tab reaches its text, which reads line by line.
+        auto* group = new QWidget;
+        auto* groupLayout = new QVBoxLayout(group);
+        groupLayout->setContentsMargins(0, 0, 0, 0);
+        groupLayout->setSpacing(0);
         auto* header = sectionHeader(QString::fromUtf8(section.title), 15.5);
         header->setObjectName(QStringLiteral("sectionTitle%1").arg(i + 1));
-        bodyLayout->addWidget(header);
-        bodyLayout->addSpacing(6);
+        groupLayout->addWidget(header);
+        groupLayout->addSpacing(6);
         const QFont bodyFont = orvantiFont(kBodyTextSize);
-        auto* text = new QLabel(bodyHtml(QString::fromUtf8(section.body), bodyFont));
+        auto* text = new RulesText(bodyHtml(QString::fromUtf8(section.body), bodyFont), bodyFont);
         text->setObjectName(QStringLiteral("sectionBody%1").arg(i + 1));
-        text->setTextFormat(Qt::RichText);
-        text->setWordWrap(true);
-        text->setFont(bodyFont);
-        text->setStyleSheet(colorStyle(QColor(0xE0, 0xE0, 0xE0)));
-        bodyLayout->addWidget(text);
+        groupLayout->addWidget(text);
+        nameGroup(group, header);
+        bodyLayout->addWidget(group);
         if (i + 1 < kTutorialSections.size())
             bodyLayout->addSpacing(18);
+        // The list follows the caret, so the line read is the line shown.
+        QObject::connect(text, &QTextEdit::cursorPositionChanged, overlay, [overlay, text] {
+            const QRect caret = text->cursorRect();
+            const QPoint at = text->viewport()->mapTo(overlay->scrollArea()->widget(), caret.center());
+            overlay->scrollArea()->ensureVisible(at.x(), at.y(), 0, caret.height());
+        });
     }
     overlay->contentLayout()->addWidget(body);
 
