@@ -1,6 +1,7 @@
 #include "engine/ai/master_search.h"
 #include "engine/ai/orvanti_ai.h"
 #include "engine/game_engine.h"
+#include "engine/repetition.h"
 #include "engine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -370,6 +371,82 @@ TEST(MasterSearchTest, FromALostPositionPlaysAMoveAGreedyReplyLetsGo)
         EXPECT_EQ(MasterSearch().run(c.state, SearchBudget::nodes(50000)).move,
                   MasterSearch().run(c.state, SearchBudget::nodes(50000)).move);
     }
+}
+
+struct PlayedMatch
+{
+    BoardState end;
+    bool byRepetition = false;
+};
+
+// A match of the rule set `config` opened by each side's first playable pit, then played by the
+// strengths given for each seat (Master at `nodes` nodes, told the match so far) until it ends by the
+// rules or by repetition.
+PlayedMatch playMatch(const GameConfig& config, AIDifficulty one, AIDifficulty two, std::int64_t nodes)
+{
+    BoardState s = BoardState::initial(config);
+    std::vector<BoardState> history;
+    RepetitionCounter seen;
+    MasterSearch search;
+    seen.record(s);
+    for (int ply = 0; !s.isGameOver(); ++ply) {
+        int pit = -1;
+        if (ply < 2) {
+            for (int m : s.getLegalMoves()) {
+                if (!GameEngine::isEndlessMove(s, m)) {
+                    pit = m;
+                    break;
+                }
+            }
+        } else {
+            const AIDifficulty strength = s.currentPlayer() == P1 ? one : two;
+            pit = OrvantiAI::chooseMove(s, strength, SearchBudget::nodes(nodes), history, &search);
+        }
+        history.push_back(s);
+        s = GameEngine::simulateMove(s, pit);
+        if (!s.isGameOver() && seen.record(s) >= RepetitionCounter::kLimit) {
+            return {GameEngine::endByRepetition(s), true};
+        }
+    }
+    return {s, false};
+}
+
+TEST(MasterSearchTest, AgainstAGreedyPlayerItFinishesAWonMatchByTheRules)
+{
+    // With six seeds and Pasu to the owner, a search that takes every reply for perfect stays ahead
+    // but goes round until the position comes back a third time; told by the match that player 1
+    // takes the greedy reply, Master plays for its mistakes and empties its rows.
+    const PlayedMatch m = playMatch({6, PasuRule::pitOwner}, AIDifficulty::easy, AIDifficulty::master, 20000);
+    EXPECT_FALSE(m.byRepetition);
+    EXPECT_TRUE(m.end.isGameOver());
+    EXPECT_EQ(m.end.winner(), std::optional<PlayerIndex>{P2});
+}
+
+TEST(MasterSearchTest, AgainstASearchingOpponentItPlaysTheAnalysedMove)
+{
+    // Hard's replies are not the greedy ones: a match's move is the one an analysis of the same
+    // position and history chooses, and the value is the same.
+    BoardState s = BoardState::initial(GameConfig{5, PasuRule::activeMover});
+    std::vector<BoardState> history;
+    int compared = 0;
+    for (int ply = 0; ply < 60 && !s.isGameOver(); ++ply) {
+        int pit = -1;
+        if (s.currentPlayer() == P1) {
+            pit = OrvantiAI::chooseMove(s, AIDifficulty::hard);
+        } else {
+            SearchBudget play = SearchBudget::nodes(5000);
+            play.playing = true;
+            const SearchReport played = MasterSearch().run(s, play, history);
+            const SearchReport analysed = MasterSearch().run(s, SearchBudget::nodes(5000), history);
+            EXPECT_EQ(played.move, analysed.move);
+            EXPECT_EQ(played.value, analysed.value);
+            compared += analysed.depth > 0;
+            pit = played.move;
+        }
+        history.push_back(s);
+        s = GameEngine::simulateMove(s, pit);
+    }
+    EXPECT_GT(compared, 10);
 }
 
 } // namespace

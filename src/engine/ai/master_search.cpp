@@ -28,6 +28,16 @@ constexpr std::int64_t kCheckEvery = 256;
 constexpr std::int64_t kEndlessWork = 64;
 constexpr int kReserveMs = 10;
 constexpr int kCycleContempt = 50;
+// Against a greedy opponent a position that comes back, a judged end at best, costs the searching side
+// this much more (fifteen seeds): any line that keeps the game even is tried first.
+constexpr int kGreedyContempt = 1500;
+// An opponent whose choices were the greedy reply this often (and at least kGreedySamples times)
+// is taken for a greedy player.
+constexpr double kGreedyFit = 0.9;
+constexpr int kGreedySamples = 3;
+// A move chosen for a greedy reply must keep, against perfect replies, the searched value less two
+// seeds, or an even game when the searched value is more.
+constexpr int kGreedyRisk = 200;
 constexpr std::size_t kTableSize = std::size_t{1} << 20;
 
 int seedsHeld(const Position& pos, int player)
@@ -197,10 +207,15 @@ struct MasterSearch::Impl
     std::int64_t untilCheck = 1;
     bool aborted = false;
     bool cancelled = false;
+    // Set for one search: the node limit of its current phase, the side it chooses for, and what a
+    // position that comes back costs that side beyond its cycle value.
+    std::int64_t nodeLimit = 0;
+    int rootSide = 0;
+    int contempt = 0;
 
     bool mustStop()
     {
-        if (budget.maxNodes > 0 && nodes >= budget.maxNodes) {
+        if (nodeLimit > 0 && nodes >= nodeLimit) {
             return true;
         }
         if (--untilCheck > 0) {
@@ -214,6 +229,11 @@ struct MasterSearch::Impl
         return budget.timeMs > 0 && Clock::now() >= deadline;
     }
 
+    int cycleScore(const Position& pos) const
+    {
+        return cycleValueOf(pos) - (pos.current == rootSide ? contempt : -contempt);
+    }
+
     bool repeats(std::uint64_t hash, std::int64_t key) const
     {
         for (auto it = path.rbegin(); it != path.rend() && it->key == key; ++it) {
@@ -224,14 +244,32 @@ struct MasterSearch::Impl
         return false;
     }
 
-    int search(const Position& pos, int depth, int alpha, int beta, int ply)
+    // Counts a node; false when the search must end (the caller returns at once).
+    bool enter()
     {
         if (aborted) {
-            return 0;
+            return false;
         }
         ++nodes;
         if (mustStop()) {
             aborted = true;
+            return false;
+        }
+        return true;
+    }
+
+    // A position of the match or of the line that comes back.
+    bool comesBack(std::uint64_t hash, std::int64_t key, bool roundStart, std::uint64_t shape) const
+    {
+        return repeats(hash, key) ||
+               (roundStart &&
+                std::find(roundStarts.begin(), roundStarts.end(), shape) != roundStarts.end()) ||
+               std::binary_search(matchPositions.begin(), matchPositions.end(), shape);
+    }
+
+    int search(const Position& pos, int depth, int alpha, int beta, int ply)
+    {
+        if (!enter()) {
             return 0;
         }
         if (pos.over) {
@@ -239,14 +277,10 @@ struct MasterSearch::Impl
         }
         const std::uint64_t hash = positionHash(pos);
         const std::int64_t key = reversibleKey(pos);
-        if (repeats(hash, key)) {
-            return cycleValueOf(pos);
-        }
         const bool roundStart = isRoundStart(pos);
         const std::uint64_t shape = roundlessHash(pos);
-        if ((roundStart && std::find(roundStarts.begin(), roundStarts.end(), shape) != roundStarts.end()) ||
-            std::binary_search(matchPositions.begin(), matchPositions.end(), shape)) {
-            return cycleValueOf(pos);
+        if (comesBack(hash, key, roundStart, shape)) {
+            return cycleScore(pos);
         }
         if (depth == 0) {
             return evaluatePosition(pos, ply);
@@ -336,6 +370,179 @@ struct MasterSearch::Impl
         return child.current == side ? v : -v;
     }
 
+    // The reply of the greedy strength (OrvantiAI's Easy): a move that ends the round at once while the
+    // other row is empty, else the first playable pit that takes the most into its store, played into
+    // `after`; -1 when no pit can be played.
+    int greedyReply(const Position& pos, Position& after)
+    {
+        const int p = pos.current;
+        int moves[7];
+        const int n = detail::legalMoves(pos, p, moves);
+        bool otherRowEmpty = true;
+        for (int i = 0; i < 7; ++i) {
+            otherRowEmpty = otherRowEmpty && pos.pits[(1 - p) * 7 + i] == 0;
+        }
+        int best = -1;
+        int bestGain = -1;
+        Position child;
+        for (int i = 0; i < n; ++i) {
+            if (!detail::playQuietly(pos, moves[i], child)) {
+                untilCheck -= kEndlessWork;
+                continue;
+            }
+            if (otherRowEmpty &&
+                (child.roundNumber > pos.roundNumber || !detail::hasLegalMove(child, 1 - p))) {
+                after = child;
+                return moves[i];
+            }
+            const int gain = child.stores[p] - pos.stores[p];
+            if (gain > bestGain) {
+                best = moves[i];
+                bestGain = gain;
+                after = child;
+            }
+        }
+        return best;
+    }
+
+    // Whether the other side's earlier choices of the match (two or more playable pits) were nearly
+    // always the greedy reply.
+    bool playsGreedily(const std::vector<BoardState>& history, const BoardState& root)
+    {
+        int samples = 0;
+        int agreed = 0;
+        Position child;
+        for (std::size_t i = 0; i < history.size(); ++i) {
+            const Position before = detail::toPosition(history[i]);
+            if (before.current == rootSide || before.over) {
+                continue;
+            }
+            const Position after = detail::toPosition(i + 1 < history.size() ? history[i + 1] : root);
+            int legal[7];
+            const int count = detail::legalMoves(before, before.current, legal);
+            int played = -1;
+            int playable = 0;
+            for (int k = 0; k < count; ++k) {
+                if (!detail::playQuietly(before, legal[k], child)) {
+                    continue;
+                }
+                ++playable;
+                if (child.pits == after.pits && child.stores == after.stores &&
+                    child.current == after.current && child.rubbish == after.rubbish &&
+                    child.roundNumber == after.roundNumber) {
+                    played = legal[k];
+                }
+            }
+            if (playable < 2 || played < 0) {
+                continue;
+            }
+            ++samples;
+            agreed += greedyReply(before, child) == played;
+        }
+        return samples >= kGreedySamples && agreed >= kGreedyFit * samples;
+    }
+
+    // Value for the root's side when the other side always takes the greedy reply: the root's side
+    // picks its best move. Ends a line as `search` does.
+    int greedySearch(const Position& pos, int depth, int ply)
+    {
+        if (!enter()) {
+            return 0;
+        }
+        const int sign = pos.current == rootSide ? 1 : -1;
+        if (pos.over) {
+            return sign * evaluatePosition(pos, ply);
+        }
+        const std::uint64_t hash = positionHash(pos);
+        const std::int64_t key = reversibleKey(pos);
+        const bool roundStart = isRoundStart(pos);
+        const std::uint64_t shape = roundlessHash(pos);
+        if (comesBack(hash, key, roundStart, shape)) {
+            return sign * cycleScore(pos);
+        }
+        if (depth == 0) {
+            return sign * evaluatePosition(pos, ply);
+        }
+        path.push_back({hash, key});
+        if (roundStart) {
+            roundStarts.push_back(shape);
+        }
+        int best = -kInfinity;
+        Position child;
+        if (pos.current == rootSide) {
+            int moves[7];
+            const int n = detail::legalMoves(pos, pos.current, moves);
+            detail::orderBySeeds(pos, moves, n);
+            // A win by the rules cannot be bettered by much: the first one found ends the look.
+            for (int i = 0; i < n && !aborted && best <= kProvenBound; ++i) {
+                if (!detail::playQuietly(pos, moves[i], child)) {
+                    untilCheck -= kEndlessWork;
+                    continue;
+                }
+                best = std::max(best, greedySearch(child, depth - 1, ply + 1));
+            }
+        } else if (greedyReply(pos, child) >= 0) {
+            best = greedySearch(child, depth - 1, ply + 1);
+        }
+        path.pop_back();
+        if (roundStart) {
+            roundStarts.pop_back();
+        }
+        return best == -kInfinity ? sign * evaluatePosition(pos, ply) : best;
+    }
+
+    // Not won against perfect replies, and the opponent plays greedily: the move that does best
+    // against the greedy reply (deepened until a win by the rules shows or the budget's fifth-last
+    // part begins), provided that perfect replies still leave it the searched value less kGreedyRisk,
+    // or an even game. Otherwise the searched move.
+    int greedyChoice(const Position& pos, const int* moves, int n, const SearchReport& searched,
+                     Clock::time_point start, Clock::time_point end)
+    {
+        const bool bounded = budget.maxNodes > 0 || budget.timeMs > 0;
+        const int lastDepth = bounded ? kMaxDepth : searched.depth;
+        if (budget.maxNodes > 0) {
+            nodeLimit = budget.maxNodes - budget.maxNodes / 5;
+        }
+        deadline = end - (end - start) / 5;
+        std::vector<std::pair<int, int>> ranked; // value against the greedy reply, move
+        Position child;
+        for (int depth = 1; depth <= lastDepth && !aborted; ++depth) {
+            std::vector<std::pair<int, int>> values;
+            for (int i = 0; i < n && !aborted; ++i) {
+                detail::playQuietly(pos, moves[i], child);
+                values.push_back({greedySearch(child, depth - 1, 1), moves[i]});
+            }
+            if (aborted) {
+                break;
+            }
+            ranked = std::move(values);
+            if (std::max_element(ranked.begin(), ranked.end())->first > kProvenBound) {
+                break;
+            }
+        }
+        nodeLimit = budget.maxNodes;
+        deadline = end;
+        if (!cancelled) {
+            aborted = false;
+        }
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        const int floor = std::min(searched.value - kGreedyRisk, 0);
+        const int depth = std::max(0, searched.depth - 1);
+        for (const auto& [value, move] : ranked) {
+            if (move == searched.move || aborted) {
+                break;
+            }
+            detail::playQuietly(pos, move, child);
+            const int sure = child.current == pos.current ? search(child, depth, floor - 1, floor, 1)
+                                                          : -search(child, depth, -floor, -floor + 1, 1);
+            if (!aborted && sure >= floor) {
+                return move;
+            }
+        }
+        return searched.move;
+    }
+
     // When every move loses against perfect replies, the move that a fallible opponent most easily
     // lets go: each move is scored by the mean value after the replies of a greedy player and of a
     // three-ply search (the computer's lighter strengths), each searched `depth` plies further.
@@ -397,11 +604,14 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
     // A little is kept back for returning and for the moments the system gives the thread no core
     // (two cores are often shared), so the decision still ends within its budget.
     const int reserveMs = std::min(kReserveMs, budget.timeMs / 10);
-    s.deadline = start + std::chrono::milliseconds(budget.timeMs - reserveMs);
+    const auto fullDeadline = start + std::chrono::milliseconds(budget.timeMs - reserveMs);
+    s.deadline = fullDeadline;
+    s.nodeLimit = budget.maxNodes;
     s.nodes = 0;
     s.untilCheck = 1;
     s.aborted = false;
     s.cancelled = false;
+    s.contempt = 0;
     if (++s.generation == 0) {
         // Once every 255 searches the stamps wrap: only then is the table replaced by a fresh one.
         s.table.reset();
@@ -411,6 +621,7 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
 
     SearchReport report;
     const Position pos = detail::toPosition(root);
+    s.rootSide = pos.current;
     int moves[7];
     int n = 0;
     {
@@ -453,6 +664,14 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
         s.roundStarts.push_back(roundlessHash(pos));
     }
 
+    const bool againstGreedy = budget.playing && s.playsGreedily(history, root);
+    if (againstGreedy) {
+        // The perfect-reply search gets half the budget; the greedy reply's search the rest.
+        s.contempt = kGreedyContempt;
+        s.nodeLimit = budget.maxNodes / 2;
+        s.deadline = start + (fullDeadline - start) / 2;
+    }
+
     const int maxDepth = budget.maxDepth > 0 ? std::min(budget.maxDepth, kMaxDepth) : kMaxDepth;
     for (int depth = 1; depth <= maxDepth; ++depth) {
         int alpha = -kInfinity;
@@ -483,6 +702,14 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
             report.proven = true;
             break;
         }
+    }
+    s.nodeLimit = budget.maxNodes;
+    s.deadline = fullDeadline;
+    if (!s.cancelled) {
+        s.aborted = false; // only the first half ran out
+    }
+    if (againstGreedy && !report.proven && report.depth > 0) {
+        report.move = s.greedyChoice(pos, moves, n, report, start, fullDeadline);
     }
     if (report.proven && report.value < -kProvenBound && !s.aborted) {
         // Lost against a perfect opponent: the rest of the budget looks for the line a fallible one

@@ -25,6 +25,10 @@ struct SearchBudget
     // When the decision was asked for: the time limit counts from here, so a worker thread that
     // starts late thinks less instead of answering late. Unset: from the start of the search.
     std::chrono::steady_clock::time_point askedAt{};
+    // Choosing a move to play in a match rather than analysing a position: when the other side's
+    // earlier choices show a greedy player, a position that comes back costs the searching side
+    // dearly and half the budget looks for the move a greedy reply most easily loses against.
+    bool playing = false;
 
     static SearchBudget depth(int plies) { return {0, plies, 0, nullptr, {}}; }
     static SearchBudget nodes(std::int64_t count) { return {0, 0, count, nullptr, {}}; }
@@ -61,7 +65,8 @@ class MasterSearch
     // Earlier positions of the match (oldest first), so that returning to one counts as a cycle; the
     // round number is no part of a position (a round can start as an earlier one did). When every
     // move loses against perfect replies, the rest of the budget picks the move after which a greedy
-    // or a three-ply reply most likely lets the game go.
+    // or a three-ply reply most likely lets the game go. See SearchBudget::playing for a greedy
+    // opponent.
     SearchReport run(const BoardState& root, const SearchBudget& budget,
                      const std::vector<BoardState>& history = {});
 

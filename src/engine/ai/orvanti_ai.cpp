@@ -246,7 +246,9 @@ int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty, cons
             thread_local MasterSearch perThread;
             search = &perThread;
         }
-        const SearchReport report = search->run(state, budget, history);
+        SearchBudget play = budget;
+        play.playing = true;
+        const SearchReport report = search->run(state, play, history);
         if (report.move < 0) {
             throw StateError(kNoLegalMoves);
         }
