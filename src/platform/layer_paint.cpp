@@ -260,4 +260,40 @@ void drawDevicePixels(QPainter& painter, const QRegion& deviceRegion, const QIma
     painter.restore();
 }
 
+void KeptPicture::draw(QPainter& painter, const QRegion& region, const QRect& area, const QByteArray& key,
+                       const std::function<void(QPainter&)>& paint)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    if (!painter.isActive() || toDevice.type() > QTransform::TxScale || area.isEmpty()) {
+        paintThroughLayer(painter, region, paint);
+        return;
+    }
+    const QRect device = toDevice.mapRect(QRectF(area)).toAlignedRect();
+    if (_image.isNull() || key != _key || device != _device || toDevice != _toDevice) {
+        QImage image(device.size(), QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            _image = QImage();
+            paintThroughLayer(painter, region, paint);
+            return;
+        }
+        const QPainter::RenderHints hints = painter.renderHints();
+        paintOnPoolThread([&] {
+            image.fill(Qt::transparent);
+            image.paintEngine()->setSystemClip(QRegion(image.rect()));
+            QPainter q(&image);
+            q.setRenderHints(hints);
+            q.setTransform(toDevice * QTransform::fromTranslate(-device.x(), -device.y()));
+            paint(q);
+        });
+        _image = std::move(image);
+        _key = key;
+        _device = device;
+        _toDevice = toDevice;
+    }
+    QRegion deviceRegion;
+    for (const QRect& r : region)
+        deviceRegion += toDevice.mapRect(QRectF(r)).toAlignedRect();
+    drawDevicePixels(painter, deviceRegion & device, _image, device.topLeft());
+}
+
 } // namespace orvanti

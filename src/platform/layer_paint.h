@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTransform>
 
 #include <functional>
 
@@ -36,5 +39,27 @@ void reserveLayerMemory(qint64 largestPixels = 0);
 // few dozen rows: the raster engine copies such a band straight over on the calling thread,
 // where a taller one would be split over the pool and waited for.
 void drawDevicePixels(QPainter& painter, const QRegion& deviceRegion, const QImage& image, QPoint origin);
+
+// A picture of `area` (a widget's logical coordinates) at the device's resolution, painted once
+// through `paint` (as paintThroughLayer paints it) and kept while its key, the area and the
+// painter's device transform stay: a repaint of part of it copies those pixels over. For what
+// is repainted often while it looks the same (an overlay whose neighbour changes under it, one
+// of a pulse's poses).
+class KeptPicture
+{
+  public:
+    // Draws `region` of the picture, painting it anew first when it is not kept for `key`.
+    void draw(QPainter& painter, const QRegion& region, const QRect& area, const QByteArray& key,
+              const std::function<void(QPainter&)>& paint);
+    void clear() { _image = QImage(); }
+    bool isEmpty() const { return _image.isNull(); }
+    qint64 bytes() const { return _image.sizeInBytes(); }
+
+  private:
+    QImage _image;
+    QByteArray _key;
+    QRect _device;
+    QTransform _toDevice;
+};
 
 } // namespace orvanti

@@ -11,11 +11,14 @@
 # With the third argument "keys" the move is played from the keyboard alone: Right shows the
 # board's focus ring, Right and Enter sow pit 2.
 #
+# Then it measures the game while a hint (H) and a manual sowing prompt (A, and a tap) wait: only
+# their rings pulse, and that must cost nearly nothing too.
+#
 # usage: play_one_move.sh ORVANTI_BINARY GALLERY_BINARY [keys]
 # Prints the CPU share of the first move's playback too, and with ORVANTI_E2E_QT_SCALE=2 plays on
 # a high-density screen: a 2560x1440 display with the game at QT_SCALE_FACTOR=2.
 #
-# env:   ORVANTI_E2E_IDLE_SECONDS  length of each idle span measured (default 5; 0 skips both)
+# env:   ORVANTI_E2E_IDLE_SECONDS  length of each idle span measured (default 5; 0 skips them all)
 #        ORVANTI_E2E_QT_SCALE      whole device pixel ratio of the game (default 1)
 #        ORVANTI_E2E_PLAY_SECONDS  span of the playback whose CPU is reported (default 8; 0 skips)
 #        ORVANTI_E2E_KEEP          directory to copy the screenshots and logs into (optional)
@@ -315,6 +318,71 @@ if ((IDLE_SECONDS > 0)); then
     ((AFTER_CPU * 100 <= 2 * AFTER_WALL)) ||
         fail "the game uses $AFTER_CPU ms CPU over $AFTER_WALL ms while it waits for the player"
     check "idle while it waits for the player"
+fi
+
+# ---- A waiting hint and a waiting manual prompt: only their rings pulse -----------------------------
+# The ring's pulse repaints its square 30 times a second and nothing else; the first cycle paints
+# each of its poses once, later ones copy them over: the spans measured begin after it. Measured by the threads' own run time (the
+# hint shows for three seconds only, too short a span for the clock ticks above).
+cpu_ns() {
+    local task ns total=0
+    for task in /proc/"$GAME_PID"/task/*; do
+        read -r ns _ <"$task/schedstat" 2>/dev/null && total=$((total + ns))
+    done
+    echo "$total"
+}
+# Prints "<cpu ms> <wall ms>" of the game over SECONDS.
+measure_waiting() { # SECONDS
+    local c0 c1 w0 w1
+    c0=$(cpu_ns)
+    w0=$(now_ms)
+    sleep "$1"
+    c1=$(cpu_ns)
+    w1=$(now_ms)
+    echo "$(((c1 - c0) / 1000000)) $((w1 - w0))"
+}
+check_waiting() { # label seconds
+    local cpu wall
+    read -r cpu wall < <(measure_waiting "$2")
+    echo "idle $1: $cpu ms CPU over $wall ms wall ($(awk -v c="$cpu" -v w="$wall" 'BEGIN { printf "%.1f", 100 * c / w }') % of one core)"
+    ((cpu * 100 <= 2 * wall)) || fail "the game uses $cpu ms CPU over $wall ms $1"
+}
+hint_shown() {
+    [[ "$S_STATUS" == Hint:* ]]
+}
+prompt_waits() {
+    [[ "$S_STATUS" == *"Tap Pit"* || "$S_STATUS" == *"Tap highlighted Pit"* ]]
+}
+if ((IDLE_SECONDS > 0)); then
+    timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null
+    timeout 5 xdotool key --clearmodifiers h || fail "xdotool could not press H"
+    wait_for_game "a hint after H" hint_shown
+    check "H shows a hint: $S_STATUS"
+    # Past the first cycle, within the hint's three seconds.
+    sleep 1.2
+    check_waiting "while a hint shows" 1.5
+    check "a hint costs nearly nothing while it waits"
+
+    # Manual sowing (A), then a tap on one of player 1's pits that holds seeds: the first drop
+    # waits for its tap.
+    timeout 5 xdotool key --clearmodifiers a || fail "xdotool could not press A"
+    MANUAL_PIT=""
+    for pit in 0 1 2 3 4 5 6; do
+        c=$(counts_of "$pit" "$pit" "$AFTER_COMPUTER_COUNTS")
+        if [[ "$c" =~ ^[0-9]+$ ]] && ((c > 0)); then
+            MANUAL_PIT=$pit
+            break
+        fi
+    done
+    [[ -n "$MANUAL_PIT" ]] || fail "player 1 has no pit to sow: $AFTER_COMPUTER_COUNTS"
+    xdotool mousemove --sync $((WIN_X + PX[MANUAL_PIT])) $((WIN_Y + PY[MANUAL_PIT])) click 1 ||
+        fail "xdotool could not click"
+    wait_for_game "a manual prompt after a tap on pit $MANUAL_PIT" prompt_waits
+    check "manual sowing waits for a tap: $S_STATUS"
+    # Past the first cycle of its ring (1.2 s).
+    sleep 1.3
+    check_waiting "while a manual prompt waits" "$IDLE_SECONDS"
+    check "a manual prompt costs nearly nothing while it waits"
 fi
 
 # ---- 4. Ctrl+Q closes the window; the process exits with 0 -----------------------------------------

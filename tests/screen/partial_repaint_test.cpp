@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QWindow>
@@ -159,6 +160,59 @@ TEST_P(PartialRepaintTest, PlaybackStepsLeaveTheSamePictureAsAFullRepaint)
     // The move's end (the turn passing, the board waiting for a tap) is a step too.
     const Difference end = compare(shown(), repaintedWhole());
     EXPECT_LE(end.worst, 3) << "at " << end.at.x() << ", " << end.at.y();
+}
+
+// While a hint or a manual prompt waits, each frame repaints the ring's square alone, from its
+// pose's picture once that pose has been shown. Over two cycles of the pulse, and again after
+// the keyboard's ring changes what the square holds, every frame shows what a whole repaint
+// shows.
+TEST_P(PartialRepaintTest, WaitingPulsesShowWhatAWholeRepaintShows)
+{
+    auto pulseFrames = [&](const char* what, int count) {
+        SCOPED_TRACE(what);
+        for (int frame = 0; frame < count; ++frame) {
+            // The pulse's own frames only: the hint's three seconds stay on the scheduler.
+            frames.tick(16);
+            if (frame % 5 != 0)
+                continue;
+            const QImage partial = shown();
+            const Difference d = compare(partial, repaintedWhole());
+            EXPECT_LE(d.worst, 3) << "frame " << frame << " at " << d.at.x() << ", " << d.at.y();
+            if (d.worst > 3) {
+                partial.save(QStringLiteral("pulse_repaint_failure.png"));
+                return;
+            }
+        }
+    };
+    const auto load = [&](const BoardState::Pits& pits) {
+        ctl().loadStateForTesting(BoardState(pits, BoardState::Stores{0, 0}, PlayerIndex::player1, {},
+                                             GameConfig{}, 1, false, std::nullopt));
+        ctl().notifyListeners();
+        QCoreApplication::processEvents();
+    };
+    load({4, 4, 4, 6, 4, 1, 0, 4, 4, 4, 4, 4, 4, 4});
+    ctl().showHint();
+    ASSERT_TRUE(ctl().hintPit().has_value());
+    QCoreApplication::processEvents();
+    pulseFrames("a hint, two cycles", 130);
+
+    // A manual prompt: player 1 drops each seed. The keyboard's ring comes onto the awaited pit
+    // halfway, and the poses shown before it must not come back without it.
+    ctl().setManualMode(true);
+    load({1, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 19});
+    ctl().onPitTapped(0);
+    for (int i = 0; i < 50 && !ctl().hasPendingManualStep(); ++i) {
+        scheduler->step();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(ctl().hasPendingManualStep() && ctl().manualTargetPit());
+    pulseFrames("a manual prompt, two cycles", 160);
+    screen->activateWindow();
+    board().setFocus(Qt::TabFocusReason);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(&board(), &key);
+    ASSERT_TRUE(board().showsFocusRing());
+    pulseFrames("the prompt with the keyboard's ring", 160);
 }
 
 // The pictures a step shows (a pit's seeds at a new count, the pit the highlight leaves, a basin

@@ -383,7 +383,7 @@ void BoardView::setSpinValue(double value)
     if (value == _spin)
         return;
     _spin = value;
-    refresh();
+    _refreshPulse();
 }
 
 void BoardView::setHintPulse(double value)
@@ -391,7 +391,31 @@ void BoardView::setHintPulse(double value)
     if (value == _hintPulse)
         return;
     _hintPulse = value;
-    refresh();
+    _refreshPulse();
+}
+
+void BoardView::_refreshPulse()
+{
+    // While a prompt or a hint waits nothing but its pulse moves, and every other change comes
+    // with the controller's notice (and a whole refresh): a frame then takes the pulse alone.
+    const bool waits = (_controller.hasPendingManualStep() && _controller.manualTargetPit()) ||
+                       (_controller.hintPit() && !_controller.isAnimating());
+    if (!waits || !_painter || _boardRect.isEmpty()) {
+        refresh();
+        return;
+    }
+    BoardPainterInputs inputs = _painter->inputs();
+    inputs.spinValue = _spin;
+    if (_controller.hintPit())
+        inputs.hintPulse = _hintPulse;
+    const std::optional<QRegion> dirty = _changedRegion(_painter->inputs(), inputs);
+    if (dirty && dirty->isEmpty())
+        return;
+    _painter.emplace(std::move(inputs));
+    if (dirty)
+        update(*dirty);
+    else
+        update();
 }
 
 BoardPainterInputs BoardView::_inputs() const
@@ -624,11 +648,69 @@ void BoardView::paintEvent(QPaintEvent* event)
     const qreal dpr = devicePixelRatioF();
     _scheduleRehearsal();
     const bool prepare = !std::exchange(_countsChangedSincePaint, false);
-    paintThroughLayer(p, event->region(), [this, dpr, prepare](QPainter& q) {
+    const auto paint = [this, dpr, prepare](QPainter& q) {
         _paintLayers(q, dpr);
         if (prepare)
             _prepareNextStep(q, QRectF(kMargin, kMargin, _boardRect.width(), _boardRect.height()));
-    });
+    };
+    if (!_paintPose(p, event->region(), paint))
+        paintThroughLayer(p, event->region(), paint);
+}
+
+std::optional<QRect> BoardView::_pulseSquare(const BoardPainterInputs& in) const
+{
+    // As _changedRegion repaints a pulse's change alone.
+    if (in.manualTargetPit && in.manualAction) {
+        if (*in.manualAction != ManualStepAction::chainScoop)
+            return _pitSquare(*in.manualTargetPit, [](double r) { return r + 31; });
+        if (!in.highlightPit || in.highlightPit == in.manualTargetPit)
+            return _markRect(*in.manualTargetPit);
+        return std::nullopt;
+    }
+    if (in.hintPit && *in.hintPit >= 0 && *in.hintPit < 14)
+        return _markRect(*in.hintPit);
+    return std::nullopt;
+}
+
+bool BoardView::_paintPose(QPainter& p, const QRegion& region, const std::function<void(QPainter&)>& paint)
+{
+    // Some 36 poses of a square of a few hundred pixels a side at most.
+    constexpr qint64 kMaxBytes = 32LL * 1024 * 1024;
+    const BoardPainterInputs& in = _painter->inputs();
+    BoardPainterInputs stillInputs = in;
+    stillInputs.spinValue = 0;
+    stillInputs.hintPulse = 0;
+    const BoardPainter still(std::move(stillInputs));
+    const std::optional<QRect> pulse = _pulseSquare(in);
+    const QRect square = pulse ? *pulse & rect() : QRect();
+    const bool same = _poses.still && !still.shouldRepaint(*_poses.still) && _poses.square == square &&
+                      _poses.ringPit == _ringPit && _poses.focusRing == showsFocusRing() &&
+                      _poses.seedsInHand == _controller.seedsInHand() && _poses.compact == _compact &&
+                      _poses.board == _boardRect;
+    if (!same && _poses.still)
+        _poses = Poses{};
+    if (square.isEmpty() || region != QRegion(square))
+        return false;
+    if (!same) {
+        _poses.still.emplace(still);
+        _poses.square = square;
+        _poses.ringPit = _ringPit;
+        _poses.focusRing = showsFocusRing();
+        _poses.seedsInHand = _controller.seedsInHand();
+        _poses.board = _boardRect;
+        _poses.compact = _compact;
+    }
+    const std::pair<double, double> pose(in.spinValue, in.hintPulse);
+    auto it = _poses.pictures.find(pose);
+    if (it == _poses.pictures.end()) {
+        if (_poses.bytes > kMaxBytes)
+            return false;
+        it = _poses.pictures.emplace(pose, KeptPicture()).first;
+    }
+    const qint64 before = it->second.bytes();
+    it->second.draw(p, region, square, {}, paint);
+    _poses.bytes += it->second.bytes() - before;
+    return true;
 }
 
 void BoardView::_prepareNextStep(QPainter& p, const QRectF& board)

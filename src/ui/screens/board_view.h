@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/layer_paint.h"
 #include "ui/widgets/board_painter/board_painter.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,6 +82,9 @@ class BoardView : public QWidget
 
   private:
     BoardPainterInputs _inputs() const;
+    // A pulse's new value shown: the whole refresh, or while a prompt or a hint waits the pulse
+    // alone.
+    void _refreshPulse();
     // Places the ring where the controller's state wants it; true if it moved.
     void _syncRing();
     void _setRingPit(int pit);
@@ -125,6 +130,27 @@ class BoardView : public QWidget
     double _spin = 0;
     double _hintPulse = 0;
     std::optional<BoardPainter> _painter;
+    // While a prompt or a hint waits, only its ring's square changes, through a fixed set of
+    // poses: each pose's picture is painted once and copied over on the frames that show it
+    // again. Kept while everything else the square shows stays as it was.
+    struct Poses
+    {
+        std::optional<BoardPainter> still; // the inputs with the pulses at rest
+        QRect square;
+        int ringPit = -1;
+        bool focusRing = false;
+        int seedsInHand = 0;
+        bool compact = false;
+        QRect board;
+        std::map<std::pair<double, double>, KeptPicture> pictures;
+        qint64 bytes = 0;
+    };
+    Poses _poses;
+    // The square a pulse alone repaints, for these inputs; nullopt when a pulse repaints more.
+    std::optional<QRect> _pulseSquare(const BoardPainterInputs& in) const;
+    // Paints a pulse's frame from its pose's picture; false when the region is not the pulse's
+    // square alone (then nothing is drawn).
+    bool _paintPose(QPainter& p, const QRegion& region, const std::function<void(QPainter&)>& paint);
     QImage _image;       // the photo as loaded
     QImage _scaledImage; // the photo at the board's device size
     QImage _frameShadow; // the photo board's shadow and halo

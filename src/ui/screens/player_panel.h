@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/layer_paint.h"
+
 #include <QWidget>
 
 namespace orvanti {
@@ -41,6 +43,10 @@ class PlayerPanel : public QWidget
     void _paintPanel(QPainter& p) const;
     Look _look;
     bool _compact = false;
+    // The pill and its glow reach over the board's edge: a pulse beneath them repaints them on
+    // every frame, and they are copied from here then.
+    KeptPicture _picture;
+    quint64 _lookChanges = 0;
 };
 
 } // namespace orvanti

@@ -109,6 +109,7 @@ void PlayerPanel::setLook(const Look& look, bool compact)
     if (accessibleName() != spoken)
         setAccessibleName(spoken);
     if (!same) {
+        ++_lookChanges;
         setFixedSize(sizeHint());
         update();
     }
@@ -150,7 +151,8 @@ void PlayerPanel::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintThroughLayer(painter, event->region(), [this](QPainter& p) { _paintPanel(p); });
+    _picture.draw(painter, event->region(), rect(), QByteArray::number(_lookChanges),
+                  [this](QPainter& p) { _paintPanel(p); });
 }
 
 void PlayerPanel::_paintPanel(QPainter& p) const
@@ -383,9 +385,16 @@ void PlayerSideBar::paintEvent(QPaintEvent* event)
     const QRectF pill(QPointF(_closeRound->pos() - pos()), QSizeF(_closeRound->size()));
     const double t = _lookAnimation->value();
     const bool compact = _compact;
-    paintThroughLayer(painter, event->region(), [=](QPainter& p) {
-        drawGlow(p, pill, pill.height() / 2, withOpacity(amber, 0.7), glowSigma(compact), t);
-    });
+    QByteArray key;
+    for (const double v : {t, pill.x(), pill.y(), pill.width(), pill.height(), compact ? 1.0 : 0.0})
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    // As far as the glow could reach, whatever the region asks for.
+    const int room = glowRoom(compact);
+    _closeRoundGlow.draw(painter, event->region(), _closeRoundGlowRect().adjusted(-room, -room, room, room),
+                         key, [=](QPainter& p) {
+                             drawGlow(p, pill, pill.height() / 2, withOpacity(amber, 0.7), glowSigma(compact),
+                                      t);
+                         });
 }
 
 void PlayerSideBar::moveEvent(QMoveEvent*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/animation.h"
+#include "platform/layer_paint.h"
 #include "ui/kit/clickable.h"
 #include "ui/screens/player_panel.h"
 
@@ -62,6 +63,8 @@ class PlayerSideBar : public QWidget
     // The close-round button as last drawn (compact, side's seeds, round, shown): its picture is
     // rebuilt only when one of them changes, not on every step of a move.
     std::optional<std::array<int, 4>> _buttonShown;
+    // The button's glow, kept while it looks the same (a pulse beneath it repaints it).
+    KeptPicture _closeRoundGlow;
 };
 
 } // namespace orvanti
