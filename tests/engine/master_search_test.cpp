@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
 
 namespace orvanti {
 namespace {
@@ -320,6 +321,38 @@ TEST(MasterSearchTest, NodeBudgetIsDeterministicAndStopEndsTheSearch)
     EXPECT_TRUE(c.cancelled);
     EXPECT_TRUE(s.isLegalMove(c.move));
     EXPECT_LE(c.nodes, 1);
+}
+
+// A node budget that ends a depth part way: asked to keep that depth, the search chooses a move that
+// beat the last completed depth's best in the part it searched; one depth deeper, that move is worth
+// what the search says and more than the move the completed depth chose.
+TEST(MasterSearchTest, APartlySearchedDepthKeepsTheMoveThatBeatTheLastBest)
+{
+    int changed = 0;
+    for (const BoardState& s : sampledPositions(40, 31)) {
+        for (const std::int64_t nodes : {300, 1000, 3000}) {
+            SCOPED_TRACE(s.toString() + " nodes " + std::to_string(nodes));
+            SearchBudget partial = SearchBudget::nodes(nodes);
+            partial.keepPartialDepth = true;
+            const SearchReport plain = MasterSearch().run(s, SearchBudget::nodes(nodes));
+            const SearchReport kept = MasterSearch().run(s, partial);
+            EXPECT_EQ(kept.depth, plain.depth);
+            if (kept.move == plain.move) {
+                continue;
+            }
+            ++changed;
+            const auto worth = [&](int move) {
+                const auto child = tryMove(s, move);
+                std::vector<BoardState> path{s};
+                return child->currentPlayer() == s.currentPlayer()
+                           ? referenceNegamax(*child, plain.depth, 1, path)
+                           : -referenceNegamax(*child, plain.depth, 1, path);
+            };
+            EXPECT_EQ(worth(kept.move), kept.value);
+            EXPECT_GT(worth(kept.move), worth(plain.move));
+        }
+    }
+    EXPECT_GT(changed, 0);
 }
 
 TEST(MasterSearchTest, TheTimeLimitCountsFromWhenTheDecisionWasAskedFor)

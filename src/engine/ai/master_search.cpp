@@ -691,6 +691,10 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
             }
         }
         if (s.aborted) {
+            if (budget.keepPartialDepth && bestMove >= 0 && bestMove != moves[0]) {
+                report.move = bestMove;
+                report.value = alpha;
+            }
             break;
         }
         report.move = bestMove;

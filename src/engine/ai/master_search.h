@@ -29,9 +29,13 @@ struct SearchBudget
     // earlier choices show a greedy player, a position that comes back costs the searching side
     // dearly and half the budget looks for the move a greedy reply most easily loses against.
     bool playing = false;
+    // A depth the budget ends part way through still counts where it has already found a move that
+    // beats the depth before's best (searched first there, so the other move is the better one at
+    // the deeper depth). Off: the last completed depth alone decides.
+    bool keepPartialDepth = false;
 
-    static SearchBudget depth(int plies) { return {0, plies, 0, nullptr, {}}; }
-    static SearchBudget nodes(std::int64_t count) { return {0, 0, count, nullptr, {}}; }
+    static SearchBudget depth(int plies) { return {0, plies, 0, nullptr, {}, false, false}; }
+    static SearchBudget nodes(std::int64_t count) { return {0, 0, count, nullptr, {}, false, false}; }
 };
 
 // What one master decision found.

@@ -12,8 +12,10 @@ namespace orvanti {
 SearchBudget ReviewAnalyser::defaultBudget()
 {
     SearchBudget budget;
-    budget.timeMs = 150;
+    budget.timeMs = 1000;
     budget.maxNodes = 400'000;
+    // The nodes of a depth the count ends part way through are not spent for nothing.
+    budget.keepPartialDepth = true;
     return budget;
 }
 

@@ -25,8 +25,9 @@ class ReviewAnalyser : public QObject
     Q_OBJECT
 
   public:
-    // About 150 ms a position on one core of the machines the game aims at; a node count keeps the
-    // judgement the same on a loaded machine, the time limit keeps a slow one from waiting long.
+    // A node count binds, so a position is judged the same however loaded the machine is (about
+    // 110 ms a position on one free core here); the time limit is only a ceiling for a machine that
+    // leaves the worker almost no core.
     static SearchBudget defaultBudget();
 
     ReviewAnalyser(std::vector<BoardState> positions, SearchBudget budget, QObject* parent = nullptr);
