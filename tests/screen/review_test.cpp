@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -217,6 +218,49 @@ TEST_F(ReviewScreen, ClosingCancelsTheAnalysisAndReopeningKeepsWhatWasFound)
     EXPECT_FALSE(second->isAnalysing());
     EXPECT_FALSE(second->isReplaying());
     second->dismiss();
+}
+
+// The review's board numbers its pits as the game's board does (the lines name pits by number),
+// and a judged move's verdict wears the same colour however its line was reached.
+TEST_F(ReviewScreen, BoardNumbersPitsAsTheSettingSaysAndTheVerdictKeepsItsColour)
+{
+    playSeededMoves(17, 6);
+    for (const bool numbers : {true, false}) {
+        SCOPED_TRACE(numbers);
+        ctl().setShowPitNumbers(numbers);
+        settle();
+        ReviewPanel* panel = openByKey();
+        ASSERT_NE(panel, nullptr);
+        waitForAnalysis(panel);
+        EXPECT_EQ(panel->board()->inputs().showPitNumbers, numbers);
+        panel->dismiss();
+        QCoreApplication::processEvents();
+    }
+    // Opened again, every judgement is known at once: the verdict of the line it opens on.
+    ReviewPanel* panel = openByKey();
+    ASSERT_NE(panel, nullptr);
+    const auto* verdict = panel->findChild<QLabel*>("reviewVerdict");
+    ASSERT_NE(verdict, nullptr);
+    ASSERT_TRUE(panel->review().verdict(panel->review().lines()[panel->selectedLine()].entry));
+    const QString opened = verdict->styleSheet();
+    key(panel, Qt::Key_Up);
+    key(panel, Qt::Key_Down);
+    EXPECT_EQ(verdict->styleSheet(), opened);
+    panel->dismiss();
+}
+
+// Opened before the first move, the review lists no moves and its board shows the match's start.
+TEST_F(ReviewScreen, BeforeTheFirstMoveTheBoardShowsTheStart)
+{
+    ASSERT_TRUE(ctl().history().empty());
+    ReviewPanel* panel = openByKey();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->review().lines().empty());
+    EXPECT_EQ(panel->board()->inputs().pitCounts, ctl().boardState().pits());
+    EXPECT_EQ(panel->board()->inputs().storeCounts, ctl().boardState().stores());
+    EXPECT_TRUE(panel->board()->inputs().showPitNumbers);
+    EXPECT_FALSE(panel->board()->path());
+    panel->dismiss();
 }
 
 // The panel fits the window and shows its parts at the smallest window size.

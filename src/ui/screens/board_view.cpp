@@ -1,5 +1,4 @@
 #include "ui/screens/board_view.h"
-#include "platform/assets.h"
 #include "platform/canvas.h"
 #include "platform/layer_paint.h"
 #include "platform/scheduler.h"
@@ -357,7 +356,7 @@ void BoardView::setBoardRect(const QRect& boardRect, bool compact)
     setGeometry(boardRect.adjusted(-kMargin, -kMargin, kMargin, kMargin));
     if (resized) {
         _rehearsalTimer.reset();
-        _scaledImage = QImage();
+        _photo.releaseScaled();
         _frameShadow = QImage();
         _base = QImage();
         _baseScale = 0; // until the next paint composes the base at the new size
@@ -370,8 +369,7 @@ void BoardView::setTheme(const BoardThemeData& theme)
 {
     _theme = theme;
     // The photo layer exists only on a photo board; a photo that cannot be loaded leaves it empty.
-    _image = theme.boardImageAsset() ? loadImageAsset(*theme.boardImageAsset()) : QImage();
-    _scaledImage = QImage();
+    _photo.setAsset(theme.boardImageAsset());
     _frameShadow = QImage();
     _base = QImage();
     _painter.reset();
@@ -421,17 +419,15 @@ void BoardView::_refreshPulse()
 BoardPainterInputs BoardView::_inputs() const
 {
     const GameController& c = _controller;
-    BoardPainterInputs in;
+    BoardPainterInputs in = restingInputs(c.boardState(), _theme, c.showPitNumbers());
+    // During a playback the counts are the ones shown so far.
     in.pitCounts = c.visualPits();
     in.storeCounts = c.visualStores();
-    in.rubbishPits = c.boardState().rubbishPits();
-    in.currentPlayer = c.boardState().currentPlayer();
     in.highlightPit = c.highlightPit();
     in.captureTargetPit = c.captureTargetPit();
     in.isPasuClaimActive = c.isPasuClaimActive();
     in.currentStepType = c.currentStepType();
     in.spinValue = _spin;
-    in.themeData = _theme;
     // A lesson's position takes no tap once its move has been played: no pit is offered then.
     in.isInteractive =
         !c.isAnimating() && !c.boardState().isGameOver() && (!c.isInLesson() || c.lessonPit().has_value());
@@ -444,7 +440,6 @@ BoardPainterInputs BoardView::_inputs() const
         in.hintPit = c.lessonPit();
         in.hintPulse = 0.5;
     }
-    in.showPitNumbers = c.showPitNumbers();
     return in;
 }
 
@@ -793,7 +788,7 @@ void BoardView::_paintLayers(QPainter& p, qreal dpr)
         // Layer 1: the photograph, clipped to rounded corners, under a shadowed frame.
         if (_theme.isPhotoBoard()) {
             _paintPhotoFrame(p, board, dpr);
-            _paintPhoto(p, board, dpr);
+            _photo.paint(p, board, dpr);
         }
         // Layer 2: the board painter.
         p.save();
@@ -808,23 +803,6 @@ void BoardView::_paintLayers(QPainter& p, qreal dpr)
 
     if (showsFocusRing())
         _paintFocusRing(p, board);
-}
-
-void BoardView::_paintPhoto(QPainter& p, const QRectF& board, qreal dpr)
-{
-    if (_image.isNull())
-        return;
-    const QSize device = (board.size() * dpr).toSize();
-    if (_scaledImage.isNull() || _scaledImage.size() != device) {
-        _scaledImage = _image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        _scaledImage.setDevicePixelRatio(dpr);
-    }
-    p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(board, 10, 10);
-    p.setClipPath(clip);
-    p.drawImage(board.topLeft(), _scaledImage);
-    p.restore();
 }
 
 const QImage& BoardView::_baseFor(double scale, QPointF fraction, qreal dpr)
@@ -844,13 +822,13 @@ const QImage& BoardView::_baseFor(double scale, QPointF fraction, qreal dpr)
         const QRectF board(kMargin, kMargin, _boardRect.width(), _boardRect.height());
         if (_theme.isPhotoBoard()) {
             _paintPhotoFrame(bp, board, dpr);
-            _paintPhoto(bp, board, dpr);
+            _photo.paint(bp, board, dpr);
         }
         bp.translate(board.topLeft());
         _painter->paintSurface(bp, board.size());
     }
     // Only the base needs them from now on.
-    _scaledImage = QImage();
+    _photo.releaseScaled();
     _frameShadow = QImage();
     return _base;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/layer_paint.h"
+#include "ui/screens/board_parts.h"
 #include "ui/widgets/board_painter/board_painter.h"
 
 #include <QImage>
@@ -51,7 +52,7 @@ class BoardView : public QWidget
     // Builds a painter from the controller; repaints only when it differs from the last one.
     void refresh();
     QSizeF boardSize() const { return QSizeF(_boardRect.size()); }
-    bool hasBoardImage() const { return !_image.isNull(); }
+    bool hasBoardImage() const { return !_photo.isNull(); }
     bool showsInHandBadge() const;
     QRectF inHandBadgeRect() const; // in board coordinates
     QRectF inHandBadgeRect(int seeds) const { return _inHandBadgeRect(seeds); }
@@ -111,7 +112,6 @@ class BoardView : public QWidget
     // no widget and no pixmap).
     void _paintLayers(QPainter& p, qreal dpr);
     void _paintPhotoFrame(QPainter& p, const QRectF& board, qreal dpr);
-    void _paintPhoto(QPainter& p, const QRectF& board, qreal dpr);
     // Composes `_base` for this device scale and offset when the one kept is for another.
     const QImage& _baseFor(double scale, QPointF fraction, qreal dpr);
     void _paintInHandBadge(QPainter& p, const QRectF& board, int seeds);
@@ -151,8 +151,7 @@ class BoardView : public QWidget
     // Paints a pulse's frame from its pose's picture; false when the region is not the pulse's
     // square alone (then nothing is drawn).
     bool _paintPose(QPainter& p, const QRegion& region, const std::function<void(QPainter&)>& paint);
-    QImage _image;       // the photo as loaded
-    QImage _scaledImage; // the photo at the board's device size
+    BoardPhoto _photo;
     QImage _frameShadow; // the photo board's shadow and halo
     // What no playback changes, composed once per size, look and device scale: the photo board's
     // shadow and photo, and the board's surface. Each repaint copies its part straight over.

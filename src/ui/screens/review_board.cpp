@@ -1,14 +1,12 @@
 #include "ui/screens/review_board.h"
 
 #include "engine/game_engine.h"
-#include "platform/assets.h"
 #include "platform/canvas.h"
 #include "ui/kit/painting.h"
 #include "ui/kit/palette.h"
 #include "ui/theme/board_layout_helper.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <array>
@@ -104,27 +102,11 @@ void ReviewBoard::_paintPhoto(QPainter& p, const QRectF& board)
     const BoardThemeData& theme = _painter.inputs().themeData;
     if (!theme.isPhotoBoard())
         return;
-    // The photograph under a photo board's painter, as the game's board shows it (loaded once per
-    // look, scaled once per size).
-    if (_photoAsset != theme.boardImageAsset()) {
-        _photoAsset = theme.boardImageAsset();
-        _photo = loadImageAsset(*_photoAsset);
-        _scaledPhoto = QImage();
-    }
+    // The photograph under a photo board's painter, as the game's board shows it.
+    _photo.setAsset(theme.boardImageAsset());
     if (_photo.isNull())
         return;
-    const qreal dpr = devicePixelRatioF();
-    const QSize device = (board.size() * dpr).toSize();
-    if (_scaledPhoto.size() != device) {
-        _scaledPhoto = _photo.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        _scaledPhoto.setDevicePixelRatio(dpr);
-    }
-    p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(board, 10, 10);
-    p.setClipPath(clip);
-    p.drawImage(board.topLeft(), _scaledPhoto);
-    p.restore();
+    _photo.paint(p, board, devicePixelRatioF());
     p.setPen(QPen(withOpacity(theme.boardTrimColor(), 0.6), 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(board, 10, 10);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/models/board_state.h"
+#include "ui/screens/board_parts.h"
 #include "ui/theme/game_theme.h"
 #include "ui/widgets/board_painter/board_painter.h"
 
-#include <QImage>
 #include <QWidget>
 
 #include <optional>
@@ -57,9 +57,7 @@ class ReviewBoard : public QWidget
 
     BoardPainter _painter{BoardPainterInputs{}};
     std::optional<SowingPath> _path;
-    std::optional<QString> _photoAsset;
-    QImage _photo;
-    QImage _scaledPhoto;
+    BoardPhoto _photo;
 };
 
 } // namespace orvanti

@@ -304,8 +304,11 @@ void ReviewPanel::resizeEvent(QResizeEvent* event)
 
 void ReviewPanel::selectLine(std::size_t line)
 {
-    if (_review.lines().empty())
+    if (_review.lines().empty()) {
+        // Nothing to select: the board shows where the match starts.
+        _showSelectedPosition();
         return;
+    }
     line = std::min(line, _review.lines().size() - 1);
     _stopReplay();
     _selected = line;
@@ -318,27 +321,15 @@ void ReviewPanel::selectLine(std::size_t line)
 
 void ReviewPanel::_showSelectedPosition()
 {
-    if (_review.lines().empty() || !_controller) {
-        BoardPainterInputs in;
-        const BoardState start = _review.positions().front();
-        in.pitCounts = start.pits();
-        in.storeCounts = start.stores();
-        if (_controller)
-            in.themeData = _controller->theme();
-        _board->show(in, std::nullopt);
-        return;
-    }
-    const ReviewLine& line = _review.lines()[_selected];
-    const BoardState& position = _review.positions()[line.position];
-    BoardPainterInputs in;
-    in.pitCounts = position.pits();
-    in.storeCounts = position.stores();
-    in.rubbishPits = position.rubbishPits();
-    in.currentPlayer = position.currentPlayer();
-    in.themeData = _controller->theme();
+    const bool any = !_review.lines().empty() && _controller;
+    const ReviewLine* line = any ? &_review.lines()[_selected] : nullptr;
+    const BoardState& position = _review.positions()[line ? line->position : 0];
+    BoardPainterInputs in = _controller
+                                ? restingInputs(position, _controller->theme(), _controller->showPitNumbers())
+                                : restingInputs(position, BoardThemeData{}, false);
     std::optional<SowingPath> path;
-    if (line.kind == ReviewLine::Kind::move && line.pit)
-        path = SowingPath::of(position, *line.pit);
+    if (line && line->kind == ReviewLine::Kind::move && line->pit)
+        path = SowingPath::of(position, *line->pit);
     _board->show(in, std::move(path));
 }
 
@@ -440,11 +431,9 @@ void ReviewPanel::_refreshDetails()
         if (line.kind == ReviewLine::Kind::move) {
             const auto v = _review.verdict(line.entry);
             verdict = v ? v->text : QStringLiteral("Master is still looking at this move…");
-            _verdict->setStyleSheet(
-                colorStyle(v ? judgementColor(v->judgement) : withOpacity(Qt::white, 0.6)));
+            verdictColor = v ? judgementColor(v->judgement) : withOpacity(Qt::white, 0.6);
         } else {
             verdict = line.text;
-            verdictColor = colors::paleGold;
         }
     }
     // A style sheet set again restyles and repaints the label: only a new colour is set.
