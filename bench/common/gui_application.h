@@ -1,5 +1,6 @@
 // The one application the paint benchmarks need for text and widgets, made by the first benchmark
-// that asks: offscreen, with the game's fonts, as the game sets them. It lives until the process
+// that asks: offscreen unless QT_QPA_PLATFORM names another platform (xcb under Xvfb shows the
+// real window), with the game's fonts, as the game sets them. It lives until the process
 // ends: destroyed among the static objects, after Qt's own globals, it crashed on exit.
 #pragma once
 
@@ -12,7 +13,8 @@ namespace orvanti::bench {
 inline QApplication& guiApplication()
 {
     static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "bench";
         static char* argv[] = {name, nullptr};
