@@ -345,9 +345,14 @@ check_waiting() { # label seconds
     local cpu wall
     read -r cpu wall < <(measure_waiting "$2")
     echo "idle $1: $cpu ms CPU over $wall ms wall ($(awk -v c="$cpu" -v w="$wall" 'BEGIN { printf "%.1f", 100 * c / w }') % of one core)"
-    # On a high-density screen each frame copies four times the pixels: a figure to report beside
-    # the 1x one's, as the playback's is.
-    ((QT_SCALE > 1 || cpu * 100 <= 2 * wall)) || fail "the game uses $cpu ms CPU over $wall ms $1"
+    # On a high-density screen each frame copies four times the pixels, and a sanitized build spends
+    # several times the CPU on each: there it is a figure to report beside the plain 1x one's, as the
+    # playback's is.
+    pulse_checked || return 0
+    ((cpu * 100 <= 2 * wall)) || fail "the game uses $cpu ms CPU over $wall ms $1"
+}
+pulse_checked() {
+    ((QT_SCALE == 1 && ${ORVANTI_E2E_TIME_SCALE:-1} == 1))
 }
 hint_shown() {
     [[ "$S_STATUS" == Hint:* ]]
@@ -363,7 +368,7 @@ if ((IDLE_SECONDS > 0)); then
     # Past the first cycle, within the hint's three seconds.
     sleep 1.2
     check_waiting "while a hint shows" 1.5
-    ((QT_SCALE > 1)) || check "a hint costs nearly nothing while it waits"
+    ! pulse_checked || check "a hint costs nearly nothing while it waits"
 
     # Manual sowing (A), then a tap on one of player 1's pits that holds seeds: the first drop
     # waits for its tap.
@@ -384,7 +389,7 @@ if ((IDLE_SECONDS > 0)); then
     # Past the first cycle of its ring (1.2 s).
     sleep 1.3
     check_waiting "while a manual prompt waits" "$IDLE_SECONDS"
-    ((QT_SCALE > 1)) || check "a manual prompt costs nearly nothing while it waits"
+    ! pulse_checked || check "a manual prompt costs nearly nothing while it waits"
 fi
 
 # ---- 4. Ctrl+Q closes the window; the process exits with 0 -----------------------------------------
