@@ -349,7 +349,8 @@ check_waiting() { # label seconds
     # several times the CPU on each: there it is a figure to report beside the plain 1x one's, as the
     # playback's is.
     pulse_checked || return 0
-    ((cpu * 100 <= 2 * wall)) || fail "the game uses $cpu ms CPU over $wall ms $1"
+    local limit=${ORVANTI_E2E_PULSE_LIMIT:-2}
+    ((cpu * 100 <= limit * wall)) || fail "the game uses $cpu ms CPU over $wall ms $1 (limit $limit %)"
 }
 pulse_checked() {
     ((QT_SCALE == 1 && ${ORVANTI_E2E_TIME_SCALE:-1} == 1))
