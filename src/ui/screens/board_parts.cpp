@@ -2,6 +2,7 @@
 
 #include "platform/assets.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,12 +20,30 @@ BoardPainterInputs restingInputs(const BoardState& position, const BoardThemeDat
     return in;
 }
 
+namespace {
+
+// The photographs some view holds, decoded. Decoding one takes tens of milliseconds, too long for a
+// frame: a view opened over the board (the review's) takes the board's image as it is.
+QImage sharedPhoto(const QString& asset)
+{
+    static QHash<QString, QImage> decoded;
+    // A photo no view holds any more is let go.
+    decoded.removeIf([](const auto& entry) { return entry.value().isDetached(); });
+    auto found = decoded.find(asset);
+    if (found == decoded.end())
+        found = decoded.insert(asset, loadImageAsset(asset));
+    return found.value();
+}
+
+} // namespace
+
 void BoardPhoto::setAsset(const std::optional<QString>& asset)
 {
     if (asset == _asset)
         return;
     _asset = asset;
-    _image = asset ? loadImageAsset(*asset) : QImage();
+    _image = QImage();
+    _image = asset ? sharedPhoto(*asset) : QImage();
     _scaled = QImage();
 }
 

@@ -19,8 +19,9 @@ namespace orvanti {
 BoardPainterInputs restingInputs(const BoardState& position, const BoardThemeData& theme,
                                  bool showPitNumbers);
 
-// A photo board's photograph, as every view of the board draws it: loaded once per look, scaled
-// once per device size, clipped to the board's rounded corners.
+// A photo board's photograph, as every view of the board draws it: decoded once while any view
+// shows it (views of the same look share one image), scaled once per device size, clipped to the
+// board's rounded corners.
 class BoardPhoto
 {
   public:

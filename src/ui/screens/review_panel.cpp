@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -220,6 +221,8 @@ void ReviewPanel::_build()
     _list->setFrameShape(QFrame::NoFrame);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _list->setTextElideMode(Qt::ElideRight);
+    // One line each in one font: the list lays out a long match without measuring every line.
+    _list->setUniformItemSizes(true);
     _list->setStyleSheet(
         QStringLiteral(
             "QListWidget { background: rgba(0,0,0,70); border: 1px solid %1; border-radius: 8px; color: "
@@ -235,6 +238,8 @@ void ReviewPanel::_build()
                  colors::css(colors::withAlpha(colors::amber, 80)),
                  colors::css(colors::withAlpha(colors::amber, 150))));
     _list->installEventFilter(this);
+    _board->installEventFilter(this);
+    _graph->installEventFilter(this);
     middle->addWidget(_list, 2);
     column->addLayout(middle, 1);
     _summary = textLabel(QString(), withOpacity(Qt::white, 0.85), 12, QFont::Normal, true);
@@ -475,6 +480,11 @@ QString ReviewPanel::_describePosition(std::size_t position) const
     return text;
 }
 
+const ReviewAnalyser& ReviewPanel::analyser() const
+{
+    return *_analyser;
+}
+
 bool ReviewPanel::isAnalysing() const
 {
     return _analyser && _analyser->isRunning();
@@ -595,6 +605,22 @@ void ReviewPanel::_replayStep()
 
 bool ReviewPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (_partsHeld && event->type() == QEvent::Paint && (watched == _board || watched == _graph)) {
+        // Posted from the opening frame's paint, so it runs in a later turn of the event loop,
+        // once that frame is out.
+        if (!_partsDue) {
+            _partsDue = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    _partsHeld = false;
+                    _board->update();
+                    _graph->update();
+                },
+                Qt::QueuedConnection);
+        }
+        return true;
+    }
     if (watched == _list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Left || key == Qt::Key_Right) {

@@ -63,6 +63,9 @@ class ReviewPanel : public kit::ModalOverlay
     void playFromHere();
     bool canPlayFromHere() const;
     bool isAnalysing() const;
+    // True in the opening frame, while the board and the graph are held back (see _partsHeld).
+    bool holdsParts() const { return _partsHeld; }
+    const ReviewAnalyser& analyser() const;
 
     QListWidget* moveList() const { return _list; }
     AdvantageGraph* graph() const { return _graph; }
@@ -113,6 +116,11 @@ class ReviewPanel : public kit::ModalOverlay
     };
     std::optional<Buttons> _buttons;
     QColor _verdictColor;
+    // The board and the graph are drawn a frame after the rest of the panel: the board's pictures
+    // at the review's size and the graph's long paths would make the opening frame too long. Until
+    // then the card shows through where they stand.
+    bool _partsHeld = true;
+    bool _partsDue = false;
 
     AdvantageGraph* _graph = nullptr;
     ReviewBoard* _board = nullptr;
