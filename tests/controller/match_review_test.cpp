@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 
@@ -262,26 +263,30 @@ TEST_F(PlayFromHere, TakeBackToTheComputersPositionLetsItPlay)
     EXPECT_EQ(controller->boardState().currentPlayer(), PlayerIndex::player1);
 }
 
-// The background analysis gives every position Master's verdict, each as a search of the budget
-// would, and a cancelled analysis reports nothing more.
-TEST(ReviewAnalysis, AnalysesEveryPositionInOrderAndStopsWhenCancelled)
+// The background analysis gives every position Master's verdict once, each as one search of the
+// budget would, whichever of its workers took it, and a cancelled analysis reports nothing more.
+TEST(ReviewAnalysis, AnalysesEveryPositionOnceAndStopsWhenCancelled)
 {
     const auto entries = randomMatch(3, 24);
     MatchReview review(entries, GameMode::vsAI);
-    ReviewAnalyser analyser(review.positions(), SearchBudget::nodes(3000));
+    ReviewAnalyser analyser(review.positions(), SearchBudget::nodes(3000), 2);
     QSignalSpy finished(&analyser, &ReviewAnalyser::finished);
     std::vector<std::size_t> order;
     QObject::connect(&analyser, &ReviewAnalyser::analysed, &analyser, [&](std::size_t i, PositionAnalysis a) {
+        EXPECT_FALSE(review.analysis(i)) << "position " << i << " reported twice";
         order.push_back(i);
         review.setAnalysis(i, a);
     });
     analyser.start();
     ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(finished.count(), 1);
+    std::sort(order.begin(), order.end());
     std::vector<std::size_t> expected(review.positions().size());
     std::iota(expected.begin(), expected.end(), std::size_t{0});
     EXPECT_EQ(order, expected);
     EXPECT_EQ(analyser.done(), review.positions().size());
     EXPECT_FALSE(analyser.isRunning());
+    EXPECT_GT(analyser.nodes(), 0);
 
     MasterSearch search;
     std::vector<BoardState> earlier;

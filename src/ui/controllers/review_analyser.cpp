@@ -3,8 +3,10 @@
 #include "engine/game_engine.h"
 
 #include <QMetaObject>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvanti {
@@ -19,11 +21,17 @@ SearchBudget ReviewAnalyser::defaultBudget()
     return budget;
 }
 
-ReviewAnalyser::ReviewAnalyser(std::vector<BoardState> positions, SearchBudget budget, QObject* parent)
-    : QObject(parent), _positions(std::move(positions)), _budget(budget)
+int ReviewAnalyser::defaultWorkers()
 {
-    _pool.setMaxThreadCount(1);
-    // A worker that never retires: the search's table is allocated once per run anyway.
+    return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
+
+ReviewAnalyser::ReviewAnalyser(std::vector<BoardState> positions, SearchBudget budget, int workers,
+                               QObject* parent)
+    : QObject(parent), _positions(std::move(positions)), _budget(budget), _workers(std::max(1, workers))
+{
+    _pool.setMaxThreadCount(_workers);
+    // Workers that never retire: each search's table is allocated once per run anyway.
     _pool.setExpiryTimeout(-1);
 }
 
@@ -33,11 +41,14 @@ ReviewAnalyser::~ReviewAnalyser()
 }
 
 PositionAnalysis ReviewAnalyser::analyse(MasterSearch& search, const BoardState& position,
-                                         const std::vector<BoardState>& earlier, const SearchBudget& budget)
+                                         const std::vector<BoardState>& earlier, const SearchBudget& budget,
+                                         std::int64_t* nodes)
 {
     if (position.isGameOver())
         return {-1, scoreForPlayer1(position, MasterSearch::evaluate(position))};
     SearchReport report = search.run(position, budget, earlier);
+    if (nodes)
+        *nodes += report.nodes;
     const int choice = report.move;
     if (report.depth > 0 || choice < 0)
         return {choice, scoreForPlayer1(position, report.value)};
@@ -52,6 +63,8 @@ PositionAnalysis ReviewAnalyser::analyse(MasterSearch& search, const BoardState&
         if (line.isGameOver())
             break;
         report = search.run(line, budget, path);
+        if (nodes)
+            *nodes += report.nodes;
     }
     if (line.isGameOver() || report.depth == 0)
         return {choice, scoreForPlayer1(line, MasterSearch::evaluate(line))};
@@ -64,42 +77,52 @@ void ReviewAnalyser::start(std::size_t first)
         return;
     _started = true;
     _done = first;
-    _work = QtConcurrent::run(&_pool, [this, positions = _positions, budget = _budget, stop = _stop, first] {
-        MasterSearch search;
-        SearchBudget limits = budget;
-        limits.stop = stop.get();
-        std::vector<BoardState> earlier(positions.begin(),
-                                        positions.begin() + static_cast<std::ptrdiff_t>(first));
-        for (std::size_t i = first; i < positions.size() && !stop->load(); ++i) {
-            limits.askedAt = {};
-            const PositionAnalysis result = analyse(search, positions[i], earlier, limits);
-            earlier.push_back(positions[i]);
-            if (stop->load())
-                return;
-            // Posted while the analyser waits in cancel() at the latest; Qt drops what its end leaves
-            // undelivered.
-            QMetaObject::invokeMethod(
-                this,
-                [this, i, result, last = i + 1 == positions.size()] {
-                    _done = i + 1;
-                    emit analysed(i, result);
-                    if (last)
-                        emit finished();
-                },
-                Qt::QueuedConnection);
-        }
-    });
+    // The next position no worker has taken, shared by the workers.
+    auto next = std::make_shared<std::atomic<std::size_t>>(first);
+    const auto positions = std::make_shared<const std::vector<BoardState>>(_positions);
+    const std::size_t workers = std::min(static_cast<std::size_t>(_workers), _positions.size() - first);
+    for (std::size_t w = 0; w < workers; ++w) {
+        _work.push_back(QtConcurrent::run(&_pool, [this, positions, next, budget = _budget, stop = _stop,
+                                                   nodes = _nodes] {
+            MasterSearch search;
+            SearchBudget limits = budget;
+            limits.stop = stop.get();
+            std::vector<BoardState> earlier;
+            for (std::size_t i = next->fetch_add(1); i < positions->size() && !stop->load();
+                 i = next->fetch_add(1)) {
+                limits.askedAt = {};
+                earlier.assign(positions->begin(), positions->begin() + static_cast<std::ptrdiff_t>(i));
+                std::int64_t visited = 0;
+                const PositionAnalysis result = analyse(search, (*positions)[i], earlier, limits, &visited);
+                nodes->fetch_add(visited);
+                if (stop->load())
+                    return;
+                // Posted while the analyser waits in cancel() at the latest; Qt drops what its end
+                // leaves undelivered.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, i, result] {
+                        ++_done;
+                        emit analysed(i, result);
+                        if (_done == _positions.size())
+                            emit finished();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }));
+    }
 }
 
 void ReviewAnalyser::cancel()
 {
     _stop->store(true);
-    _work.waitForFinished();
+    for (QFuture<void>& work : _work)
+        work.waitForFinished();
 }
 
 bool ReviewAnalyser::isRunning() const
 {
-    // Results still to come: the worker's future may finish a moment after its last result arrives.
+    // Results still to come: a worker's future may finish a moment after its last result arrives.
     return _started && !_stop->load() && _done < _positions.size();
 }
 
