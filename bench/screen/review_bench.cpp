@@ -12,7 +12,9 @@
 // open_slices, open_worst_slice_ms and open_worst_slice_cpu_ms (the opening's longest slice); slices,
 // worst_slice_ms, p99_slice_ms and median_slice_ms (while Master works, wall), worst_slice_cpu_ms
 // and p99_slice_cpu_ms (the GUI thread's own CPU in a slice); after_cpu_ms and idle_cpu_ms (CPU of
-// the whole process in the first and the second second after the last result). It also prints one
+// the whole process in the first second after the last result, and in the ten after it), idle_ticks
+// (every thread's clock ticks in those ten seconds) and idle_timer_events (the timer events the
+// application got in them). It also prints one
 // line with the analysis's wall time, CPU, positions, nodes and the machine's load. Run with
 // QT_QPA_PLATFORM=xcb under Xvfb, the screen is a real window.
 #include "common/frame_stats.h"
@@ -29,11 +31,15 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <dlfcn.h>
 
@@ -42,6 +48,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -91,6 +98,38 @@ class PaintCounter : public QObject
         return false;
     }
 };
+
+// Timer events delivered to any object of the application.
+class TimerEventCounter : public QObject
+{
+  public:
+    int events = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        events += event->type() == QEvent::Timer;
+        return false;
+    }
+};
+
+// The clock ticks (1/100 s) every thread of this process has run so far, user and system.
+long threadTicks()
+{
+    long ticks = 0;
+    for (const QString& tid :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // The fields after the command's closing parenthesis: state is the first, utime the 12th.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            ticks += fields[11].toLong() + fields[12].toLong();
+    }
+    return ticks;
+}
 
 // The GUI thread's slices of work, one a turn of its event loop: from the turn's return from its
 // poll (where it waits for events) to the turn's end, on the wall and on the thread's own CPU
@@ -229,16 +268,30 @@ void BM_ReviewOf200Plies(benchmark::State& state)
         panel->board()->removeEventFilter(&boardPaints);
         panel->graph()->removeEventFilter(&graphPaints);
         const double analysis = clock.elapsed() / 1000.0;
-        // Two idle seconds: the first still holds whatever the last result set off (its paints,
-        // deferred deletions), the second is the resting panel.
-        double idleCpu[2] = {0, 0};
-        for (double& cpu : idleCpu) {
-            const double cpu0 = bench::processCpuMs();
+        // One second that still holds whatever the last result set off (its paints, deferred
+        // deletions), then ten of the resting panel: the process's CPU, every thread's ticks, and the
+        // timer events the GUI thread gets. Those ten seconds are ended by another thread's posted
+        // call, so no timer of the bench's own counts.
+        const auto idleFor = [&](std::chrono::milliseconds span) {
             QEventLoop idle;
-            QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+            std::thread waker([&] {
+                std::this_thread::sleep_for(span);
+                QMetaObject::invokeMethod(&idle, &QEventLoop::quit, Qt::QueuedConnection);
+            });
             idle.exec();
-            cpu = bench::processCpuMs() - cpu0;
-        }
+            waker.join();
+        };
+        double cpu0 = bench::processCpuMs();
+        idleFor(std::chrono::seconds(1));
+        const double afterCpu = bench::processCpuMs() - cpu0;
+        TimerEventCounter timerEvents;
+        app.installEventFilter(&timerEvents);
+        const long ticks0 = threadTicks();
+        cpu0 = bench::processCpuMs();
+        idleFor(std::chrono::seconds(10));
+        const double idleCpu = bench::processCpuMs() - cpu0;
+        const long idleTicks = threadTicks() - ticks0;
+        app.removeEventFilter(&timerEvents);
 
         const std::size_t positions = panel->review().positions().size();
         const auto nodes = static_cast<double>(panel->analyser().nodes());
@@ -274,8 +327,10 @@ void BM_ReviewOf200Plies(benchmark::State& state)
                     analysis, analysisCpu / 1000.0, positions, nodes, panel->analyser().workers(), load[0],
                     load[1], load[2], opening, openingCpu, bench::FrameStats::worst(open.cpu));
         std::fflush(stdout);
-        state.counters["after_cpu_ms"] = idleCpu[0];
-        state.counters["idle_cpu_ms"] = idleCpu[1];
+        state.counters["after_cpu_ms"] = afterCpu;
+        state.counters["idle_cpu_ms"] = idleCpu;
+        state.counters["idle_ticks"] = static_cast<double>(idleTicks);
+        state.counters["idle_timer_events"] = timerEvents.events;
         panel->dismiss();
         screen.reset();
         app.processEvents();
