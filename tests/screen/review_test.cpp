@@ -263,6 +263,31 @@ TEST_F(ReviewScreen, BeforeTheFirstMoveTheBoardShowsTheStart)
     panel->dismiss();
 }
 
+// The opening frame leaves the board's place to the card; the board follows in the next turns of
+// the event loop, without waiting for any of Master's results.
+TEST_F(ReviewScreen, TheBoardFollowsTheOpeningFrameWithoutWaitingForTheAnalysis)
+{
+    playSeededMoves(7, 6);
+    // A budget no position's search ends within the test: no result can arrive.
+    ReviewPanel* panel =
+        ReviewPanel::open(screen.get(), ctl(), scheduler, nullptr, SearchBudget::nodes(1'000'000'000));
+    QCoreApplication::processEvents();
+    const QRect r(panel->board()->mapTo(screen.get(), QPoint(0, 0)), panel->board()->size());
+    const QImage held = screen->grab(r).toImage();
+    for (int turn = 0; turn < 10 && panel->holdsParts(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(panel->holdsParts());
+    EXPECT_EQ(panel->review().analysedCount(), 0u);
+    const QImage drawn = screen->grab(r).toImage();
+    ASSERT_EQ(drawn.size(), held.size());
+    int changed = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            changed += drawn.pixel(x, y) != held.pixel(x, y);
+    EXPECT_GT(changed, drawn.width() * drawn.height() / 4);
+    panel->dismiss();
+}
+
 // The panel fits the window and shows its parts at the smallest window size.
 TEST_F(ReviewScreen, PanelFitsASmallWindow)
 {
