@@ -37,6 +37,23 @@ def find_app(deadline_s):
     fail("no application named %r on the AT-SPI bus" % APP_NAME)
 
 
+def wait_for(what, probe, seconds):
+    """The probe's first true answer within the deadline."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        try:
+            found = probe()
+        except GLib.GError as e:
+            # A game whose GUI thread is starved by a busy machine answers late; the AT-SPI call
+            # gives up first. The game is judged by the deadline, not by one slow answer.
+            print("a query went unanswered, asking again: %s" % str(e).splitlines()[0], flush=True)
+            found = None
+        if found:
+            return found
+        time.sleep(0.2)
+    fail("%s within %d s" % (what, seconds))
+
+
 def walk(node, depth=0):
     yield node
     if depth > 30:
@@ -131,12 +148,7 @@ def main():
         changed = board_names() != names
         return changed and not board_busy()
 
-    deadline = time.time() + wait_s
-    while not rests_with_new_counts():
-        if time.time() > deadline:
-            fail("the board did not rest with new counts within %d s of the move (busy: %s)"
-                 % (wait_s, board_busy()))
-        time.sleep(0.3)
+    wait_for("the board at rest with new counts after the move", rests_with_new_counts, wait_s)
     ok("the board rests again after the move")
     after = board_names()
     changed = [a for a, b in zip(after, names) if a != b]

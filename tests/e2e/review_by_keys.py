@@ -9,11 +9,10 @@ the seconds each wait for the game may take)
 import re
 import subprocess
 import sys
-import time
 
 import pyatspi
 
-from read_with_atspi import by_role, fail, find_app, ok
+from read_with_atspi import by_role, fail, find_app, ok, wait_for
 
 LINE = re.compile(r"^R\d+ · (You|Computer) · Pit (\d+) — .+")
 JUDGED = re.compile(r"\. (Best|Good|Inaccuracy|Mistake|Blunder)( — Pit \d+ was stronger: \+\d+)?$")
@@ -22,16 +21,6 @@ JUDGED = re.compile(r"\. (Best|Good|Inaccuracy|Mistake|Blunder)( — Pit \d+ was
 def key(window_id, name):
     subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=False, timeout=5)
     subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True, timeout=5)
-
-
-def wait_for(what, probe, seconds):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        found = probe()
-        if found:
-            return found
-        time.sleep(0.2)
-    fail("%s within %d s" % (what, seconds))
 
 
 def main():
@@ -63,7 +52,7 @@ def main():
     def lines():
         return [moves.getChildAtIndex(i).name for i in range(moves.childCount)]
 
-    first = lines()
+    first = wait_for("the review's lines", lines, wait_s)
     if len(first) < 4 or not all(LINE.match(n) for n in first[:4]):
         fail("the review lists %r" % first)
     ok("the review lists %d lines, e.g. %r" % (len(first), first[0]))
