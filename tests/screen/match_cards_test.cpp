@@ -190,6 +190,14 @@ TEST_F(MatchCardsTest, TheRoundCardSaysWhatTheRoundGaveAndWhoStarts)
     EXPECT_EQ(spoken->role(), QAccessible::Dialog);
     EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("Round 1 is over"));
     EXPECT_TRUE(spoken->text(QAccessible::Description).endsWith(QStringLiteral("Round 2: you start")));
+    // Each text is heard once: a line the description says is not read again among the loose
+    // texts, one it does not say is.
+    EXPECT_TRUE(accessible(find<QLabel>("roundCardStarter"))->state().invisible);
+    bool hintRead = false;
+    for (QLabel* label : card->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Click or press a key to go on"))
+            hintRead = !accessible(label)->state().invisible;
+    EXPECT_TRUE(hintRead);
     expectCardOnTop(card, kit::colors::cardBrown);
     // Still but for its own dismissal, once the screen's own fades have run.
     frames.advance(1000);

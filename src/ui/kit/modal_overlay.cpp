@@ -1,11 +1,14 @@
 #include "ui/kit/modal_overlay.h"
 
+#include "ui/kit/spoken_structure.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -245,8 +248,23 @@ void ModalOverlay::open()
     qApp->installEventFilter(this);
     show();
     raise();
+    _speakTextsOnce();
     // A screen reader reads the dialog (its title and first text) as the focus enters it.
     setFocus(Qt::OtherFocusReason);
+}
+
+void ModalOverlay::_speakTextsOnce()
+{
+    // A reader says a dialog's name and description, then its loose texts: a text the name or
+    // description already says is left out of those, so it is heard once.
+    const QString title = _spokenTitle.isEmpty() ? accessibleName() : _spokenTitle;
+    const QString first = _spokenText.isEmpty() ? accessibleDescription() : _spokenText;
+    for (QLabel* label : _card->findChildren<QLabel*>()) {
+        const QString text = label->text().simplified();
+        if (text.count(QLatin1Char(' ')) >= 1 &&
+            (text == title.simplified() || first.simplified().contains(text)))
+            speakElsewhere(label);
+    }
 }
 
 bool ModalOverlay::focusNextPrevChild(bool next)

@@ -91,6 +91,7 @@ class ModalOverlay : public QWidget
     void _useSlimScrollBar();
     // Moves the focus ring to the focused control (hidden when none of ours has focus).
     void _followFocus();
+    void _speakTextsOnce();
 
     Style _style;
     QPointer<QWidget> _window;
