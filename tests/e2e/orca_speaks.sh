@@ -38,15 +38,29 @@ wait_spoken() { # PATTERN SECONDS AFTER
         n=$(spoken | tail -n +"$(($3 + 1))" | grep -n -m1 -E -- "$1" | cut -d: -f1)
         [[ -n "$n" ]] && { echo $(($3 + n)); return 0; }
         kill -0 "$GAME_PID" 2>/dev/null || return 1
+        kill -0 "$ORCA_PID" 2>/dev/null || return 2
         sleep 0.1
     done
     return 1
 }
 said() { # PATTERN SECONDS: waits for PATTERN after everything said so far was read
-    local at
-    at=$(wait_spoken "$1" "$2" "$HEARD") || fail "Orca did not say /$1/ within $2 s; it said: $(spoken | tail -n +$((HEARD + 1)) | tr '\n' '|')"
+    local at rc
+    at=$(wait_spoken "$1" "$2" "$HEARD")
+    rc=$?
+    ((rc == 2)) && fail "Orca exited while /$1/ was awaited: $(tail -n 3 "$WORK/orca.out" | tr '\n' '|')"
+    ((rc == 0)) || fail "Orca did not say /$1/ within $2 s; it said: $(spoken | tail -n +$((HEARD + 1)) | tr '\n' '|')"
     HEARD=$at
     check "Orca said: $(spoken | sed -n "${at}p")"
+}
+# Waits up to SECONDS for a line of Orca's debug log after its first AFTER lines to match the
+# extended regular expression PATTERN.
+wait_logged() { # PATTERN SECONDS AFTER
+    local deadline=$(($(now_ms) + $2 * 1000 * SCALE))
+    while (($(now_ms) < deadline)); do
+        tail -n +"$(($3 + 1))" "$WORK/orca.log" | grep -q -E -- "$1" && return 0
+        sleep 0.05
+    done
+    fail "Orca's log did not show /$1/ within $2 s"
 }
 press() {
     timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null
@@ -82,8 +96,9 @@ if [[ "${ORVANTI_ORCA_INNER:-}" == 1 ]]; then
     timeout 5 xdotool windowfocus --sync "$WID" 2>/dev/null
 
     # Orca writes its debug log in blocks; the launcher makes it write line by line, so the test
-    # can follow it while Orca runs.
-    "$PY" "$HERE/orca_line_log.py" --replace -u "$WORK/orca-prefs" --debug-file "$WORK/orca.log" \
+    # can follow it while Orca runs. Orca's calls into the game wait as many times longer as the
+    # test's waits (800 ms, Orca's own, in a plain build).
+    ORVANTI_ORCA_ATSPI_TIMEOUT_MS=$((800 * SCALE)) "$PY" "$HERE/orca_line_log.py" -u "$WORK/orca-prefs" --debug-file "$WORK/orca.log" \
         >"$WORK/orca.out" 2>&1 &
     ORCA_PID=$!
     HEARD=0
@@ -119,10 +134,16 @@ if [[ "${ORVANTI_ORCA_INNER:-}" == 1 ]]; then
     press Escape
     said "^Board" 120
 
-    # The rules read line by line as a text.
+    # The rules open on their first control. A Tab pressed while Orca is still reading the
+    # dialog's opening reaches the game before Orca takes it: the control it moves to is still said.
+    logged=$(wc -l <"$WORK/orca.log")
     press F1
+    wait_logged "ORCA: Changing locusOfFocus from \[list item \| " 120 "$logged"
+    press Tab
     said "^Orvanti: Rules & Cultural Lore dialog 1\. Heritage & Cultural Significance" 120
-    press Tab Tab Tab
+    said "Learn to Play \(L\).*push button" 30
+    # The rules read line by line as a text.
+    press Tab
     said "^1\. Heritage & Cultural Significance panel" 120
     said "^read only text" 120
     said "^Orvanti is an ancient South Indian" 120

@@ -17,6 +17,7 @@
 #include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QSlider>
@@ -504,14 +505,47 @@ TEST_F(KeyboardScreen, FocusRingContrastsWithEachControlAndKeepsToItsOutline)
     }
 }
 
+void clickCentre(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// A dialog opens with the keyboard on its first control, never on the dialog itself: a screen
+// reader left on a dialog takes the control a quick Tab reaches for one it already read. Opened by a
+// click, it shows no ring yet.
+TEST_F(KeyboardScreen, ADialogOpensOnItsFirstControl)
+{
+    const std::pair<const char*, QWidget*> openers[] = {
+        {"settings", screen->topBar()->settingsButton()},
+        {"rules", screen->topBar()->rulesButton()},
+        {"pace", screen->topBar()->paceChip()},
+    };
+    for (const auto& [name, opener] : openers) {
+        SCOPED_TRACE(name);
+        clickCentre(opener);
+        QCoreApplication::processEvents();
+        ModalOverlay* dialog = ModalOverlay::topmostIn(screen.get());
+        ASSERT_NE(dialog, nullptr);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(dialog->isAncestorOf(focused))
+            << "the keyboard is on " << focused->objectName().toStdString();
+        EXPECT_NE(QAccessible::queryAccessibleInterface(focused)->role(), QAccessible::Dialog);
+        EXPECT_FALSE(dialog->findChild<QWidget*>("focusRing")->isVisible());
+        dialog->dismiss();
+        QCoreApplication::processEvents();
+    }
+}
+
 // A click in a dialog shows no focus frame anywhere (not around the scrolling list, not around the
 // clicked control); the keyboard brings the ring back, around a control, not around the list.
 TEST_F(KeyboardScreen, NoFocusFrameAfterAClickInADialog)
 {
     using Opener = std::function<void()>;
     const std::pair<const char*, Opener> dialogs[] = {
-        {"settings", [this] { screen->topBar()->settingsButton()->activate(); }},
-        {"rules", [this] { screen->topBar()->rulesButton()->activate(); }},
+        // Opened by a click: one opened from the keyboard shows its ring from the start.
+        {"settings", [this] { clickCentre(screen->topBar()->settingsButton()); }},
+        {"rules", [this] { clickCentre(screen->topBar()->rulesButton()); }},
     };
     for (const auto& [name, openDialog] : dialogs) {
         SCOPED_TRACE(name);

@@ -99,8 +99,7 @@ ModalOverlay* showConfirmation(QWidget* anchor, const Confirmation& c, std::func
                          if (answer)
                              answer();
                      });
-    dialog->open();
-    confirm->setFocus(Qt::OtherFocusReason);
+    dialog->open(confirm);
     return dialog;
 }
 

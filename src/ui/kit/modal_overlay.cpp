@@ -116,6 +116,41 @@ class FocusRing : public QWidget
 
 constexpr int kRingGap = 3;
 
+// Whether the player's latest press anywhere in the application was a key rather than a click or
+// a touch: a dialog opened from the keyboard rings the control it starts on.
+class KeyboardUse : public QObject
+{
+  public:
+    using QObject::QObject;
+    bool lastPressWasKey = false;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            lastPressWasKey = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+            lastPressWasKey = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+QPointer<KeyboardUse> keyboardUse;
+
+void watchKeyboardUse()
+{
+    keyboardUse = new KeyboardUse(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(keyboardUse);
+}
+Q_COREAPP_STARTUP_FUNCTION(watchKeyboardUse)
+
 // The overlay is the dialog a screen reader finds (the card inside it is plain layout, so the
 // dialog is read once): named by its title, described by its first text, modal.
 class OverlayAccessible : public QAccessibleWidget
@@ -234,7 +269,7 @@ void ModalOverlay::setSpokenTitle(const QString& title, const QString& firstText
     _spokenText = firstText;
 }
 
-void ModalOverlay::open()
+void ModalOverlay::open(QWidget* firstFocus)
 {
     if (!_wheelFilter)
         _wheelFilter = new WheelScrollsPast(this);
@@ -249,8 +284,17 @@ void ModalOverlay::open()
     show();
     raise();
     _speakTextsOnce();
-    // A screen reader reads the dialog (its title and first text) as the focus enters it.
-    setFocus(Qt::OtherFocusReason);
+    // A screen reader reads the dialog (its title and first text) as the focus enters it, then the
+    // control the focus lands on. The focus never rests on the dialog itself: a reader whose focus
+    // is a dialog takes whatever is focused when the next key reaches it as already read, so the
+    // control a quick Tab moved to would go unsaid.
+    _keyboardFocus = keyboardUse && keyboardUse->lastPressWasKey;
+    if (!firstFocus) {
+        const std::vector<QWidget*> chain = _focusChain();
+        firstFocus = chain.empty() ? this : chain.front();
+    }
+    firstFocus->setFocus(Qt::OtherFocusReason);
+    _followFocus();
 }
 
 void ModalOverlay::_speakTextsOnce()
@@ -267,13 +311,19 @@ void ModalOverlay::_speakTextsOnce()
     }
 }
 
-bool ModalOverlay::focusNextPrevChild(bool next)
+std::vector<QWidget*> ModalOverlay::_focusChain()
 {
     std::vector<QWidget*> chain;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
             chain.push_back(w);
     }
+    return chain;
+}
+
+bool ModalOverlay::focusNextPrevChild(bool next)
+{
+    const std::vector<QWidget*> chain = _focusChain();
     if (chain.empty())
         return true;
     _keyboardFocus = true;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -62,10 +63,11 @@ class ModalOverlay : public QWidget
     const QString& spokenTitle() const { return _spokenTitle; }
     const QString& spokenText() const { return _spokenText; }
 
-    // Shows the overlay above everything in the window and gives it focus. From then on the
-    // mouse wheel over any slider of the card scrolls the card's content and never moves the
+    // Shows the overlay above everything in the window and puts the keyboard on `firstFocus`, or
+    // else on the dialog's first control (on the overlay itself when it has none). From then on
+    // the mouse wheel over any slider of the card scrolls the card's content and never moves the
     // slider: a value changes only when its slider is dragged, clicked or keyed.
-    void open();
+    void open(QWidget* firstFocus = nullptr);
     // Closes and schedules deletion; emits closed() once.
     void dismiss();
     bool isDismissed() const { return _dismissed; }
@@ -92,6 +94,8 @@ class ModalOverlay : public QWidget
     // Moves the focus ring to the focused control (hidden when none of ours has focus).
     void _followFocus();
     void _speakTextsOnce();
+    // The dialog's own controls in Tab order.
+    std::vector<QWidget*> _focusChain();
 
     Style _style;
     QPointer<QWidget> _window;

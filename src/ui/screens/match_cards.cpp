@@ -360,8 +360,7 @@ ModalOverlay* MatchCard::show(QWidget* anchor, GameController& controller, std::
         card->dismiss();
         controller.resetGame();
     });
-    card->open();
-    again->setFocus(Qt::OtherFocusReason);
+    card->open(again);
     announceOpened(card);
     return card;
 }

@@ -97,8 +97,7 @@ ReviewPanel* ReviewPanel::open(QWidget* anchor, GameController& controller,
                                SearchBudget budget)
 {
     auto* panel = new ReviewPanel(anchor, controller, std::move(scheduler), std::move(memory), budget);
-    panel->ModalOverlay::open();
-    panel->_list->setFocus(Qt::OtherFocusReason);
+    panel->ModalOverlay::open(panel->_list);
     return panel;
 }
 
