@@ -76,7 +76,12 @@ if [[ "${ORVANTI_ORCA_INNER:-}" == 1 ]]; then
         local rc=$?
         trap - EXIT
         [[ $rc -ne 0 ]] && describe_game
-        [[ -n "$ORCA_PID" ]] && kill "$ORCA_PID" 2>/dev/null
+        if [[ -n "$ORCA_PID" ]]; then
+            # Orca answers a signal only between events: with the game idle it may never see it.
+            kill "$ORCA_PID" 2>/dev/null
+            for _ in $(seq 30); do kill -0 "$ORCA_PID" 2>/dev/null || break; sleep 0.1; done
+            kill -KILL "$ORCA_PID" 2>/dev/null
+        fi
         [[ -n "$GAME_PID" ]] && kill "$GAME_PID" 2>/dev/null
         local speechd
         speechd=$(cat "$XDG_RUNTIME_DIR/speech-dispatcher/pid" 2>/dev/null)

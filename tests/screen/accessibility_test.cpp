@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <functional>
 #include <memory>
 
@@ -293,6 +295,39 @@ TEST_F(AccessibleScreen, AMoveChangesTheCountsThatAreRead)
     // The status line is the status bar's name.
     EXPECT_EQ(of(screen->bottomBar())->text(QAccessible::Name), ctl().statusMessage());
     EXPECT_NE(of(screen->bottomBar())->text(QAccessible::Name), statusBefore);
+}
+
+// A screen reader queues every name change it is sent, and one that falls behind drops what it
+// queued, the move's spoken summary with it: a move renames the status bar and the close-round
+// button once, at rest, not at every seed.
+TEST_F(AccessibleScreen, AMoveRenamesTheStatusBarOnceAtRest)
+{
+    // Each name read after each step of the playback (a name change is what a reader is sent).
+    QWidget* const renamed[] = {screen->bottomBar(), screen->sideBar()->closeRoundButton()};
+    std::map<QWidget*, std::vector<QString>> names;
+    const auto read = [&] {
+        for (QWidget* w : renamed) {
+            const QString name = of(w)->text(QAccessible::Name);
+            if (names[w].empty() || names[w].back() != name)
+                names[w].push_back(name);
+        }
+    };
+    read();
+    screen->boardView()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_3);
+    do {
+        read();
+        scheduler->advance(20);
+        QCoreApplication::processEvents();
+    } while (ctl().isAnimating());
+    scheduler->runUntilIdle();
+    QCoreApplication::processEvents();
+    read();
+
+    const std::vector<QString>& status = names[screen->bottomBar()];
+    ASSERT_EQ(status.size(), 2u) << status.back().toStdString();
+    EXPECT_EQ(status.back(), ctl().statusMessage());
+    EXPECT_LE(names[screen->sideBar()->closeRoundButton()].size(), 2u);
 }
 
 // A reader that waits for a move to end needs the board to say it is busy while the seeds move.

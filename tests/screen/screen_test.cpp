@@ -22,6 +22,7 @@
 #include "ui/widgets/miniature_dancer_overlay/miniature_dancer_overlay.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -616,6 +617,12 @@ TEST_F(ScreenTest, CloseRoundButtonRefusesWhileDisabledAndDialogFreezesFigures)
     EXPECT_TRUE(dialog->findChild<QLabel*>("closeRoundBody")->text().contains(QStringLiteral("Round 4.")));
     EXPECT_EQ(dialog->findChild<QLabel*>("closeRoundP1")->text(), QStringLiteral("+9 🐚  →  21"));
     EXPECT_EQ(dialog->findChild<QLabel*>("closeRoundP2")->text(), QStringLiteral("+4 🐚  →  24"));
+    // The keyboard starts on Continue Playing. A reader entering a dialog through a control says
+    // its texts and not its description, so the question's body stays among the texts it reads.
+    EXPECT_EQ(QApplication::focusWidget(), dialog->findChild<TapTarget*>("continuePlaying"));
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(dialog->findChild<QLabel*>("closeRoundBody"))
+                     ->state()
+                     .invisible);
 
     // The figures stay as they were taken, even when the board changes behind the dialog.
     ctl().loadStateForTesting(BoardState::initial(GameConfig{}));

@@ -283,24 +283,27 @@ void ModalOverlay::open(QWidget* firstFocus)
     qApp->installEventFilter(this);
     show();
     raise();
-    _speakTextsOnce();
     // A screen reader reads the dialog (its title and first text) as the focus enters it, then the
-    // control the focus lands on. The focus never rests on the dialog itself: a reader whose focus
-    // is a dialog takes whatever is focused when the next key reaches it as already read, so the
-    // control a quick Tab moved to would go unsaid.
+    // control the focus lands on. The focus rests on the dialog itself only when it has no control:
+    // a reader whose focus is a dialog takes whatever is focused when the next key reaches it as
+    // already read, so the control a quick Tab moved to would go unsaid.
     _keyboardFocus = keyboardUse && keyboardUse->lastPressWasKey;
     if (!firstFocus) {
         const std::vector<QWidget*> chain = _focusChain();
         firstFocus = chain.empty() ? this : chain.front();
     }
+    if (firstFocus == this)
+        _speakTextsOnce();
     firstFocus->setFocus(Qt::OtherFocusReason);
     _followFocus();
 }
 
 void ModalOverlay::_speakTextsOnce()
 {
-    // A reader says a dialog's name and description, then its loose texts: a text the name or
-    // description already says is left out of those, so it is heard once.
+    // A reader says the dialog it is focused on by its name and loose texts, then its description:
+    // a text the name or description already says is left out of the loose ones, so it is heard
+    // once. (Entering a dialog through one of its controls, a reader says the loose texts and, only
+    // when there are none, the description: all of them are needed then.)
     const QString title = _spokenTitle.isEmpty() ? accessibleName() : _spokenTitle;
     const QString first = _spokenText.isEmpty() ? accessibleDescription() : _spokenText;
     for (QLabel* label : _card->findChildren<QLabel*>()) {

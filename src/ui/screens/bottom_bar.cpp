@@ -122,6 +122,11 @@ void BottomBar::refresh(bool compact)
     const BoardThemeData theme = c.theme();
     const std::array<QColor, 3> colors{theme.boardTrimColor(), theme.accentColor(), theme.textColor()};
     const bool finish = c.canFinishMove();
+    // The status bar's name is the line at rest (or the prompt a manual move waits on): a change is
+    // announced as a name change. The line a playback shows at every seed is not: a screen reader
+    // queues each change, and one that falls behind drops the queued move summary with them.
+    if ((!c.isAnimating() || prompt) && accessibleName() != text)
+        setAccessibleName(text);
     if (compact == _compact && prompt == _manualPrompt && text == _text && em == _emoji &&
         colors == _colors && finish == _finishShown)
         return;
@@ -142,9 +147,6 @@ void BottomBar::refresh(bool compact)
     _text = std::move(text);
     _emoji = std::move(em);
     _colors = colors;
-    // The status bar's name is the line itself: a change is announced as a name change.
-    if (accessibleName() != _text)
-        setAccessibleName(_text);
     if (_manualPrompt && !promptShown)
         _pillAppear->forward(0);
     else if (!_manualPrompt) {

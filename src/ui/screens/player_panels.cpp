@@ -427,13 +427,15 @@ void PlayerSideBar::refresh(bool compact)
     _closeRound->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 
     const int n = c.player1SideSeedCount();
+    // Named at rest, not at every seed of a playback (each new name is queued by a screen reader).
+    if (!c.isAnimating())
+        _closeRound->setSpokenName(QStringLiteral("Close Round +%1").arg(n));
     const std::array<int, 4> shown{compact ? 1 : 0, n, s.roundNumber(), s.isGameOver() ? 0 : 1};
     if (_buttonShown == shown) {
         _place();
         return;
     }
     _buttonShown = shown;
-    _closeRound->setSpokenName(QStringLiteral("Close Round +%1").arg(n));
     _closeRound->setToolTip(
         QStringLiteral(
             "Claim your side's cholis (%1) and close Round %2 early to replenish for the next round.")
