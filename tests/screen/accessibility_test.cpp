@@ -298,9 +298,9 @@ TEST_F(AccessibleScreen, AMoveChangesTheCountsThatAreRead)
 }
 
 // A screen reader queues every name change it is sent, and one that falls behind drops what it
-// queued, the move's spoken summary with it: a move renames the status bar and the close-round
-// button once, at rest, not at every seed.
-TEST_F(AccessibleScreen, AMoveRenamesTheStatusBarOnceAtRest)
+// queued, the move's spoken summary with it: a move renames the status bar, the close-round
+// button and the pits once, at rest, not at every seed.
+TEST_F(AccessibleScreen, AMoveRenamesWhatIsReadOnceAtRest)
 {
     // Each name read after each step of the playback (a name change is what a reader is sent).
     QWidget* const renamed[] = {screen->bottomBar(), screen->sideBar()->closeRoundButton()};
@@ -313,13 +313,23 @@ TEST_F(AccessibleScreen, AMoveRenamesTheStatusBarOnceAtRest)
         }
     };
     read();
+    // The pits read as the move found them until it rests: the pit the digit sows is not read
+    // as emptied before the move's summary.
+    const std::vector<QString> resting = childNames();
+    int stepsRead = 0;
     screen->boardView()->setFocus(Qt::TabFocusReason);
     press(Qt::Key_3);
     do {
         read();
+        if (ctl().isAnimating()) {
+            ++stepsRead;
+            EXPECT_EQ(childNames(), resting) << "at step " << stepsRead;
+        }
         scheduler->advance(20);
         QCoreApplication::processEvents();
     } while (ctl().isAnimating());
+    EXPECT_GT(stepsRead, 3);
+    EXPECT_NE(childNames(), resting);
     scheduler->runUntilIdle();
     QCoreApplication::processEvents();
     read();

@@ -181,6 +181,17 @@ QRect BoardView::childRect(int child) const
     return QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r).toAlignedRect();
 }
 
+QString BoardView::childName(int child) const
+{
+    // While a move plays by itself, a pit reads as it stood when the move began: the pit a digit
+    // has just sown is named with the seeds it was sown with, not as emptied, before the move's
+    // summary is said at rest. A manual move's awaited pit reads as it stands.
+    if (_controller.isAnimating() && !_controller.manualTargetPit() &&
+        child < static_cast<int>(_spokenNames.size()))
+        return _spokenNames[child];
+    return screen_accessibility::boardChildName(_controller, child);
+}
+
 void BoardView::_announceFocus()
 {
     if (!hasFocus())

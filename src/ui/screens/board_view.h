@@ -68,6 +68,8 @@ class BoardView : public QWidget
     GameController& controller() const { return _controller; }
     // The bounds of a pit (0–13) or store (14, 15) in the widget's coordinates.
     QRect childRect(int child) const;
+    // What a screen reader reads for a pit or a store (0-13 pits, 14-15 stores).
+    QString childName(int child) const;
 
   signals:
     // The focused pit changed (the accessibility layer follows it).

@@ -90,7 +90,7 @@ class BoardChildAccessible : public QAccessibleInterface
     {
         if (!_view || t != QAccessible::Name)
             return {};
-        return boardChildName(_view->controller(), _index);
+        return _view->childName(_index);
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
