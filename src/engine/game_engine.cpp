@@ -60,18 +60,18 @@ void endRound(Position& pos)
         throw std::invalid_argument("initialSeeds must be at least 1");
     }
     std::array<int, 2> stores = pos.stores;
-    for (int p = 0; p < 7; ++p) {
+    for (int p = 0; p < kPitsPerRow; ++p) {
         stores[0] += pos.pits[p];
-        stores[1] += pos.pits[p + 7];
+        stores[1] += pos.pits[p + kPitsPerRow];
     }
     std::uint16_t rubbish = 0;
     int filled[2];
     for (int player = 0; player < 2; ++player) {
-        const int k = stores[player] / s < 7 ? stores[player] / s : 7;
+        const int k = stores[player] / s < kPitsPerRow ? stores[player] / s : kPitsPerRow;
         filled[player] = k;
         stores[player] -= s * k;
-        const int first = player * 7;
-        for (int i = 0; i < 7; ++i) {
+        const int first = firstPit(player);
+        for (int i = 0; i < kPitsPerRow; ++i) {
             if (i < k) {
                 pos.pits[first + i] = s;
             } else {
@@ -153,8 +153,8 @@ BoardState GameEngine::simulateMove(const BoardState& state, int pit)
 {
     detail::Position pos = detail::toPosition(state);
     detail::NoSteps none;
-    if (pit < 0 || pit >= detail::kPits || !detail::playMove(pos, pit, none)) {
-        if (pit < 0 || pit >= detail::kPits) {
+    if (pit < 0 || pit >= kPits || !detail::playMove(pos, pit, none)) {
+        if (pit < 0 || pit >= kPits) {
             // No legality check here, but an index outside the board must not touch memory.
             throw std::invalid_argument("Illegal move: pit " + std::to_string(pit) +
                                         " is not a valid move for " + label(state.currentPlayer()));
@@ -179,9 +179,9 @@ BoardState GameEngine::endRoundAndReplenish(const BoardState& state)
 BoardState GameEngine::endByRepetition(const BoardState& state)
 {
     const auto held = [&state](PlayerIndex player) {
-        const int first = storeIndex(player) * 7;
+        const int first = firstPit(player);
         int total = state.stores()[static_cast<std::size_t>(storeIndex(player))];
-        for (int p = first; p < first + 7; ++p) {
+        for (int p = first; p < first + kPitsPerRow; ++p) {
             total += state.pits()[static_cast<std::size_t>(p)];
         }
         return total;

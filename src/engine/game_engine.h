@@ -11,8 +11,6 @@ namespace orvanti {
 class GameEngine
 {
   public:
-    static constexpr int pasuSize = 4;
-
     // Plays a legal move and returns the new state with every step.
     // Throws std::invalid_argument for an illegal pit and DropLimitError when the move does not end.
     static MoveResult executeMove(const BoardState& state, int pit);

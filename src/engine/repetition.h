@@ -23,7 +23,7 @@ class RepetitionCounter
 
   private:
     // Pits, stores, rubbish mask and player to move; every count fits a byte (at most 84 seeds).
-    using Key = std::array<std::uint8_t, BoardState::pitCount + 5>;
+    using Key = std::array<std::uint8_t, kPits + 5>;
     static Key keyOf(const BoardState& state);
 
     std::map<Key, int> _seen;

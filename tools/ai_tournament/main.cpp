@@ -136,7 +136,7 @@ std::optional<FirstMove> parseFirstMove(const std::string& s)
 int held(const BoardState& s, int p)
 {
     int total = s.stores()[static_cast<std::size_t>(p)];
-    for (int i = p * 7; i < p * 7 + 7; ++i) {
+    for (int i = firstPit(p); i < firstPit(p) + kPitsPerRow; ++i) {
         total += s.pits()[static_cast<std::size_t>(i)];
     }
     return total;

@@ -33,7 +33,7 @@ std::string key(const BoardState& s)
 std::string pitsText(const BoardState& s)
 {
     std::string t = "[";
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < kPits; ++i) {
         if (i > 0) {
             t += ',';
         }

@@ -324,8 +324,8 @@ bool startLook(Gallery& g, ThemeVariant variant, TokenStyle style)
 AiAttitudeState attitudeOf(const BoardState& s)
 {
     int lead = s.stores()[1] - s.stores()[0];
-    for (int pit = 0; pit < BoardState::pitCount; ++pit)
-        lead += pit < 7 ? -s.pits()[pit] : s.pits()[pit];
+    for (int pit = 0; pit < kPits; ++pit)
+        lead += ownerOf(pit) == PlayerIndex::player1 ? -s.pits()[pit] : s.pits()[pit];
     if (lead >= 4)
         return AiAttitudeState::beachRelaxed;
     if (lead <= -4)
@@ -959,7 +959,7 @@ QSize parseSize(const QString& text)
 int printPitCentres(QSize size)
 {
     Rig rig(size);
-    for (int pit = 0; pit < BoardState::pitCount; ++pit) {
+    for (int pit = 0; pit < kPits; ++pit) {
         const QPoint p = rig.screen->pitCentreInWindow(pit);
         std::printf("%d %d %d\n", pit, p.x(), p.y());
     }

@@ -75,7 +75,7 @@ QImage overlayFrame(const CelebrationEvent& event, double progress)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const double r = BoardLayoutHelper::getPitRadius(size, theme);
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < kPits; ++i) {
         p.setPen(QPen(theme.boardTrimColor(), 3));
         p.setBrush(theme.pitDeepColor());
         p.drawEllipse(BoardLayoutHelper::getPitCenterOffset(i, size, theme), r, r);

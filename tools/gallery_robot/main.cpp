@@ -23,7 +23,7 @@ void paintPlainBoard(QPainter& p, QSizeF size, const BoardThemeData& theme)
     p.fillRect(QRectF(QPointF(0, 0), size), theme.boardColor());
     p.setRenderHint(QPainter::Antialiasing);
     const double r = BoardLayoutHelper::getPitRadius(size, theme);
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < kPits; ++i) {
         const QPointF c = BoardLayoutHelper::getPitCenterOffset(i, size, theme);
         p.setPen(QPen(theme.boardTrimColor(), 2));
         p.setBrush(theme.pitDeepColor());

@@ -43,7 +43,7 @@ constexpr std::size_t kTableSize = std::size_t{1} << 20;
 int seedsHeld(const Position& pos, int player)
 {
     int held = pos.stores[player];
-    for (int i = player * 7; i < player * 7 + 7; ++i) {
+    for (int i = firstPit(player); i < firstPit(player) + kPitsPerRow; ++i) {
         held += pos.pits[i];
     }
     return held;
@@ -93,7 +93,7 @@ std::uint64_t positionHash(const Position& pos)
     for (int i = 0; i < 8; ++i) {
         a |= static_cast<std::uint64_t>(pos.pits[i] & 0xFF) << (8 * i);
     }
-    for (int i = 8; i < detail::kPits; ++i) {
+    for (int i = 8; i < kPits; ++i) {
         b |= static_cast<std::uint64_t>(pos.pits[i] & 0xFF) << (8 * (i - 8));
     }
     b |= static_cast<std::uint64_t>(pos.stores[0] & 0xFF) << 48;
@@ -119,7 +119,7 @@ bool isRoundStart(const Position& pos)
     if (pos.current != detail::starterOf(pos, pos.roundNumber)) {
         return false;
     }
-    for (int p = 0; p < detail::kPits; ++p) {
+    for (int p = 0; p < kPits; ++p) {
         if (pos.pits[p] != (((pos.rubbish >> p) & 1u) ? 0 : pos.initialSeeds)) {
             return false;
         }
@@ -299,7 +299,7 @@ struct MasterSearch::Impl
             }
         }
 
-        int moves[7];
+        int moves[kPitsPerRow];
         const int n = detail::legalMoves(pos, pos.current, moves);
         detail::orderBySeeds(pos, moves, n);
         if (tableMove >= 0) {
@@ -622,10 +622,10 @@ SearchReport MasterSearch::run(const BoardState& root, const SearchBudget& budge
     SearchReport report;
     const Position pos = detail::toPosition(root);
     s.rootSide = pos.current;
-    int moves[7];
+    int moves[kPitsPerRow];
     int n = 0;
     {
-        int legal[7];
+        int legal[kPitsPerRow];
         const int count = detail::legalMoves(pos, pos.current, legal);
         Position child;
         for (int i = 0; i < count; ++i) {

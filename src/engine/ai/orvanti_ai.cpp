@@ -83,9 +83,9 @@ double evaluate(const Position& pos, int p)
     }
     const int o = 1 - p;
     int row[2] = {0, 0};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kPitsPerRow; ++i) {
         row[0] += pos.pits[i];
-        row[1] += pos.pits[i + 7];
+        row[1] += pos.pits[i + kPitsPerRow];
     }
     const int rubbishP = std::popcount(static_cast<unsigned>(pos.rubbish & kRowMask[p]));
     const int rubbishO = std::popcount(static_cast<unsigned>(pos.rubbish & kRowMask[o]));
@@ -98,7 +98,7 @@ double alphaBeta(const Position& pos, int depth, double alpha, double beta, int 
     if (depth == 0 || pos.over) {
         return evaluate(pos, p);
     }
-    int moves[7];
+    int moves[kPitsPerRow];
     const int n = detail::legalMoves(pos, pos.current, moves);
     if (n == 0) {
         return evaluate(pos, p);
@@ -156,10 +156,10 @@ int easyMove(const Position& pos, const std::vector<int>& legal)
 int minimaxMove(const Position& pos, const std::vector<int>& legal, int depth)
 {
     const int p = pos.current;
-    int moves[detail::kPits];
+    int moves[kPits];
     int n = 0;
     for (int m : legal) {
-        if (n < detail::kPits) {
+        if (n < kPits) {
             moves[n++] = m;
         }
     }
@@ -212,8 +212,8 @@ int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty, cons
     const int o = 1 - pos.current;
     bool anyPlayable = false;
     bool opponentRowEmpty = true;
-    for (int i = 0; i < 7; ++i) {
-        opponentRowEmpty = opponentRowEmpty && pos.pits[o * 7 + i] == 0;
+    for (int i = 0; i < kPitsPerRow; ++i) {
+        opponentRowEmpty = opponentRowEmpty && pos.pits[firstPit(o) + i] == 0;
     }
     Position child;
     int keep = -1;
@@ -291,7 +291,7 @@ std::vector<int> _orderMoves(const BoardState& state, const std::vector<int>& mo
     // Stable insertion sort on the seeds of each pit, most first.
     for (std::size_t i = 1; i < ordered.size(); ++i) {
         const int m = ordered[i];
-        const auto seeds = [&](int pit) { return pit >= 0 && pit < detail::kPits ? state.pits()[pit] : 0; };
+        const auto seeds = [&](int pit) { return pit >= 0 && pit < kPits ? state.pits()[pit] : 0; };
         std::size_t j = i;
         while (j > 0 && seeds(ordered[j - 1]) < seeds(m)) {
             ordered[j] = ordered[j - 1];

@@ -3,6 +3,7 @@
 // Lean, allocation-free form of a BoardState used inside the engine and the search. Not part of the
 // engine's public interface.
 
+#include "engine/models/board_geometry.h"
 #include "engine/models/board_state.h"
 
 #include <array>
@@ -10,8 +11,6 @@
 
 namespace orvanti::detail {
 
-inline constexpr int kPits = 14;
-inline constexpr int kPasuSize = 4;
 inline constexpr int kMaxDrops = 10000;
 
 struct Position
@@ -63,8 +62,8 @@ inline int legalMoves(const Position& pos, int player, int* out)
         return 0;
     }
     int n = 0;
-    const int first = player == 0 ? 0 : 7;
-    for (int p = first; p < first + 7; ++p) {
+    const int first = firstPit(player);
+    for (int p = first; p < first + kPitsPerRow; ++p) {
         if (pos.pits[p] > 0 && !((pos.rubbish >> p) & 1u)) {
             out[n++] = p;
         }
@@ -77,8 +76,8 @@ inline bool hasLegalMove(const Position& pos, int player)
     if (pos.over) {
         return false;
     }
-    const int first = player == 0 ? 0 : 7;
-    for (int p = first; p < first + 7; ++p) {
+    const int first = firstPit(player);
+    for (int p = first; p < first + kPitsPerRow; ++p) {
         if (pos.pits[p] > 0 && !((pos.rubbish >> p) & 1u)) {
             return true;
         }
@@ -127,7 +126,7 @@ template <class Steps> bool playMove(Position& pos, int pit, Steps& steps)
             --hand;
             steps.drop(q, hand);
             if (pos.pits[q] == kPasuSize) {
-                const int claimant = pos.pasuToOwner ? (q <= 6 ? 0 : 1) : mover;
+                const int claimant = pos.pasuToOwner ? rowOf(q) : mover;
                 pos.pits[q] = 0;
                 pos.stores[claimant] += kPasuSize;
                 steps.pasu(q, claimant);

@@ -11,7 +11,7 @@ std::uint16_t maskOf(const std::set<int>& pits)
 {
     std::uint16_t mask = 0;
     for (int p : pits) {
-        if (p >= 0 && p < BoardState::pitCount) {
+        if (isPit(p)) {
             mask = static_cast<std::uint16_t>(mask | (1u << p));
         }
     }
@@ -52,8 +52,8 @@ std::vector<int> BoardState::getLegalMoves(std::optional<PlayerIndex> player) co
     if (_isGameOver) {
         return moves;
     }
-    const int first = player.value_or(_currentPlayer) == PlayerIndex::player1 ? 0 : 7;
-    for (int p = first; p < first + 7; ++p) {
+    const int first = firstPit(player.value_or(_currentPlayer));
+    for (int p = first; p < first + kPitsPerRow; ++p) {
         if (_pits[p] > 0 && !isRubbishPit(p)) {
             moves.push_back(p);
         }
@@ -63,15 +63,15 @@ std::vector<int> BoardState::getLegalMoves(std::optional<PlayerIndex> player) co
 
 bool BoardState::isLegalMove(int pit) const
 {
-    if (_isGameOver || pit < 0 || pit >= pitCount || isRubbishPit(pit) || _pits[pit] <= 0) {
+    if (_isGameOver || !isPit(pit) || isRubbishPit(pit) || _pits[pit] <= 0) {
         return false;
     }
-    return (pit <= 6) == (_currentPlayer == PlayerIndex::player1);
+    return ownerOf(pit) == _currentPlayer;
 }
 
 bool BoardState::isRubbishPit(int pit) const
 {
-    return pit >= 0 && pit < pitCount ? (_rubbishMask >> pit) & 1u : _rubbishPits.count(pit) > 0;
+    return isPit(pit) ? (_rubbishMask >> pit) & 1u : _rubbishPits.count(pit) > 0;
 }
 
 std::string BoardState::toString() const
@@ -101,7 +101,7 @@ bool BoardState::operator==(const BoardState& other) const
 std::ostream& operator<<(std::ostream& os, const BoardState& state)
 {
     os << state.toString() << " pits [";
-    for (int i = 0; i < BoardState::pitCount; ++i) {
+    for (int i = 0; i < kPits; ++i) {
         os << (i ? "," : "") << state.pits()[i];
     }
     return os << "]";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/models/board_geometry.h"
 #include "engine/models/game_config.h"
 #include "engine/models/player_index.h"
 
@@ -30,8 +31,7 @@ struct BoardStateChanges
 class BoardState
 {
   public:
-    static constexpr int pitCount = 14;
-    using Pits = std::array<int, pitCount>;
+    using Pits = std::array<int, kPits>;
     using Stores = std::array<int, 2>;
 
     // The start of a match with the default rules (5 seeds, Pasu to the pit's owner).

@@ -1,5 +1,7 @@
 #include "engine/models/move_step.h"
 
+#include "engine/models/board_geometry.h"
+
 #include <ostream>
 
 namespace orvanti {
@@ -66,7 +68,7 @@ MoveStep MoveStep::drop(int pit, int count)
 
 MoveStep MoveStep::pasuClaimed(int pit, PlayerIndex player)
 {
-    const int count = 4;
+    const int count = kPasuSize;
     return make(StepType::pasuClaimed, pit, std::nullopt, count, player,
                 "Pasu! " + str(count) + " seeds claimed from pit " + str(pit) + " by " + label(player));
 }

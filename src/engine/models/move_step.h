@@ -38,7 +38,7 @@ struct MoveStep
     static MoveStep pickup(int pit, PlayerIndex player, int count);
     // count: seeds still in hand after this drop.
     static MoveStep drop(int pit, int count);
-    // count is always 4; player: the claimant.
+    // count is always kPasuSize; player: the claimant.
     static MoveStep pasuClaimed(int pit, PlayerIndex player);
     static MoveStep chainScoop(int pit, int count);
     // pit: the empty pit; targetPit: the captured pit; player: the mover.

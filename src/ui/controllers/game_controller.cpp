@@ -56,12 +56,12 @@ GameController::~GameController()
 
 int GameController::player1SideSeedCount() const
 {
-    return std::accumulate(_visualPits.begin(), _visualPits.begin() + 7, 0);
+    return std::accumulate(_visualPits.begin(), _visualPits.begin() + kPitsPerRow, 0);
 }
 
 int GameController::player2SideSeedCount() const
 {
-    return std::accumulate(_visualPits.begin() + 7, _visualPits.end(), 0);
+    return std::accumulate(_visualPits.begin() + kPitsPerRow, _visualPits.end(), 0);
 }
 
 int GameController::totalSeedsOnBoard() const
@@ -363,7 +363,7 @@ void GameController::onRobotArmSnatchMoment()
     if (!_activeRobotArmEvent)
         return;
     const int pit = _activeRobotArmEvent->pit();
-    if (pit >= 0 && pit < BoardState::pitCount)
+    if (isPit(pit))
         _visualPits[static_cast<std::size_t>(pit)] = 0;
     notifyListeners();
 }
@@ -372,7 +372,7 @@ void GameController::completeRobotArmSnatch()
 {
     if (_activeRobotArmEvent) {
         const int pit = _activeRobotArmEvent->pit();
-        if (pit >= 0 && pit < BoardState::pitCount)
+        if (isPit(pit))
             _visualPits[static_cast<std::size_t>(pit)] = 0;
     }
     _activeRobotArmEvent.reset();

@@ -190,8 +190,8 @@ std::optional<GameController::MatchSummary> GameController::matchSummary() const
     summary.byRepetition = _endedByRepetition();
     for (int side = 0; side < 2; ++side) {
         int held = _boardState.stores()[static_cast<std::size_t>(side)];
-        for (int i = 0; i < 7; ++i)
-            held += _boardState.pits()[static_cast<std::size_t>(side * 7 + i)];
+        for (int i = 0; i < kPitsPerRow; ++i)
+            held += _boardState.pits()[static_cast<std::size_t>(firstPit(side) + i)];
         summary.finalSeeds[static_cast<std::size_t>(side)] = held;
     }
     summary.roundsPlayed =

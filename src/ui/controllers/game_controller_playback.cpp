@@ -419,7 +419,7 @@ QCoro::Task<bool> GameController::_playDrop(Playback run, MoveStep step)
 QCoro::Task<bool> GameController::_playPasuClaim(Playback run, MoveStep step)
 {
     const int p = step.pit.value_or(0);
-    const int c = step.count.value_or(GameEngine::pasuSize);
+    const int c = step.count.value_or(kPasuSize);
     const PlayerIndex claimant = step.player.value_or(PlayerIndex::player1);
     if (_isManualStep(run) && claimant == PlayerIndex::player2 && _gameMode == GameMode::vsAI) {
         const bool current = co_await _playRobotPasuClaim(run, step);
@@ -459,7 +459,7 @@ QCoro::Task<bool> GameController::_playRobotPasuClaim(Playback run, MoveStep ste
     if (!run.isCurrent())
         co_return false;
     _visualPits[at(p)] = 0;
-    _visualStores[at(storeIndex(PlayerIndex::player2))] += step.count.value_or(GameEngine::pasuSize);
+    _visualStores[at(storeIndex(PlayerIndex::player2))] += step.count.value_or(kPasuSize);
     _isPasuClaimActive = false;
     _holdStatus(QStringLiteral("🤖 Robo-Chitti snatched the Cow (+4 cholis to AI)!"));
     notifyListeners();
@@ -704,8 +704,8 @@ void GameController::_showRoundSummary(const BoardState& after)
     summary.nextStarter = after.currentPlayer();
     for (int side = 0; side < 2; ++side) {
         int held = after.stores()[at(side)];
-        for (int i = 0; i < 7; ++i)
-            held += after.pits()[at(side * 7 + i)];
+        for (int i = 0; i < kPitsPerRow; ++i)
+            held += after.pits()[at(firstPit(side) + i)];
         summary.gathered[at(side)] = held - first.stores()[at(side)];
     }
     _roundSummary = summary;

@@ -57,10 +57,10 @@ QString judgementLegend()
 
 int seedsHeld(const BoardState& state, PlayerIndex player)
 {
-    const int first = player == PlayerIndex::player1 ? 0 : 7;
+    const int first = firstPit(player);
     const auto& pits = state.pits();
     return state.stores()[storeIndex(player)] +
-           std::accumulate(pits.begin() + first, pits.begin() + first + 7, 0);
+           std::accumulate(pits.begin() + first, pits.begin() + first + kPitsPerRow, 0);
 }
 
 int scoreForPlayer1(const BoardState& position, int sideToMoveScore)

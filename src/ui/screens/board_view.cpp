@@ -36,7 +36,7 @@ bool rehearsesByDefault = false;
 // The rehearsal's frames: the wheel's first pose at each pit (which also makes that pit's
 // picture emptied and lit), then the wheel's other poses at one pit, as every pit shares them.
 constexpr int kWheelPoses = 96;
-constexpr int kRehearsalFrames = 14 + kWheelPoses;
+constexpr int kRehearsalFrames = kPits + kWheelPoses;
 // A resize moves the board on every step of a drag: the rehearsal waits for it to settle.
 constexpr int kRehearsalDelayMs = 300;
 
@@ -86,9 +86,9 @@ bool BoardView::rehearseNext()
         const QSizeF device = QSizeF(size()) * _baseScale;
         reserveLayerMemory(static_cast<qint64>(std::ceil(device.width()) * std::ceil(device.height())));
     }
-    const int pit = frame < 14 ? frame : 0;
+    const int pit = frame < kPits ? frame : 0;
     // Pose 96 (the cycle's end, drawn as it closes) comes from a phase just short of 1.
-    const int pose = frame < 14 ? 0 : frame - 13;
+    const int pose = frame < kPits ? 0 : frame - (kPits - 1);
     const double spin =
         pose < kWheelPoses ? static_cast<double>(pose) / kWheelPoses : (pose - 0.25) / kWheelPoses;
 
@@ -137,7 +137,7 @@ bool BoardView::rehearseNext()
                            painter.paint(p, size, false);
                        });
         // The in-hand badge the tap shows.
-        if (frame < 14 && seeds > 0)
+        if (frame < kPits && seeds > 0)
             paintOffscreen(badge, [&](QPainter& p) { _paintInHandBadge(p, QRectF(origin, size), seeds); });
     });
     return _rehearsal.next < kRehearsalFrames;
@@ -172,9 +172,10 @@ QRect BoardView::childRect(int child) const
 {
     const QSizeF size = boardSize();
     const QPointF origin(kMargin, kMargin);
-    if (child >= 14) {
-        const PlayerIndex player = child == 14 ? PlayerIndex::player1 : PlayerIndex::player2;
-        return BoardLayoutHelper::getStoreRect(player, size, _theme).translated(origin).toAlignedRect();
+    if (isStoreChild(child)) {
+        return BoardLayoutHelper::getStoreRect(storeChildOwner(child), size, _theme)
+            .translated(origin)
+            .toAlignedRect();
     }
     const QPointF c = origin + BoardLayoutHelper::getPitCenterOffset(child, size, _theme);
     const double r = BoardLayoutHelper::getPitRadius(size, _theme);
@@ -207,8 +208,8 @@ void BoardView::_announceCounts()
     if (_controller.isAnimating())
         return;
     const bool first = _spokenNames.empty();
-    _spokenNames.resize(screen_accessibility::kBoardChildCount);
-    for (int i = 0; i < screen_accessibility::kBoardChildCount; ++i) {
+    _spokenNames.resize(kBoardChildren);
+    for (int i = 0; i < kBoardChildren; ++i) {
         QString name = screen_accessibility::boardChildName(_controller, i);
         if (name == _spokenNames[i])
             continue;
@@ -227,9 +228,9 @@ std::vector<int> BoardView::moverRowOnScreen() const
     // computer's row during its turn, as if its pits were a choice.
     const bool player2Row = _controller.boardState().currentPlayer() == PlayerIndex::player2 &&
                             _controller.gameMode() != GameMode::vsAI;
-    const int first = player2Row ? 7 : 0;
+    const int first = firstPit(player2Row ? PlayerIndex::player2 : PlayerIndex::player1);
     std::vector<int> row;
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < kPitsPerRow; ++i)
         row.push_back(first + i);
     const QSizeF size = _boardRect.isEmpty() ? QSizeF(700, 300) : boardSize();
     std::stable_sort(row.begin(), row.end(), [&](int a, int b) {
@@ -498,10 +499,10 @@ std::optional<QRegion> BoardView::_changedRegion(const BoardPainterInputs& a,
         return std::nullopt;
     QRegion dirty;
     auto addPit = [&](std::optional<int> pit) {
-        if (pit && *pit >= 0 && *pit < 14)
+        if (pit && isPit(*pit))
             dirty += _markRect(*pit);
     };
-    for (int pit = 0; pit < 14; ++pit) {
+    for (int pit = 0; pit < kPits; ++pit) {
         if (a.pitCounts[static_cast<std::size_t>(pit)] != b.pitCounts[static_cast<std::size_t>(pit)])
             addPit(pit);
     }
@@ -539,7 +540,7 @@ std::optional<QRegion> BoardView::_changedRegion(const BoardPainterInputs& a,
     }
     // While the board waits for a tap the mover's sowable pits wear a faint ring: where it comes
     // or goes, only its circle changes.
-    for (int pit = 0; pit < 14; ++pit) {
+    for (int pit = 0; pit < kPits; ++pit) {
         if (BoardPainter::wearsWaitingRing(a, pit) != BoardPainter::wearsWaitingRing(b, pit))
             dirty += _ringRect(pit);
     }
@@ -725,7 +726,7 @@ void BoardView::_prepareNextStep(QPainter& p, const QRectF& board)
     // fills) are made now, in a frame of the wheel or the ripple, one a frame at most: they are
     // ready when the step's frame comes.
     const std::optional<MoveStep> next = _controller.nextStep();
-    if (!next || !next->pit || *next->pit < 0 || *next->pit >= 14)
+    if (!next || !next->pit || !isPit(*next->pit))
         return;
     const int pit = *next->pit;
     const BoardState::Pits counts = _controller.visualPits();
@@ -754,7 +755,7 @@ void BoardView::_prepareNextStep(QPainter& p, const QRectF& board)
         prepareClaim(pit, true, next->player.value_or(PlayerIndex::player1), next->count.value_or(0));
         break;
     case StepType::capture:
-        if (next->targetPit && *next->targetPit >= 0 && *next->targetPit < 14) {
+        if (next->targetPit && isPit(*next->targetPit)) {
             prepareClaim(*next->targetPit, *next->targetPit == pit,
                          next->player.value_or(PlayerIndex::player1), next->count.value_or(0));
             if (!made())
@@ -766,7 +767,7 @@ void BoardView::_prepareNextStep(QPainter& p, const QRectF& board)
     }
     // The pit lit now goes dark when the step lights another.
     const std::optional<int> lit = _controller.highlightPit();
-    if (!made() && lit && *lit != pit && *lit >= 0 && *lit < 14)
+    if (!made() && lit && *lit != pit && isPit(*lit))
         _painter->prepareSeeds(p, board.size(), *lit, countOf(*lit), false);
     p.restore();
 }

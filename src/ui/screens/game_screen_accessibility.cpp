@@ -102,14 +102,14 @@ class BoardChildAccessible : public QAccessibleInterface
     }
     QAccessible::Role role() const override
     {
-        return _index < 14 ? QAccessible::ListItem : QAccessible::StaticText;
+        return isPit(_index) ? QAccessible::ListItem : QAccessible::StaticText;
     }
     QAccessible::State state() const override
     {
         QAccessible::State s;
         if (!_view)
             return s;
-        if (_index < 14) {
+        if (isPit(_index)) {
             s.focusable = true;
             s.focused = _view->hasFocus() && _view->focusedPit() == _index;
         }
@@ -129,7 +129,7 @@ class BoardAccessible : public QAccessibleWidget
   public:
     explicit BoardAccessible(BoardView* view) : QAccessibleWidget(view, QAccessible::List)
     {
-        for (int i = 0; i < kBoardChildCount; ++i) {
+        for (int i = 0; i < kBoardChildren; ++i) {
             auto* child = new BoardChildAccessible(view, i);
             _ids[i] = QAccessible::registerAccessibleInterface(child);
         }
@@ -156,16 +156,16 @@ class BoardAccessible : public QAccessibleWidget
         s.busy = view()->controller().isAnimating();
         return s;
     }
-    int childCount() const override { return kBoardChildCount; }
+    int childCount() const override { return kBoardChildren; }
     QAccessibleInterface* child(int index) const override
     {
-        if (index < 0 || index >= kBoardChildCount)
+        if (index < 0 || index >= kBoardChildren)
             return nullptr;
         return QAccessible::accessibleInterface(_ids[index]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        for (int i = 0; i < kBoardChildCount; ++i) {
+        for (int i = 0; i < kBoardChildren; ++i) {
             if (QAccessible::accessibleInterface(_ids[i]) == child)
                 return i;
         }
@@ -174,7 +174,7 @@ class BoardAccessible : public QAccessibleWidget
     QAccessibleInterface* childAt(int x, int y) const override
     {
         const QPoint local = view()->mapFromGlobal(QPoint(x, y));
-        for (int i = 0; i < kBoardChildCount; ++i) {
+        for (int i = 0; i < kBoardChildren; ++i) {
             if (view()->childRect(i).contains(local))
                 return child(i);
         }
@@ -186,7 +186,7 @@ class BoardAccessible : public QAccessibleWidget
     }
 
   private:
-    std::array<QAccessible::Id, kBoardChildCount> _ids{};
+    std::array<QAccessible::Id, kBoardChildren> _ids{};
 };
 
 // A dialog option (radio row, choice chip, switch row): read with its text and whether it is
@@ -279,17 +279,17 @@ void install()
 
 QString boardChildName(const GameController& controller, int child)
 {
-    if (child >= 14) {
-        const int player = child - 14;
+    if (isStoreChild(child)) {
+        const PlayerIndex player = storeChildOwner(child);
         return QStringLiteral("Player %1's store: %2")
-            .arg(player + 1)
-            .arg(seeds(controller.visualStores()[player]));
+            .arg(storeIndex(player) + 1)
+            .arg(seeds(controller.visualStores()[static_cast<std::size_t>(storeIndex(player))]));
     }
     // Pits are numbered 1–14 across the board, as the prompts count them.
     if (controller.boardState().isRubbishPit(child))
         return QStringLiteral("Pit %1: blocked").arg(child + 1);
     return QStringLiteral("Player %1, pit %2: %3")
-        .arg(child < 7 ? 1 : 2)
+        .arg(rowOf(child) + 1)
         .arg(child + 1)
         .arg(seeds(controller.visualPits()[child]));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/models/board_geometry.h"
+
 #include <QString>
 
 namespace orvanti {
@@ -13,8 +15,6 @@ namespace screen_accessibility {
 // Registers the accessibility factory for the screen's own widgets (once per process).
 void install();
 
-// The board's children: 0–13 the pits, 14 player 1's store, 15 player 2's store.
-inline constexpr int kBoardChildCount = 16;
 // "Player 1, pit 3: 5 seeds", "Player 2's store: 12 seeds", "Pit 9: blocked".
 QString boardChildName(const GameController& controller, int child);
 

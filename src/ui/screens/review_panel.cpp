@@ -569,7 +569,7 @@ void ReviewPanel::_replayStep()
         break;
     case StepType::pasuClaimed:
         _replayPits[pit] = 0;
-        _replayStores[storeIndex(step.player.value_or(before.currentPlayer()))] += GameEngine::pasuSize;
+        _replayStores[storeIndex(step.player.value_or(before.currentPlayer()))] += kPasuSize;
         in.highlightPit = pit;
         in.isPasuClaimActive = true;
         break;

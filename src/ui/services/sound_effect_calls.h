@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/models/board_geometry.h"
 #include "platform/audio_channel.h"
 
 namespace orvanti {
@@ -8,7 +9,7 @@ namespace orvanti {
 // 0.95 + 0.03 * (pit mod 7), the remainder taken non-negative.
 inline double choliDropRate(int pit)
 {
-    const int step = ((pit % 7) + 7) % 7;
+    const int step = ((pit % kPitsPerRow) + kPitsPerRow) % kPitsPerRow;
     return 0.95 + 0.03 * step;
 }
 

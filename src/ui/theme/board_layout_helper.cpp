@@ -27,15 +27,14 @@ constexpr double kDrawnTolerance = 1.15;
 
 int clampPit(int index)
 {
-    return std::clamp(index, 0, 13);
+    return std::clamp(index, 0, kPits - 1);
 }
 
 } // namespace
 
 int BoardLayoutHelper::columnOf(int index)
 {
-    const int pit = clampPit(index);
-    return pit < 7 ? pit : 13 - pit;
+    return orvanti::columnOf(clampPit(index));
 }
 
 double BoardLayoutHelper::getPitRadius(QSizeF size, const BoardThemeData& theme)
@@ -43,7 +42,7 @@ double BoardLayoutHelper::getPitRadius(QSizeF size, const BoardThemeData& theme)
     const double w = size.width();
     if (theme.isPhotoBoard())
         return kPhotoRadius * w;
-    return std::min(0.44 * (kDrawnRowsWidth * w / 7.0), 0.18 * size.height());
+    return std::min(0.44 * (kDrawnRowsWidth * w / kPitsPerRow), 0.18 * size.height());
 }
 
 QPointF BoardLayoutHelper::getPitCenterOffset(int index, QSizeF size, const BoardThemeData& theme)
@@ -52,10 +51,10 @@ QPointF BoardLayoutHelper::getPitCenterOffset(int index, QSizeF size, const Boar
     const double h = size.height();
     const int pit = clampPit(index);
     const int c = columnOf(pit);
-    const bool lower = pit < 7;
+    const bool lower = ownerOf(pit) == PlayerIndex::player1;
     if (theme.isPhotoBoard())
         return {kPhotoFirstX * w + kPhotoColumnStep * w * c, (lower ? kPhotoLowerY : kPhotoUpperY) * h};
-    const double spacing = kDrawnRowsWidth * w / 7.0;
+    const double spacing = kDrawnRowsWidth * w / kPitsPerRow;
     return {kDrawnRowsLeft * w + spacing * (c + 0.5), (lower ? kDrawnLowerY : kDrawnUpperY) * h};
 }
 
@@ -74,9 +73,9 @@ std::optional<int> BoardLayoutHelper::getPitIndexAtOffset(QPointF point, QSizeF 
         // inside despite the rounding of centre + offset - centre.
         return std::hypot(d.x(), d.y()) <= t * (1.0 + 1e-9);
     };
-    for (int c = 0; c < 7; ++c) {
-        if (within(13 - c))
-            return 13 - c;
+    for (int c = 0; c < kPitsPerRow; ++c) {
+        if (within(opposite(c)))
+            return opposite(c);
         if (within(c))
             return c;
     }

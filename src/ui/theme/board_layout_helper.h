@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/models/board_geometry.h"
 #include "engine/models/player_index.h"
 #include "ui/theme/game_theme.h"
 

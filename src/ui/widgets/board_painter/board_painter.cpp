@@ -70,8 +70,8 @@ void BoardPainter::paint(QPainter& painter, QSizeF size, bool withSurface) const
 
     const double r = BoardLayoutHelper::getPitRadius(size, theme);
     const double pitReach = markReach(r);
-    for (int c = 0; c < 7; ++c) {
-        for (const int pit : {13 - c, c}) {
+    for (int c = 0; c < kPitsPerRow; ++c) {
+        for (const int pit : {opposite(c), c}) {
             const QPointF centre = BoardLayoutHelper::getPitCenterOffset(pit, size, theme);
             if (shows(squareAround(centre, pitReach)))
                 _drawSinglePit(canvas, centre, _in.pitCounts[pit], isPhoto, pit, r);
@@ -478,7 +478,7 @@ QPointF BoardPainter::pitNumberCentre(QPointF pitCentre, int pit, double r)
 {
     // Clear of the bowl's lip and of the waiting ring, on the side away from the middle line.
     const double distance = r + 5 + 0.6 * pitNumberSize(r);
-    return pitCentre + QPointF(0, pit <= 6 ? distance : -distance);
+    return pitCentre + QPointF(0, ownerOf(pit) == PlayerIndex::player1 ? distance : -distance);
 }
 
 double BoardPainter::pitNumberSize(double r)
@@ -554,9 +554,9 @@ void BoardPainter::_drawEmptyEndMark(Canvas& canvas, QPointF centre, double r) c
 
 bool BoardPainter::wearsWaitingRing(const BoardPainterInputs& in, int pit)
 {
-    if (pit < 0 || pit >= 14)
+    if (!isPit(pit))
         return false;
-    const bool onMoversSide = in.currentPlayer == PlayerIndex::player2 ? pit >= 7 : pit <= 6;
+    const bool onMoversSide = ownerOf(pit) == in.currentPlayer;
     return in.isInteractive && onMoversSide && in.pitCounts[static_cast<std::size_t>(pit)] > 0 &&
            in.rubbishPits.count(pit) == 0;
 }
@@ -593,7 +593,7 @@ bool BoardPainter::_seedsPicture(QPainter& painter, QPointF centre, int count, b
 
 void BoardPainter::prepareSeeds(QPainter& painter, QSizeF size, int pit, int count, bool highlighted) const
 {
-    if (pit < 0 || pit >= 14 || count < 0 || !(size.width() > 0) || !(size.height() > 0))
+    if (!isPit(pit) || count < 0 || !(size.width() > 0) || !(size.height() > 0))
         return;
     const BoardThemeData& theme = _in.themeData;
     const bool isPhoto = theme.isPhotoBoard();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/models/board_geometry.h"
 #include "engine/models/move_step.h"
 #include "engine/models/player_index.h"
 #include "platform/canvas.h"
@@ -24,8 +25,8 @@ namespace orvanti {
 // from the controller on every notification and every frame of its spin animation.
 struct BoardPainterInputs
 {
-    std::array<int, 14> pitCounts{};  // displayed seeds per pit
-    std::array<int, 2> storeCounts{}; // index 0 player 1, index 1 player 2
+    std::array<int, kPits> pitCounts{}; // displayed seeds per pit
+    std::array<int, 2> storeCounts{};   // index 0 player 1, index 1 player 2
     std::set<int> rubbishPits;
     PlayerIndex currentPlayer = PlayerIndex::player1; // during playback: the player who is moving
     std::optional<int> highlightPit;

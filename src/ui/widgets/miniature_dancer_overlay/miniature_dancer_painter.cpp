@@ -193,10 +193,11 @@ DancerPlacement MiniatureDancerPainter::placement() const
     QPointF start, end;
     if (_event.move() == DanceMove::cartwheel) {
         // The pit only selects the row; the traverse alternates direction every loop.
-        const bool lowerRow = _event.pit() <= 6;
+        const bool lowerRow = rowOf(_event.pit()) == 0;
         const bool even = n % 2 == 0;
-        const int first = lowerRow ? (even ? 0 : 6) : (even ? 13 : 7);
-        const int last = lowerRow ? (even ? 6 : 0) : (even ? 7 : 13);
+        const auto atColumn = [lowerRow](int c) { return lowerRow ? c : opposite(c); };
+        const int first = atColumn(even ? 0 : kPitsPerRow - 1);
+        const int last = atColumn(even ? kPitsPerRow - 1 : 0);
         start = BoardLayoutHelper::getPitCenterOffset(first, _boardSize, _themeData);
         end = BoardLayoutHelper::getPitCenterOffset(last, _boardSize, _themeData);
     }
