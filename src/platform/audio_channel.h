@@ -29,27 +29,52 @@ enum class SoundEffect {
     puppyBark,
     cowMoo,
     elephantTrumpet,
+    Count
 };
 
-inline constexpr std::size_t kSoundEffectCount = 15;
+inline constexpr std::size_t kSoundEffectCount = static_cast<std::size_t>(SoundEffect::Count);
 
 // Every effect in the order of SoundEffect.
-inline constexpr std::array<SoundEffect, kSoundEffectCount> kSoundEffects = {
-    SoundEffect::woodTap,      SoundEffect::choliDrop,      SoundEffect::wheelPickup,
-    SoundEffect::pitCapture,   SoundEffect::pasuWin,        SoundEffect::roundClose,
-    SoundEffect::invalidMove,  SoundEffect::robotBeep,      SoundEffect::robotCalculate,
-    SoundEffect::robotStretch, SoundEffect::ghungrooJingle, SoundEffect::kittenMeow,
-    SoundEffect::puppyBark,    SoundEffect::cowMoo,         SoundEffect::elephantTrumpet,
-};
+inline constexpr auto kSoundEffects = std::to_array({
+    SoundEffect::woodTap,
+    SoundEffect::choliDrop,
+    SoundEffect::wheelPickup,
+    SoundEffect::pitCapture,
+    SoundEffect::pasuWin,
+    SoundEffect::roundClose,
+    SoundEffect::invalidMove,
+    SoundEffect::robotBeep,
+    SoundEffect::robotCalculate,
+    SoundEffect::robotStretch,
+    SoundEffect::ghungrooJingle,
+    SoundEffect::kittenMeow,
+    SoundEffect::puppyBark,
+    SoundEffect::cowMoo,
+    SoundEffect::elephantTrumpet,
+});
+static_assert(kSoundEffects.size() == static_cast<std::size_t>(SoundEffect::Count));
 
 // The name a "play" message carries for an effect.
 constexpr QLatin1StringView soundEffectName(SoundEffect effect)
 {
-    constexpr std::array<const char*, kSoundEffectCount> kNames = {
-        "wood_tap",        "choli_drop",   "wheel_pickup", "pit_capture",     "pasu_win",
-        "round_close",     "invalid_move", "robot_beep",   "robot_calculate", "robot_stretch",
-        "ghungroo_jingle", "kitten_meow",  "puppy_bark",   "cow_moo",         "elephant_trumpet",
-    };
+    constexpr auto kNames = std::to_array<const char*>({
+        "wood_tap",
+        "choli_drop",
+        "wheel_pickup",
+        "pit_capture",
+        "pasu_win",
+        "round_close",
+        "invalid_move",
+        "robot_beep",
+        "robot_calculate",
+        "robot_stretch",
+        "ghungroo_jingle",
+        "kitten_meow",
+        "puppy_bark",
+        "cow_moo",
+        "elephant_trumpet",
+    });
+    static_assert(kNames.size() == kSoundEffectCount);
     return QLatin1StringView(kNames[static_cast<std::size_t>(effect)]);
 }
 

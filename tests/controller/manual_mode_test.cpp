@@ -173,7 +173,7 @@ TEST_F(Manual, TheComputersPasuIsSnatchedByTheRobotArm)
     EXPECT_EQ(clock->pauses(), (std::vector<int>{150, 120, 600}));
 
     // The robot arm's pause follows the pace within 600 ... 1100 ms.
-    for (auto [pace, expected] : {std::pair{1500, 1100}, std::pair{800, 720}, std::pair{120, 600}}) {
+    for (auto [pace, expected] : {std::pair{1200, 1080}, std::pair{800, 720}, std::pair{150, 600}}) {
         SCOPED_TRACE(pace);
         controller->resetGame();
         controller->setManualMode(true);

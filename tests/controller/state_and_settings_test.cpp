@@ -45,8 +45,8 @@ TEST_F(State, DelaysAreClampedToTheirRanges)
     {
         int seedIn, seedOut, aiIn, aiOut;
     };
-    for (const Case c : {Case{50, 120, 100, 600}, Case{4000, 1500, 9000, 5000}, Case{700, 700, 3000, 3000},
-                         Case{120, 120, 600, 600}, Case{-5, 120, -5, 600}}) {
+    for (const Case c : {Case{50, 150, 100, 600}, Case{4000, 1200, 9000, 5000}, Case{700, 700, 3000, 3000},
+                         Case{150, 150, 600, 600}, Case{1200, 1200, 5000, 5000}, Case{-5, 150, -5, 600}}) {
         SCOPED_TRACE(c.seedIn);
         controller->setSeedDropDelay(c.seedIn);
         controller->setAiReactionDelay(c.aiIn);

@@ -488,10 +488,10 @@ TEST_F(SettingsDialogTest, PaceReadoutNamesAndPresets)
 
 TEST_F(SettingsDialogTest, PaceSliderAndPresetsApplyOnlyOnSave)
 {
-    controller->setSeedDropDelay(120); // below the slider's range: shown at its start
+    controller->setSeedDropDelay(175); // between two divisions: shown at the nearer
     open();
     auto* slider = named<QSlider>(overlay, "paceSlider");
-    EXPECT_EQ(slider->value() * 50, 150);
+    EXPECT_EQ(slider->value() * 50, 200);
     auto* dragLabel = named<QLabel>(overlay, "paceDragLabel");
     EXPECT_FALSE(dragLabel->isVisible());
     slider->setSliderDown(true);
@@ -502,7 +502,7 @@ TEST_F(SettingsDialogTest, PaceSliderAndPresetsApplyOnlyOnSave)
     EXPECT_FALSE(dragLabel->isVisible());
     EXPECT_EQ(named<QLabel>(overlay, "paceValue")->text(), "850ms per pit");
     EXPECT_EQ(named<QWidget>(overlay, "paceName")->property("text").toString(), "Relaxed Pacing (Slow)");
-    EXPECT_EQ(controller->seedDropDelayMs(), 120);
+    EXPECT_EQ(controller->seedDropDelayMs(), 175);
     tapText("👁️ Observable (600ms - Default)");
     EXPECT_EQ(slider->value() * 50, 600);
     apply();

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <type_traits>
 
 namespace orvanti {
 
@@ -17,6 +18,7 @@ namespace {
 // Display texts of each strength, in enumeration order.
 struct DifficultyTexts
 {
+    std::string shortLabel;
     std::string label;
     std::string description;
 };
@@ -24,16 +26,22 @@ struct DifficultyTexts
 const DifficultyTexts& textsOf(AIDifficulty difficulty)
 {
     static const DifficultyTexts texts[] = {
-        {"Easy (Novice)", "Selects immediate greedy captures"},
-        {"Medium (Tactician)", "Minimax search at depth 3"},
-        {"Hard (Grandmaster)", "Alpha-Beta search at depth 5 with tactical heuristics"},
-        {"Master (Sage)", "Deep search that uses its full thinking time"},
+        {"Easy", "Easy (Novice)", "Selects immediate greedy captures"},
+        {"Medium", "Medium (Tactician)", "Minimax search at depth 3"},
+        {"Hard", "Hard (Grandmaster)", "Alpha-Beta search at depth 5 with tactical heuristics"},
+        {"Master", "Master (Sage)", "Deep search that uses its full thinking time"},
     };
+    static_assert(std::extent_v<decltype(texts)> == static_cast<std::size_t>(AIDifficulty::Count));
     const auto index = static_cast<std::size_t>(difficulty);
     return texts[index < std::size(texts) ? index : 1];
 }
 
 } // namespace
+
+const std::string& shortLabel(AIDifficulty difficulty)
+{
+    return textsOf(difficulty).shortLabel;
+}
 
 const std::string& label(AIDifficulty difficulty)
 {
@@ -56,6 +64,8 @@ std::string toString(AIDifficulty difficulty)
         return "AIDifficulty.hard";
     case AIDifficulty::master:
         return "AIDifficulty.master";
+    case AIDifficulty::Count:
+        break;
     }
     return "AIDifficulty.unknown";
 }
@@ -254,6 +264,8 @@ int OrvantiAI::chooseMove(const BoardState& state, AIDifficulty difficulty, cons
         }
         return report.move;
     }
+    case AIDifficulty::Count:
+        break;
     }
     return minimaxMove(pos, legal, 3);
 }

@@ -4,6 +4,7 @@
 #include "engine/models/board_state.h"
 #include "engine/state_error.h"
 
+#include <array>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -11,11 +12,13 @@
 namespace orvanti {
 
 // Strength of the computer opponent.
-enum class AIDifficulty { easy, medium, hard, master };
+enum class AIDifficulty { easy, medium, hard, master, Count };
 
-inline constexpr AIDifficulty kAIDifficulties[] = {AIDifficulty::easy, AIDifficulty::medium,
-                                                   AIDifficulty::hard, AIDifficulty::master};
+inline constexpr auto kAIDifficulties =
+    std::to_array({AIDifficulty::easy, AIDifficulty::medium, AIDifficulty::hard, AIDifficulty::master});
+static_assert(kAIDifficulties.size() == static_cast<std::size_t>(AIDifficulty::Count));
 
+const std::string& shortLabel(AIDifficulty difficulty);  // "Easy", ...
 const std::string& label(AIDifficulty difficulty);       // "Easy (Novice)", ...
 const std::string& description(AIDifficulty difficulty); // "Selects immediate greedy captures", ...
 std::string toString(AIDifficulty difficulty);           // "AIDifficulty.easy", ...

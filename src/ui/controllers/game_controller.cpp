@@ -2,9 +2,11 @@
 #include "ui/controllers/spoken_texts.h"
 
 #include "platform/clock.h"
+#include "ui/models/sowing_pace.h"
 #include "ui/services/audio_service.h"
 
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <numeric>
@@ -18,6 +20,8 @@ QString label(GameMode mode)
         return QStringLiteral("2 Players (Pass & Play)");
     case GameMode::vsAI:
         return QStringLiteral("Single Player (vs AI)");
+    case GameMode::Count:
+        break;
     }
     return {};
 }
@@ -29,6 +33,8 @@ QString toString(GameMode mode)
         return QStringLiteral("GameMode.passAndPlay");
     case GameMode::vsAI:
         return QStringLiteral("GameMode.vsAI");
+    case GameMode::Count:
+        break;
     }
     return {};
 }
@@ -169,8 +175,14 @@ void GameController::_endStatusHold()
     }
 }
 
+void GameController::_assertOnGuiThread() const
+{
+    Q_ASSERT_X(QThread::currentThread() == thread(), "GameController", "a command off the GUI thread");
+}
+
 void GameController::notifyListeners()
 {
+    _assertOnGuiThread();
     if (!_isDisposed)
         emit changed();
 }
@@ -256,7 +268,7 @@ void GameController::setTheme(ThemeVariant variant, TokenStyle tokenStyle)
 
 void GameController::setSeedDropDelay(int ms)
 {
-    _seedDropDelayMs = std::clamp(ms, 120, 1500);
+    _seedDropDelayMs = std::clamp(ms, kPaceMinMs, kPaceMaxMs);
     notifyListeners();
 }
 
@@ -483,6 +495,7 @@ void GameController::updateConfig(const GameConfig& config)
 
 void GameController::announce(const QString& text)
 {
+    _assertOnGuiThread();
     if (!_isDisposed && !text.isEmpty())
         emit announced(text);
 }

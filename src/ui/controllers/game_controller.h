@@ -30,9 +30,10 @@ namespace orvanti {
 class AudioService;
 
 // Who plays player 2: a second person on the same device, or the computer.
-enum class GameMode { passAndPlay, vsAI };
+enum class GameMode { passAndPlay, vsAI, Count };
 
-inline constexpr std::array<GameMode, 2> kGameModes = {GameMode::passAndPlay, GameMode::vsAI};
+inline constexpr auto kGameModes = std::to_array({GameMode::passAndPlay, GameMode::vsAI});
+static_assert(kGameModes.size() == static_cast<std::size_t>(GameMode::Count));
 
 // "2 Players (Pass & Play)" / "Single Player (vs AI)".
 QString label(GameMode mode);
@@ -191,7 +192,7 @@ class GameController : public QObject
     void applySettings(const GameSettings& settings);
     void setAIDifficulty(AIDifficulty difficulty);
     void setTheme(ThemeVariant variant, TokenStyle tokenStyle);
-    // Clamped to 120 ... 1500 ms.
+    // Clamped to the range the pace controls offer (kPaceMinMs ... kPaceMaxMs).
     void setSeedDropDelay(int ms);
     // Clamped to 600 ... 5000 ms.
     void setAiReactionDelay(int ms);
@@ -330,6 +331,9 @@ class GameController : public QObject
     void announced(const QString& text);
 
   private:
+    // The controller, its playback, timers and every screen that reads it live on the GUI thread;
+    // every command that changes or announces anything checks it is called there.
+    void _assertOnGuiThread() const;
     // What a suspended sequence needs to know when it resumes: whether the controller still exists
     // and whether its match is still the current one. Shared with every coroutine frame.
     struct Lifetime

@@ -53,6 +53,8 @@ void GameController::_checkAndTriggerAIMove()
     case AiAttitudeState::casualBalanced:
         audio.playRobotBeep();
         break;
+    case AiAttitudeState::Count:
+        break;
     }
     _showStatus(moveLine(attitude));
     notifyListeners();

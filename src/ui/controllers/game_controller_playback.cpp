@@ -74,6 +74,8 @@ void GameController::_playManualActionSound(int dropPit)
     case ManualStepAction::capture:
         audio.playPitCapture();
         break;
+    case ManualStepAction::Count:
+        break;
     }
 }
 
@@ -86,6 +88,7 @@ void GameController::_releaseManualStep(int tappedPit)
 
 QCoro::Task<> GameController::onPitTapped(int pit)
 {
+    _assertOnGuiThread();
     if (_isDisposed)
         co_return;
 
@@ -603,6 +606,7 @@ QCoro::Task<bool> GameController::_commitMove(Playback run, int pit, BoardState 
 
 QCoro::Task<> GameController::closeRoundEarly()
 {
+    _assertOnGuiThread();
     if (_isDisposed || _isAnimating || _boardState.isGameOver())
         co_return;
     const Playback run{.life = _lifetime, .generation = _lifetime->generation};

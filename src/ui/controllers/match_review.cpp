@@ -25,6 +25,8 @@ QString label(MoveJudgement judgement)
         return QStringLiteral("Mistake");
     case MoveJudgement::blunder:
         return QStringLiteral("Blunder");
+    case MoveJudgement::Count:
+        break;
     }
     return {};
 }

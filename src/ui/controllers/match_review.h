@@ -13,11 +13,12 @@
 namespace orvanti {
 
 // How a move compares with the best move of its position, by the seeds it gave away.
-enum class MoveJudgement { best, good, inaccuracy, mistake, blunder };
+enum class MoveJudgement { best, good, inaccuracy, mistake, blunder, Count };
 
-inline constexpr std::array<MoveJudgement, 5> kMoveJudgements = {
-    MoveJudgement::best, MoveJudgement::good, MoveJudgement::inaccuracy, MoveJudgement::mistake,
-    MoveJudgement::blunder};
+inline constexpr auto kMoveJudgements =
+    std::to_array({MoveJudgement::best, MoveJudgement::good, MoveJudgement::inaccuracy,
+                   MoveJudgement::mistake, MoveJudgement::blunder});
+static_assert(kMoveJudgements.size() == static_cast<std::size_t>(MoveJudgement::Count));
 
 // "Best", "Good", "Inaccuracy", "Mistake", "Blunder".
 QString label(MoveJudgement judgement);

@@ -24,6 +24,8 @@ QString label(AiAttitudeState state)
         return QStringLiteral("High-Alert Focus Mode 😰⚙️");
     case AiAttitudeState::casualBalanced:
         return QStringLiteral("Tactical Balance Mode 🤖⚡");
+    case AiAttitudeState::Count:
+        break;
     }
     return {};
 }
@@ -37,6 +39,8 @@ QString idleLine(AiAttitudeState state)
         return QStringLiteral("Analyzing human strategy... 10,000 simulations running! 😰📈");
     case AiAttitudeState::casualBalanced:
         return QStringLiteral("Observing the board carefully... game on! 🤖🔍");
+    case AiAttitudeState::Count:
+        break;
     }
     return {};
 }
@@ -50,6 +54,8 @@ QString moveLine(AiAttitudeState state)
         return QStringLiteral("*cracks knuckles* Overclocking CPU to 100%! Time for a comeback! ⚙️⚡");
     case AiAttitudeState::casualBalanced:
         return QStringLiteral("*scans board* All right, optimal trajectory calculated! 🎯");
+    case AiAttitudeState::Count:
+        break;
     }
     return {};
 }
@@ -63,6 +69,8 @@ QString toString(AiAttitudeState state)
         return QStringLiteral("AiAttitudeState.nervousFocus");
     case AiAttitudeState::casualBalanced:
         return QStringLiteral("AiAttitudeState.casualBalanced");
+    case AiAttitudeState::Count:
+        break;
     }
     return {};
 }

@@ -17,13 +17,14 @@ enum class AiAttitudePhase {
 QString toString(AiAttitudePhase phase);
 
 // The computer opponent's mood, derived from its lead in seeds.
-enum class AiAttitudeState { beachRelaxed, nervousFocus, casualBalanced };
+enum class AiAttitudeState { beachRelaxed, nervousFocus, casualBalanced, Count };
 
-inline constexpr std::array<AiAttitudeState, 3> kAiAttitudeStates = {
+inline constexpr auto kAiAttitudeStates = std::to_array({
     AiAttitudeState::beachRelaxed,
     AiAttitudeState::nervousFocus,
     AiAttitudeState::casualBalanced,
-};
+});
+static_assert(kAiAttitudeStates.size() == static_cast<std::size_t>(AiAttitudeState::Count));
 
 QString label(AiAttitudeState state);
 QString idleLine(AiAttitudeState state);

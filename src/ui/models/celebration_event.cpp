@@ -23,6 +23,8 @@ QString label(AvatarCharacter character)
         return QStringLiteral("Mani (Tail-Chasing Puppy 🐕)");
     case AvatarCharacter::kitten:
         return QStringLiteral("Chinnu (Pit-Jumping Kitten 🐈)");
+    case AvatarCharacter::Count:
+        break;
     }
     return {};
 }
@@ -44,6 +46,8 @@ QString toString(AvatarCharacter character)
         return QStringLiteral("AvatarCharacter.puppy");
     case AvatarCharacter::kitten:
         return QStringLiteral("AvatarCharacter.kitten");
+    case AvatarCharacter::Count:
+        break;
     }
     return {};
 }
@@ -75,6 +79,8 @@ QString label(DanceMove move)
         return QStringLiteral("Hydraulic Antenna Shimmy! ⚡");
     case DanceMove::cartwheel:
         return QStringLiteral("Grand Victory Cartwheel Across Entire Board! 🏆");
+    case DanceMove::Count:
+        break;
     }
     return {};
 }
@@ -111,6 +117,8 @@ QString toString(DanceMove move)
         return QStringLiteral("DanceMove.robotShimmy");
     case DanceMove::cartwheel:
         return QStringLiteral("DanceMove.cartwheel");
+    case DanceMove::Count:
+        break;
     }
     return {};
 }

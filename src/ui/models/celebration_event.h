@@ -11,12 +11,18 @@
 namespace orvanti {
 
 // The miniature dancers of a celebration.
-enum class AvatarCharacter { veera, meena, roboChitti, elephant, cow, puppy, kitten };
+enum class AvatarCharacter { veera, meena, roboChitti, elephant, cow, puppy, kitten, Count };
 
-inline constexpr std::array<AvatarCharacter, 7> kAvatarCharacters = {
-    AvatarCharacter::veera, AvatarCharacter::meena, AvatarCharacter::roboChitti, AvatarCharacter::elephant,
-    AvatarCharacter::cow,   AvatarCharacter::puppy, AvatarCharacter::kitten,
-};
+inline constexpr auto kAvatarCharacters = std::to_array({
+    AvatarCharacter::veera,
+    AvatarCharacter::meena,
+    AvatarCharacter::roboChitti,
+    AvatarCharacter::elephant,
+    AvatarCharacter::cow,
+    AvatarCharacter::puppy,
+    AvatarCharacter::kitten,
+});
+static_assert(kAvatarCharacters.size() == static_cast<std::size_t>(AvatarCharacter::Count));
 
 QString label(AvatarCharacter character);
 // "AvatarCharacter.cow"
@@ -36,13 +42,24 @@ enum class DanceMove {
     robotPopLock,
     robotShimmy,
     cartwheel,
+    Count
 };
 
-inline constexpr std::array<DanceMove, 12> kDanceMoves = {
-    DanceMove::pitRimInvertedOrbit, DanceMove::zorvask,      DanceMove::meenaFolkDance, DanceMove::pitHop,
-    DanceMove::elephantTrumpet,     DanceMove::cowMoo,       DanceMove::puppyTailChase, DanceMove::catPitJump,
-    DanceMove::robotBreakdance,     DanceMove::robotPopLock, DanceMove::robotShimmy,    DanceMove::cartwheel,
-};
+inline constexpr auto kDanceMoves = std::to_array({
+    DanceMove::pitRimInvertedOrbit,
+    DanceMove::zorvask,
+    DanceMove::meenaFolkDance,
+    DanceMove::pitHop,
+    DanceMove::elephantTrumpet,
+    DanceMove::cowMoo,
+    DanceMove::puppyTailChase,
+    DanceMove::catPitJump,
+    DanceMove::robotBreakdance,
+    DanceMove::robotPopLock,
+    DanceMove::robotShimmy,
+    DanceMove::cartwheel,
+});
+static_assert(kDanceMoves.size() == static_cast<std::size_t>(DanceMove::Count));
 
 QString label(DanceMove move);
 // Same text as the label.

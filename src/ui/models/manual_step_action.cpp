@@ -13,6 +13,8 @@ QString label(ManualStepAction action)
         return QStringLiteral("Cow Claim (Pasu)");
     case ManualStepAction::capture:
         return QStringLiteral("Capture Cholis");
+    case ManualStepAction::Count:
+        break;
     }
     return {};
 }
@@ -28,6 +30,8 @@ QString emoji(ManualStepAction action)
         return QStringLiteral("🐄");
     case ManualStepAction::capture:
         return QStringLiteral("🎉");
+    case ManualStepAction::Count:
+        break;
     }
     return {};
 }
@@ -43,6 +47,8 @@ QString hint(ManualStepAction action)
         return QStringLiteral("Tap to claim Cow (Pasu)");
     case ManualStepAction::capture:
         return QStringLiteral("Tap to sweep captured cholis");
+    case ManualStepAction::Count:
+        break;
     }
     return {};
 }
@@ -58,6 +64,8 @@ QString toString(ManualStepAction action)
         return QStringLiteral("ManualStepAction.pasuClaim");
     case ManualStepAction::capture:
         return QStringLiteral("ManualStepAction.capture");
+    case ManualStepAction::Count:
+        break;
     }
     return {};
 }

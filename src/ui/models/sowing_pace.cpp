@@ -1,5 +1,7 @@
 #include "ui/models/sowing_pace.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace orvanti {
@@ -25,6 +27,14 @@ QString paceName(int delayMs, PaceWording wording)
         if (delayMs < band.below)
             return pick(band.brief, band.descriptive);
     return pick("Detailed Study", "Detailed Study (Very Slow)");
+}
+
+int snappedPace(int delayMs)
+{
+    const int snapped =
+        kPaceMinMs +
+        static_cast<int>(std::lround((delayMs - kPaceMinMs) / double(kPaceStepMs))) * kPaceStepMs;
+    return std::clamp(snapped, kPaceMinMs, kPaceMaxMs);
 }
 
 bool isPaceChipSelected(int chipMs, int delayMs)

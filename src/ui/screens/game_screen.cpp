@@ -295,10 +295,9 @@ void GameScreen::_placeLessonCoach()
 
 void GameScreen::_stepPace(int steps)
 {
-    // The pace slider's divisions: 150–1200 ms in steps of 50.
-    const int d = _controller->seedDropDelayMs();
-    const int snapped = 150 + static_cast<int>(std::lround((d - 150) / 50.0)) * 50;
-    _controller->setSeedDropDelay(std::clamp(snapped + steps * 50, 150, 1200));
+    // From the pace slider's division nearest the pace, `steps` divisions on.
+    _controller->setSeedDropDelay(
+        snappedPace(snappedPace(_controller->seedDropDelayMs()) + steps * kPaceStepMs));
     _controller->announce(QStringLiteral("Sowing pace: %1 ms per pit.").arg(_controller->seedDropDelayMs()));
 }
 

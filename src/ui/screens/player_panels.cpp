@@ -249,7 +249,7 @@ void Player2Region::refresh(bool compact)
     const bool vsAI = c.gameMode() == GameMode::vsAI;
     const BoardState& s = c.boardState();
     const bool active = s.currentPlayer() == PlayerIndex::player2 && !s.isGameOver();
-    const QString caps = QString::fromStdString(toString(c.aiDifficulty())).section('.', 1).toUpper();
+    const QString caps = QString::fromStdString(shortLabel(c.aiDifficulty())).toUpper();
     _panel->setLook(
         PlayerPanel::lookFor(vsAI ? PlayerPanel::Kind::player2Ai : PlayerPanel::Kind::player2Human, active,
                              c.visualStores()[1], caps, c.theme()),

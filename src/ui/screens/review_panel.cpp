@@ -46,6 +46,8 @@ QColor judgementColor(MoveJudgement judgement)
         return colors::amber;
     case MoveJudgement::blunder:
         return colors::rose;
+    case MoveJudgement::Count:
+        break;
     }
     return Qt::white;
 }

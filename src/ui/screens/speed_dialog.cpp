@@ -66,10 +66,10 @@ ModalOverlay* SpeedDialog::show(QWidget* anchor, GameController& controller)
 
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setObjectName("speedSlider");
-    slider->setRange(150, 1200);
-    slider->setSingleStep(50);
-    slider->setPageStep(50);
-    slider->setTickInterval(50);
+    slider->setRange(kPaceMinMs, kPaceMaxMs);
+    slider->setSingleStep(kPaceStepMs);
+    slider->setPageStep(kPaceStepMs);
+    slider->setTickInterval(kPaceStepMs);
     slider->setAccessibleName(QStringLiteral("Sowing pace, milliseconds per pit"));
     SliderLook look;
     look.grooveHeight = 6;
@@ -122,7 +122,7 @@ ModalOverlay* SpeedDialog::show(QWidget* anchor, GameController& controller)
         readout->setText(QStringLiteral("%1ms per pit").arg(d));
         name->setText(paceName(d, PaceWording::brief));
         const QSignalBlocker block(slider);
-        slider->setValue(std::clamp(d, 150, 1200));
+        slider->setValue(std::clamp(d, kPaceMinMs, kPaceMaxMs));
         slider->setToolTip(QStringLiteral("%1ms").arg(d));
         for (TapTarget* chip : chipWidgets) {
             const int preset = chip->objectName().mid(8).toInt();
@@ -149,8 +149,8 @@ ModalOverlay* SpeedDialog::show(QWidget* anchor, GameController& controller)
         }
     };
     QObject::connect(slider, &QSlider::valueChanged, dialog, [&controller, slider](int v) {
-        // Snap to the 50 ms divisions, then hand the whole number to the controller.
-        const int snapped = 150 + static_cast<int>(std::lround((v - 150) / 50.0)) * 50;
+        // Snap to the divisions, then hand the whole number to the controller.
+        const int snapped = snappedPace(v);
         if (snapped != v) {
             const QSignalBlocker block(slider);
             slider->setValue(snapped);
@@ -158,8 +158,10 @@ ModalOverlay* SpeedDialog::show(QWidget* anchor, GameController& controller)
         controller.setSeedDropDelay(snapped);
         // The value label shows while dragging.
         if (slider->isSliderDown())
-            QToolTip::showText(slider->mapToGlobal(QPoint(slider->width() * (snapped - 150) / 1050, -28)),
-                               QStringLiteral("%1ms").arg(snapped), slider);
+            QToolTip::showText(
+                slider->mapToGlobal(
+                    QPoint(slider->width() * (snapped - kPaceMinMs) / (kPaceMaxMs - kPaceMinMs), -28)),
+                QStringLiteral("%1ms").arg(snapped), slider);
     });
     QObject::connect(&controller, &GameController::changed, dialog, rebuild);
     rebuild();

@@ -15,6 +15,8 @@ QString label(ThemeVariant variant)
         return QStringLiteral("Royal Brass");
     case ThemeVariant::granite:
         return QStringLiteral("Ancient Granite");
+    case ThemeVariant::Count:
+        break;
     }
     return {};
 }
@@ -33,6 +35,8 @@ QString description(ThemeVariant variant)
         return QStringLiteral("Antiqued golden brass with polished cowrie shells");
     case ThemeVariant::granite:
         return QStringLiteral("Chiseled Dravidian stone with smooth river pebbles");
+    case ThemeVariant::Count:
+        break;
     }
     return {};
 }
@@ -50,6 +54,8 @@ QString toString(ThemeVariant variant)
         return QStringLiteral("ThemeVariant.brass");
     case ThemeVariant::granite:
         return QStringLiteral("ThemeVariant.granite");
+    case ThemeVariant::Count:
+        break;
     }
     return {};
 }
@@ -69,6 +75,8 @@ QString label(TokenStyle style)
         return QStringLiteral("Tamarind Seeds (புளியங்கொட்டை)");
     case TokenStyle::pebbles:
         return QStringLiteral("River Pebbles (கூழாங்கல்)");
+    case TokenStyle::Count:
+        break;
     }
     return {};
 }
@@ -82,6 +90,8 @@ QString description(TokenStyle style)
         return QStringLiteral("Glossy dark mahogany seeds");
     case TokenStyle::pebbles:
         return QStringLiteral("Smooth tumbled temple stones");
+    case TokenStyle::Count:
+        break;
     }
     return {};
 }
@@ -95,6 +105,8 @@ QString toString(TokenStyle style)
         return QStringLiteral("TokenStyle.tamarind");
     case TokenStyle::pebbles:
         return QStringLiteral("TokenStyle.pebbles");
+    case TokenStyle::Count:
+        break;
     }
     return {};
 }
@@ -130,6 +142,8 @@ const Palette& paletteOf(ThemeVariant variant)
         return kBrass;
     case ThemeVariant::granite:
         return kGranite;
+    case ThemeVariant::Count:
+        break;
     }
     return kHeirloom;
 }

@@ -9,12 +9,16 @@
 namespace orvanti {
 
 // Board skins. heirloomPhoto, traditional and teakwood form the wood family.
-enum class ThemeVariant { heirloomPhoto, traditional, teakwood, brass, granite };
+enum class ThemeVariant { heirloomPhoto, traditional, teakwood, brass, granite, Count };
 
-inline constexpr std::array<ThemeVariant, 5> kThemeVariants = {
-    ThemeVariant::heirloomPhoto, ThemeVariant::traditional, ThemeVariant::teakwood,
-    ThemeVariant::brass,         ThemeVariant::granite,
-};
+inline constexpr auto kThemeVariants = std::to_array({
+    ThemeVariant::heirloomPhoto,
+    ThemeVariant::traditional,
+    ThemeVariant::teakwood,
+    ThemeVariant::brass,
+    ThemeVariant::granite,
+});
+static_assert(kThemeVariants.size() == static_cast<std::size_t>(ThemeVariant::Count));
 
 QString label(ThemeVariant variant);
 QString description(ThemeVariant variant);
@@ -24,13 +28,14 @@ QString toString(ThemeVariant variant);
 bool isWoodFamily(ThemeVariant variant);
 
 // Seed token looks.
-enum class TokenStyle { choli, tamarind, pebbles };
+enum class TokenStyle { choli, tamarind, pebbles, Count };
 
-inline constexpr std::array<TokenStyle, 3> kTokenStyles = {
+inline constexpr auto kTokenStyles = std::to_array({
     TokenStyle::choli,
     TokenStyle::tamarind,
     TokenStyle::pebbles,
-};
+});
+static_assert(kTokenStyles.size() == static_cast<std::size_t>(TokenStyle::Count));
 
 QString label(TokenStyle style);
 QString description(TokenStyle style);

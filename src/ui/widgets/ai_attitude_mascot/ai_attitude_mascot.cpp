@@ -93,6 +93,8 @@ QColor AiAttitudeMascot::accentColor(AiAttitudeState attitude, bool isThinking)
         return isThinking ? argb(0xFFFF5252) : withOpacity(argb(0xFFEF5350), 0.55);
     case AiAttitudeState::casualBalanced:
         break;
+    case AiAttitudeState::Count:
+        break;
     }
     return isThinking ? kit::colors::cyan : withOpacity(kit::colors::cyan, 0.4);
 }

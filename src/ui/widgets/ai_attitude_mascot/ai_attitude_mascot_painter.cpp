@@ -101,6 +101,8 @@ void AiMascotPainter::paint(QPainter& painter, QSizeF size) const
     case AiAttitudeState::beachRelaxed:
         _paintBeachRelaxed(painter);
         break;
+    case AiAttitudeState::Count:
+        break;
     }
     painter.restore();
 }

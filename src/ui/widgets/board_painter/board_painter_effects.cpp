@@ -322,6 +322,8 @@ void BoardPainter::_drawManualTargetIndicator(Canvas& canvas, ManualStepAction a
                           Paint::stroke(withOpacity(argb(0xFFFFD700), 0.9), 4 + 2 * p).glow(6));
         canvas.drawCircle(centre, 0.85 * r, Paint::stroke(argb(0xFFFF8F00), 2));
         break;
+    case ManualStepAction::Count:
+        break;
     }
 }
 

@@ -38,6 +38,8 @@ void BoardPainter::_drawTokenCluster(Canvas& canvas, QPointF centre, bool isStor
         case TokenStyle::choli:
             _drawCowrieShell(canvas, position, i % 2 == 0, theta + 0.4 * i, size);
             break;
+        case TokenStyle::Count:
+            break;
         }
     }
 }

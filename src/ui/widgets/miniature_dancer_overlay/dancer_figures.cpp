@@ -181,6 +181,8 @@ void paintFigure(QPainter& painter, AvatarCharacter character, double t, DanceMo
     case AvatarCharacter::kitten:
         paintKitten(painter, t);
         break;
+    case AvatarCharacter::Count:
+        break;
     }
 }
 

@@ -54,6 +54,8 @@ QColor dancerCharacterColor(AvatarCharacter character)
         return argb(0xFFFFB74D);
     case AvatarCharacter::kitten:
         return argb(0xFFFF8A65);
+    case AvatarCharacter::Count:
+        break;
     }
     return argb(0xFFFFD700);
 }
@@ -182,6 +184,8 @@ DancerPlacement MiniatureDancerPainter::placementFor(DanceMove move, double t, Q
                         s.y() - 0.9 * r * std::abs(std::sin(2 * std::numbers::pi * t))),
                 even ? 4 * std::numbers::pi * t : -4 * std::numbers::pi * t, false};
     }
+    case DanceMove::Count:
+        break;
     }
     return {c, 0, false};
 }
@@ -355,6 +359,8 @@ void MiniatureDancerPainter::_paintParticles(Canvas& canvas, QPointF p, AvatarCh
     case AvatarCharacter::roboChitti:
         even = {0xFF00E5FF, 5, 5};
         odd = {0xFFFFD700, 5, 5};
+        break;
+    case AvatarCharacter::Count:
         break;
     }
 

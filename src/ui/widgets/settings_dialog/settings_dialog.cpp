@@ -578,7 +578,7 @@ class SettingsPanel : public QObject
 
         auto* slider = new QSlider(Qt::Horizontal);
         slider->setObjectName("paceSlider");
-        slider->setRange(3, 24); // 150 ... 1200 ms in 21 steps of 50
+        slider->setRange(kPaceMinMs / kPaceStepMs, kPaceMaxMs / kPaceStepMs); // in divisions
         slider->setPageStep(1);
         slider->setStyleSheet(sliderStyle(colors::amber));
         // A screen reader hears the pace in milliseconds, as the readout above shows it.
@@ -598,7 +598,7 @@ class SettingsPanel : public QObject
             bubble->setVisible(slider->isSliderDown());
             if (!slider->isSliderDown())
                 return;
-            bubble->setText(QStringLiteral("%1ms").arg(slider->value() * 50));
+            bubble->setText(QStringLiteral("%1ms").arg(slider->value() * kPaceStepMs));
             bubble->adjustSize();
             bubble->resize(bubble->width() + 12, bubble->height() + 4);
             QStyleOptionSlider opt;
@@ -615,7 +615,7 @@ class SettingsPanel : public QObject
         connect(slider, &QSlider::sliderPressed, this, placeBubble);
         connect(slider, &QSlider::sliderReleased, this, placeBubble);
         connect(slider, &QSlider::valueChanged, this, [this, placeBubble](int step) {
-            _s.seedDropDelayMs = step * 50;
+            _s.seedDropDelayMs = step * kPaceStepMs;
             placeBubble();
             refresh();
         });
@@ -638,7 +638,7 @@ class SettingsPanel : public QObject
         _refreshers.push_back([this, msLabel, name, slider] {
             msLabel->setText(QStringLiteral("%1ms per pit").arg(_s.seedDropDelayMs));
             name->setText(paceName(_s.seedDropDelayMs, PaceWording::descriptive));
-            const int step = static_cast<int>(std::lround(std::clamp(_s.seedDropDelayMs, 150, 1200) / 50.0));
+            const int step = snappedPace(_s.seedDropDelayMs) / kPaceStepMs;
             if (slider->value() != step && !slider->isSliderDown()) {
                 const QSignalBlocker block(slider);
                 slider->setValue(step);
