@@ -6,6 +6,8 @@ BUILD_DIR ?= build/debug
 RELEASE_DIR ?= build/release
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# ON turns every warning in our own code into an error (CI builds with it).
+WERROR ?= OFF
 
 .PHONY: all deps configure build test run release bench tournament gallery board-photo sounds asan format format-check clean
 
@@ -15,7 +17,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORVANTI_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -73,7 +75,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:check_initializatio
 ASAN_CTEST_EXCLUDE ?=
 asan: deps
 	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANTI_SANITIZE=ON \
-	  -DORVANTI_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	  -DORVANTI_BUILD_BENCH=OFF -DORVANTI_WERROR=$(WERROR) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS) --target test_programs
 	@cd $(ASAN_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) $(ASAN_CTEST_EXCLUDE)
 
