@@ -1,3 +1,5 @@
+#include "screen_fixture.h"
+
 #include "platform/animation.h"
 #include "platform/method_channel.h"
 #include "platform/scheduler.h"
@@ -38,44 +40,16 @@ using namespace kit;
 namespace {
 
 // The real game screen on fake time, driven by key events, listening to the sound channel.
-class KeyboardScreen : public ::testing::Test
+class KeyboardScreen : public ScreenOnFakeTime
 {
   protected:
+    KeyboardScreen() : ScreenOnFakeTime(Sound::heard) {}
     void SetUp() override
     {
-        AudioService::instance().setMuted(false);
-        ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), &context,
-                                     [this](const QByteArray& b) {
-                                         const auto call = channel_codec::decodeMethodCall(b);
-                                         if (call && call->method == QLatin1String("play"))
-                                             sounds.push_back(call->arguments.value("name").toString());
-                                     });
-        screen = std::make_unique<GameScreen>(scheduler, &frames);
-        screen->resize(1280, 720);
-        screen->show();
-        QCoreApplication::processEvents();
+        ScreenOnFakeTime::SetUp();
         takeSounds();
     }
-    void TearDown() override
-    {
-        screen.reset();
-        scheduler->runUntilIdle();
-        ChannelMessenger::removeHandler(QString::fromLatin1(kAudioChannelName));
-        AudioService::instance().setMuted(false);
-    }
 
-    std::vector<QString> takeSounds()
-    {
-        QCoreApplication::processEvents();
-        return std::exchange(sounds, {});
-    }
-    // Keys go where the window sends them: to its focus widget.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : screen.get();
-        QTest::keyClick(target, key, modifiers);
-        QCoreApplication::processEvents();
-    }
     void focusBoard() { board()->setFocus(Qt::TabFocusReason); }
     void load(const BoardState::Pits& pits, GameMode mode = GameMode::vsAI)
     {
@@ -88,14 +62,7 @@ class KeyboardScreen : public ::testing::Test
     // The capture position: pit 0's one seed drops into pit 1, pit 2 is empty, pit 3 is taken.
     void loadCapture() { load({1, 0, 0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 19}, GameMode::passAndPlay); }
 
-    GameController& ctl() { return screen->controller(); }
     BoardView* board() { return screen->boardView(); }
-
-    std::shared_ptr<FakeScheduler> scheduler = std::make_shared<FakeScheduler>();
-    FakeFrameClock frames;
-    QObject context;
-    std::vector<QString> sounds;
-    std::unique_ptr<GameScreen> screen;
 };
 
 TEST_F(KeyboardScreen, KeysPickAndSowTheMoversPit)

@@ -1,5 +1,7 @@
 // The tap-along lesson on the real screen, driven by keys as a keyboard or screen-reader player
 // drives it: every chapter played through, the match underneath unchanged afterwards.
+#include "screen_fixture.h"
+
 #include "platform/animation.h"
 #include "platform/method_channel.h"
 #include "platform/scheduler.h"
@@ -29,55 +31,13 @@ inline void PrintTo(const QString& text, std::ostream* os)
 namespace orvanti {
 namespace {
 
-class LessonScreen : public ::testing::Test
+class LessonScreen : public ScreenOnFakeTime
 {
   protected:
-    void SetUp() override
-    {
-        AudioService::instance().setMuted(false);
-        ChannelMessenger::setHandler(QString::fromLatin1(kAudioChannelName), &context,
-                                     [this](const QByteArray& b) {
-                                         const auto call = channel_codec::decodeMethodCall(b);
-                                         if (call && call->method == QLatin1String("play"))
-                                             sounds.push_back(call->arguments.value("name").toString());
-                                     });
-        screen = std::make_unique<GameScreen>(scheduler, &frames);
-        screen->resize(1280, 720);
-        screen->show();
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        screen.reset();
-        scheduler->runUntilIdle();
-        ChannelMessenger::removeHandler(QString::fromLatin1(kAudioChannelName));
-    }
+    LessonScreen() : ScreenOnFakeTime(Sound::heard) {}
 
-    GameController& ctl() { return screen->controller(); }
     LessonCoach& coach() { return *screen->lessonCoach(); }
 
-    std::vector<QString> takeSounds()
-    {
-        QCoreApplication::processEvents();
-        return std::exchange(sounds, {});
-    }
-    // Keys go where the window sends them: to its focus widget.
-    void press(Qt::Key key)
-    {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : screen.get();
-        QTest::keyClick(target, key);
-        QCoreApplication::processEvents();
-    }
-    template <typename Pred> bool stepUntil(Pred done)
-    {
-        for (int i = 0; i < 20000 && !done(); ++i) {
-            if (!scheduler->step())
-                break;
-            QCoreApplication::processEvents();
-        }
-        QCoreApplication::processEvents();
-        return done();
-    }
     static Qt::Key digitFor(int pit) { return static_cast<Qt::Key>(Qt::Key_1 + pit); }
 
     // A match under way: the player's move by key and the computer's reply.
@@ -110,12 +70,6 @@ class LessonScreen : public ::testing::Test
     {
         return {ctl().boardState(), ctl().history().size(), ctl().statusMessage(), ctl().settings()};
     }
-
-    std::shared_ptr<FakeScheduler> scheduler = std::make_shared<FakeScheduler>();
-    FakeFrameClock frames;
-    QObject context;
-    std::vector<QString> sounds;
-    std::unique_ptr<GameScreen> screen;
 };
 
 TEST_F(LessonScreen, PlayedThroughByKeysLeavesTheMatchAsItWas)

@@ -1,6 +1,8 @@
 // The match's flow as a player meets it in the composed window: the round card, the match card
 // at the end of a match that cycles, "New Match" asking first, the computer opening the match, and
 // finishing a move at once.
+#include "screen_fixture.h"
+
 #include "engine/game_engine.h"
 #include "platform/animation.h"
 #include "platform/method_channel.h"
@@ -29,25 +31,9 @@
 namespace orvanti {
 namespace {
 
-class MatchCardsTest : public ::testing::Test
+class MatchCardsTest : public ScreenOnFakeTime
 {
   protected:
-    void SetUp() override
-    {
-        AudioService::instance().setMuted(true);
-        screen = std::make_unique<GameScreen>(scheduler, &frames);
-        screen->resize(1280, 720);
-        screen->show();
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        screen.reset();
-        scheduler->runUntilIdle();
-        AudioService::instance().setMuted(false);
-    }
-
-    GameController& ctl() { return screen->controller(); }
     kit::ModalOverlay* topmost() { return kit::ModalOverlay::topmostIn(screen.get()); }
     // In the open dialog if there is one (closed ones linger until deleted), else in the window.
     template <typename T = QWidget> T* find(const char* name)
@@ -62,16 +48,6 @@ class MatchCardsTest : public ::testing::Test
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         QCoreApplication::processEvents();
-    }
-    template <typename Pred> bool stepUntil(Pred done)
-    {
-        for (int i = 0; i < 20000 && !done(); ++i) {
-            if (!scheduler->step())
-                break;
-            QCoreApplication::processEvents();
-        }
-        QCoreApplication::processEvents();
-        return done();
     }
     void clickPit(int pit)
     {
@@ -101,10 +77,6 @@ class MatchCardsTest : public ::testing::Test
         EXPECT_EQ(shot.pixelColor(probe), cardColor) << probe.x() << "," << probe.y();
     }
     static QAccessibleInterface* accessible(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
-
-    std::shared_ptr<FakeScheduler> scheduler = std::make_shared<FakeScheduler>();
-    FakeFrameClock frames;
-    std::unique_ptr<GameScreen> screen;
 };
 
 // A player who closes two rounds before any move sees the opening position come back twice: the

@@ -1,3 +1,5 @@
+#include "screen_fixture.h"
+
 #include "engine/game_engine.h"
 #include "platform/animation.h"
 #include "platform/scheduler.h"
@@ -29,31 +31,20 @@ namespace orvanti {
 namespace {
 
 // The game screen on fake time, a short seeded pass-and-play match played on it by taps.
-class ReviewScreen : public ::testing::Test
+class ReviewScreen : public ScreenOnFakeTime
 {
   protected:
     void SetUp() override
     {
-        AudioService::instance().setMuted(true);
-        screen = std::make_unique<GameScreen>(scheduler, &frames);
-        screen->resize(1280, 720);
-        screen->show();
-        QCoreApplication::processEvents();
+        ScreenOnFakeTime::SetUp();
         ctl().setGameMode(GameMode::passAndPlay);
         settle();
-    }
-    void TearDown() override
-    {
-        screen.reset();
-        scheduler->runUntilIdle();
-        AudioService::instance().setMuted(false);
     }
     void settle()
     {
         scheduler->runUntilIdle();
         QCoreApplication::processEvents();
     }
-    GameController& ctl() { return screen->controller(); }
     void playSeededMoves(unsigned seed, int count)
     {
         std::mt19937 rng(seed);
@@ -91,10 +82,6 @@ class ReviewScreen : public ::testing::Test
         QListWidgetItem* item = panel->moveList()->currentItem();
         return item ? item->data(Qt::AccessibleTextRole).toString() : QString();
     }
-
-    std::shared_ptr<FakeScheduler> scheduler = std::make_shared<FakeScheduler>();
-    FakeFrameClock frames;
-    std::unique_ptr<GameScreen> screen;
 };
 
 TEST_F(ReviewScreen, OpensByKeyAndStepsThroughTheMovesByKeys)

@@ -13,6 +13,7 @@
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/modal_overlay.h"
 #include "ui/models/lesson.h"
+#include "ui/models/sowing_pace.h"
 #include "ui/screens/game_screen.h"
 
 #include "ui/screens/board_view.h"
@@ -784,63 +785,71 @@ std::vector<Gallery::Shot> shots()
     // The round card over the board after a round ends (two of the computer's pits now blocked),
     // and the match card: a match played out by both sides sowing their lowest pit (it ends when
     // its rounds repeat), and a match the player wins against the computer. The question before a
-    // running match is thrown away.
+    // running match is thrown away. Each plays its scene on a fresh rig and returns why it failed,
+    // or nothing once the picture is ready.
+    struct CardShot
+    {
+        const char* name;
+        std::function<const char*(Rig&)> play;
+    };
+    const std::vector<CardShot> cardShots = {
+        {"card_round",
+         [](Rig& rig) -> const char* {
+             GameController& c = rig.c();
+             c.loadStateForTesting(position({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {40, 29}));
+             rig.tap(0);
+             return rig.stepUntil([&] { return c.roundSummary().has_value(); }) ? nullptr
+                                                                                : "the round did not end";
+         }},
+        {"card_match_repeat",
+         [](Rig& rig) -> const char* {
+             GameController& c = rig.c();
+             c.setGameMode(GameMode::passAndPlay);
+             c.setSeedDropDelay(kPaceMinMs);
+             for (int i = 0; i < 3000 && !c.boardState().isGameOver(); ++i) {
+                 c.dismissRoundSummary();
+                 c.onPitTapped(c.boardState().getLegalMoves().front());
+                 rig.stepUntil([&] { return !c.isAnimating(); });
+             }
+             rig.settle();
+             return c.boardState().isGameOver() ? nullptr : "the match did not end";
+         }},
+        {"card_match_won",
+         [](Rig& rig) -> const char* {
+             GameController& c = rig.c();
+             // The computer cannot refill a single pit from 4 seeds.
+             c.loadStateForTesting(position({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {65, 4}));
+             rig.tap(0);
+             return rig.stepUntil([&] { return !c.isAnimating() && c.boardState().isGameOver(); })
+                        ? nullptr
+                        : "the match did not end";
+         }},
+        {"move_finish_button",
+         [](Rig& rig) -> const char* {
+             rig.tap(2);
+             rig.scheduler->advance(700);
+             rig.settle();
+             return rig.c().canFinishMove() ? nullptr : "no move plays";
+         }},
+        {"dialog_new_match",
+         [](Rig& rig) -> const char* {
+             GameController& c = rig.c();
+             c.setGameMode(GameMode::passAndPlay);
+             rig.tap(2);
+             rig.stepUntil([&] { return !c.isAnimating(); });
+             rig.screen->topBar()->newMatchButton()->activate();
+             return nullptr;
+         }},
+    };
     for (QSize size : {kDefaultWindow, kSmallestWindow}) {
         const QString suffix = size == kDefaultWindow ? QString() : QStringLiteral("_640x360");
-        list.push_back(
-            {"card_round" + suffix, [size](Gallery& g) {
-                 Rig rig(size);
-                 GameController& c = rig.c();
-                 c.loadStateForTesting(position({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {40, 29}));
-                 rig.tap(0);
-                 if (!rig.stepUntil([&] { return c.roundSummary().has_value(); }))
-                     return g.fail("the round did not end");
-                 return g.save(rig);
-             }});
-        list.push_back({"card_match_repeat" + suffix, [size](Gallery& g) {
-                            Rig rig(size);
-                            GameController& c = rig.c();
-                            c.setGameMode(GameMode::passAndPlay);
-                            c.setSeedDropDelay(120);
-                            for (int i = 0; i < 3000 && !c.boardState().isGameOver(); ++i) {
-                                c.dismissRoundSummary();
-                                c.onPitTapped(c.boardState().getLegalMoves().front());
-                                rig.stepUntil([&] { return !c.isAnimating(); });
-                            }
-                            rig.settle();
-                            if (!c.boardState().isGameOver())
-                                return g.fail("the match did not end");
-                            return g.save(rig);
-                        }});
-        list.push_back(
-            {"card_match_won" + suffix, [size](Gallery& g) {
-                 Rig rig(size);
-                 GameController& c = rig.c();
-                 // The computer cannot refill a single pit from 4 seeds.
-                 c.loadStateForTesting(position({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {65, 4}));
-                 rig.tap(0);
-                 if (!rig.stepUntil([&] { return !c.isAnimating() && c.boardState().isGameOver(); }))
-                     return g.fail("the match did not end");
-                 return g.save(rig);
-             }});
-        list.push_back({"move_finish_button" + suffix, [size](Gallery& g) {
-                            Rig rig(size);
-                            rig.tap(2);
-                            rig.scheduler->advance(700);
-                            rig.settle();
-                            if (!rig.c().canFinishMove())
-                                return g.fail("no move plays");
-                            return g.save(rig);
-                        }});
-        list.push_back({"dialog_new_match" + suffix, [size](Gallery& g) {
-                            Rig rig(size);
-                            GameController& c = rig.c();
-                            c.setGameMode(GameMode::passAndPlay);
-                            rig.tap(2);
-                            rig.stepUntil([&] { return !c.isAnimating(); });
-                            rig.screen->topBar()->newMatchButton()->activate();
-                            return g.save(rig);
-                        }});
+        for (const CardShot& shot : cardShots)
+            list.push_back({shot.name + suffix, [size, play = shot.play](Gallery& g) {
+                                Rig rig(size);
+                                if (const char* why = play(rig))
+                                    return g.fail(why);
+                                return g.save(rig);
+                            }});
     }
 
     // The lesson: each chapter as it asks for its move, and once the move has been played.

@@ -5,41 +5,12 @@
 #include "ui/kit/palette.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 
 #include <memory>
 
 namespace orvanti::kit {
-
-namespace {
-
-// Enter confirms wherever the keyboard is, except on the cancel button itself.
-class ConfirmOverlay : public ModalOverlay
-{
-  public:
-    using ModalOverlay::ModalOverlay;
-    DialogButton* cancel = nullptr;
-    DialogButton* confirm = nullptr;
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const int key = event->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            event->accept();
-            if (cancel && cancel->hasFocus())
-                cancel->click();
-            else if (confirm)
-                confirm->click();
-            return;
-        }
-        ModalOverlay::keyPressEvent(event);
-    }
-};
-
-} // namespace
 
 ModalOverlay* showConfirmation(QWidget* anchor, const Confirmation& c, std::function<void()> onConfirm,
                                std::function<void()> onCancel)
@@ -48,7 +19,7 @@ ModalOverlay* showConfirmation(QWidget* anchor, const Confirmation& c, std::func
     style.maxCardWidth = 400;
     // A question and two answers: nothing to scroll, and no empty room where a list would be.
     style.scrollable = false;
-    auto* dialog = new ConfirmOverlay(anchor, style);
+    auto* dialog = new ModalOverlay(anchor, style);
     dialog->setObjectName("confirmDialog");
     dialog->setAccessibleName(c.question);
     dialog->setAccessibleDescription(c.detail);
@@ -78,8 +49,8 @@ ModalOverlay* showConfirmation(QWidget* anchor, const Confirmation& c, std::func
     auto* confirm = new DialogButton(c.confirmText, DialogButton::Kind::filled, colors::amber);
     confirm->setObjectName("confirmAccept");
     confirm->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    dialog->cancel = cancel;
-    dialog->confirm = confirm;
+    // Enter confirms wherever the keyboard is, except on the cancel button itself.
+    dialog->setDefaultButton(confirm);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(cancel);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/spoken_structure.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -431,6 +432,12 @@ void ModalOverlay::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         dismiss();
+        return;
+    }
+    if (_defaultButton && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+        (focused ? focused : _defaultButton.data())->click();
         return;
     }
     // Keys no control took scroll the list.

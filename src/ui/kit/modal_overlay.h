@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -68,6 +69,10 @@ class ModalOverlay : public QWidget
     // the mouse wheel over any slider of the card scrolls the card's content and never moves the
     // slider: a value changes only when its slider is dragged, clicked or keyed.
     void open(QWidget* firstFocus = nullptr);
+    // Enter (or Return) then presses the button the keyboard is on, and any other time this one.
+    // Without one, Enter does nothing of the dialog's own.
+    void setDefaultButton(QAbstractButton* button) { _defaultButton = button; }
+
     // Closes and schedules deletion; emits closed() once.
     void dismiss();
     bool isDismissed() const { return _dismissed; }
@@ -111,6 +116,7 @@ class ModalOverlay : public QWidget
     // The ring shows only while the keyboard moves about the dialog; a click puts it away.
     bool _keyboardFocus = false;
     QPointer<QWidget> _focusBefore; // where the keyboard was before the dialog opened
+    QPointer<QAbstractButton> _defaultButton;
     QString _spokenTitle;
     QString _spokenText;
 };

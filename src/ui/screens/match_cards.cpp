@@ -134,27 +134,6 @@ class RoundOverlay : public ModalOverlay
     }
 };
 
-// Enter presses the button the keyboard is on ("Close", "Review"), otherwise plays again.
-class MatchOverlay : public ModalOverlay
-{
-  public:
-    using ModalOverlay::ModalOverlay;
-    DialogButton* again = nullptr;
-
-  protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        const int key = e->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            e->accept();
-            auto* focused = qobject_cast<DialogButton*>(focusWidget());
-            (focused ? focused : again)->click();
-            return;
-        }
-        ModalOverlay::keyPressEvent(e);
-    }
-};
-
 } // namespace
 
 // ---- Round card ---------------------------------------------------------------------------------
@@ -295,7 +274,7 @@ ModalOverlay* MatchCard::show(QWidget* anchor, GameController& controller, std::
     const GameMode mode = controller.gameMode();
 
     ModalOverlay::Style style = gameDialogStyle(420, 0);
-    auto* card = new MatchOverlay(anchor, style);
+    auto* card = new ModalOverlay(anchor, style);
     card->setObjectName("matchCard");
     const QString title = headline(mode, s);
     card->setAccessibleName(title);
@@ -333,7 +312,8 @@ ModalOverlay* MatchCard::show(QWidget* anchor, GameController& controller, std::
     again->setObjectName("matchCardPlayAgain");
     again->setAccessibleDescription(QStringLiteral("Enter"));
     again->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    card->again = again;
+    // Enter presses the button the keyboard is on ("Close", "Review"), otherwise plays again.
+    card->setDefaultButton(again);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     actions->addWidget(close);
