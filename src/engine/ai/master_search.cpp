@@ -376,11 +376,11 @@ struct MasterSearch::Impl
     int greedyReply(const Position& pos, Position& after)
     {
         const int p = pos.current;
-        int moves[7];
+        int moves[kPitsPerRow];
         const int n = detail::legalMoves(pos, p, moves);
         bool otherRowEmpty = true;
-        for (int i = 0; i < 7; ++i) {
-            otherRowEmpty = otherRowEmpty && pos.pits[(1 - p) * 7 + i] == 0;
+        for (int i = 0; i < kPitsPerRow; ++i) {
+            otherRowEmpty = otherRowEmpty && pos.pits[firstPit(1 - p) + i] == 0;
         }
         int best = -1;
         int bestGain = -1;
@@ -418,7 +418,7 @@ struct MasterSearch::Impl
                 continue;
             }
             const Position after = detail::toPosition(i + 1 < history.size() ? history[i + 1] : root);
-            int legal[7];
+            int legal[kPitsPerRow];
             const int count = detail::legalMoves(before, before.current, legal);
             int played = -1;
             int playable = 0;
@@ -470,7 +470,7 @@ struct MasterSearch::Impl
         int best = -kInfinity;
         Position child;
         if (pos.current == rootSide) {
-            int moves[7];
+            int moves[kPitsPerRow];
             const int n = detail::legalMoves(pos, pos.current, moves);
             detail::orderBySeeds(pos, moves, n);
             // A win by the rules cannot be bettered by much: the first one found ends the look.

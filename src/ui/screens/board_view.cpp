@@ -674,7 +674,7 @@ std::optional<QRect> BoardView::_pulseSquare(const BoardPainterInputs& in) const
             return _markRect(*in.manualTargetPit);
         return std::nullopt;
     }
-    if (in.hintPit && *in.hintPit >= 0 && *in.hintPit < 14)
+    if (in.hintPit && isPit(*in.hintPit))
         return _markRect(*in.hintPit);
     return std::nullopt;
 }
