@@ -361,6 +361,11 @@ void ModalOverlay::_followFocus()
     _focusRing->raise();
 }
 
+void ModalOverlay::setDefaultButton(QAbstractButton* button)
+{
+    _defaultButton = button;
+}
+
 void ModalOverlay::dismiss()
 {
     if (_dismissed)

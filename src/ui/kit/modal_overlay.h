@@ -71,7 +71,7 @@ class ModalOverlay : public QWidget
     void open(QWidget* firstFocus = nullptr);
     // Enter (or Return) then presses the button the keyboard is on, and any other time this one.
     // Without one, Enter does nothing of the dialog's own.
-    void setDefaultButton(QAbstractButton* button) { _defaultButton = button; }
+    void setDefaultButton(QAbstractButton* button);
 
     // Closes and schedules deletion; emits closed() once.
     void dismiss();
