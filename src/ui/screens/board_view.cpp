@@ -482,6 +482,7 @@ void BoardView::refresh()
     _scheduleRehearsal();
     if (dirty && dirty->isEmpty())
         return; // nothing drawn differs: the painter shown stays
+    ++_stillGeneration;
     _painter.emplace(std::move(inputs));
     // A playback step changes a pit or two, a basin and a mark: only they are repainted (Qt clips
     // the paint to the region), the rest of the board stays as it is on screen.
@@ -529,7 +530,7 @@ std::optional<QRegion> BoardView::_changedRegion(const BoardPainterInputs& a,
         // is the target, or holds a still mark), so only the ring's square is painted.
         if (a.spinValue != b.spinValue) {
             if (b.manualTargetPit && b.manualAction && *b.manualAction != ManualStepAction::chainScoop)
-                dirty += _pitSquare(*b.manualTargetPit, [](double r) { return r + 31; });
+                dirty += _promptRingRect(*b.manualTargetPit);
             else {
                 addPit(b.highlightPit);
                 addPit(b.manualTargetPit);
@@ -559,6 +560,12 @@ QRect BoardView::_markRect(int pit) const
 {
     // The pit with every mark it may wear, and a pixel for anti-aliasing at the edge.
     return _pitSquare(pit, [](double r) { return BoardPainter::markReach(r) + 1; });
+}
+
+QRect BoardView::_promptRingRect(int pit) const
+{
+    // The awaited pit's ring, its glow and its ticks, as the prompt's pulse swells them.
+    return _pitSquare(pit, [](double r) { return r + 31; });
 }
 
 QRect BoardView::_ringRect(int pit) const
@@ -669,7 +676,7 @@ std::optional<QRect> BoardView::_pulseSquare(const BoardPainterInputs& in) const
     // As _changedRegion repaints a pulse's change alone.
     if (in.manualTargetPit && in.manualAction) {
         if (*in.manualAction != ManualStepAction::chainScoop)
-            return _pitSquare(*in.manualTargetPit, [](double r) { return r + 31; });
+            return _promptRingRect(*in.manualTargetPit);
         if (!in.highlightPit || in.highlightPit == in.manualTargetPit)
             return _markRect(*in.manualTargetPit);
         return std::nullopt;
@@ -684,22 +691,18 @@ bool BoardView::_paintPose(QPainter& p, const QRegion& region, const std::functi
     // Some 36 poses of a square of a few hundred pixels a side at most.
     constexpr qint64 kMaxBytes = 32LL * 1024 * 1024;
     const BoardPainterInputs& in = _painter->inputs();
-    BoardPainterInputs stillInputs = in;
-    stillInputs.spinValue = 0;
-    stillInputs.hintPulse = 0;
-    const BoardPainter still(std::move(stillInputs));
     const std::optional<QRect> pulse = _pulseSquare(in);
     const QRect square = pulse ? *pulse & rect() : QRect();
-    const bool same = _poses.still && !still.shouldRepaint(*_poses.still) && _poses.square == square &&
+    const bool same = _poses.generation == _stillGeneration && _poses.square == square &&
                       _poses.ringPit == _ringPit && _poses.focusRing == showsFocusRing() &&
                       _poses.seedsInHand == _controller.seedsInHand() && _poses.compact == _compact &&
                       _poses.board == _boardRect;
-    if (!same && _poses.still)
+    if (!same && _poses.generation)
         _poses = Poses{};
     if (square.isEmpty() || region != QRegion(square))
         return false;
     if (!same) {
-        _poses.still.emplace(still);
+        _poses.generation = _stillGeneration;
         _poses.square = square;
         _poses.ringPit = _ringPit;
         _poses.focusRing = showsFocusRing();

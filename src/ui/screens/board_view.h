@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -98,6 +100,8 @@ class BoardView : public QWidget
     QRect _markRect(int pit) const;
     // Where a pit's faint ring of a waiting board lies, in the widget's coordinates.
     QRect _ringRect(int pit) const;
+    // Where a manual prompt's pulsing ring about `pit` reaches, in the widget's coordinates.
+    QRect _promptRingRect(int pit) const;
     // The square about a pit's centre of half side `reach(pit radius)`, in the widget's coordinates.
     QRect _pitSquare(int pit, const std::function<double(double)>& reach) const;
     // A basin with its seeds and badge (0: player 1's, 1: player 2's), in the widget's coordinates.
@@ -137,7 +141,7 @@ class BoardView : public QWidget
     // again. Kept while everything else the square shows stays as it was.
     struct Poses
     {
-        std::optional<BoardPainter> still; // the inputs with the pulses at rest
+        std::optional<std::uint64_t> generation; // of the painter's inputs beside the pulses
         QRect square;
         int ringPit = -1;
         bool focusRing = false;
@@ -148,6 +152,8 @@ class BoardView : public QWidget
         qint64 bytes = 0;
     };
     Poses _poses;
+    // Counts the painter's inputs: a pulse's frame alone (spin, hint pulse) keeps the count.
+    std::uint64_t _stillGeneration = 0;
     // The square a pulse alone repaints, for these inputs; nullopt when a pulse repaints more.
     std::optional<QRect> _pulseSquare(const BoardPainterInputs& in) const;
     // Paints a pulse's frame from its pose's picture; false when the region is not the pulse's
