@@ -63,8 +63,12 @@ void paintBoard(benchmark::State& state, ThemeVariant variant, QSize size, bool 
     for (auto _ : state) {
         // A new painter per frame, as the screen makes one on every animation tick.
         in.spinValue = heavy ? (frame++ % 72) / 72.0 : 0.0;
-        if (cache == Cache::cold)
-            board_layers::clear();
+        if (cache == Cache::cold) {
+            // The board's pictures; the canvas's sprites stay.
+            for (const pictures::Kind kind :
+                 {pictures::Kind::surface, pictures::Kind::sprite, pictures::Kind::pose})
+                pictures::clear(kind);
+        }
         frames.time([&] {
             image.fill(Qt::transparent);
             QPainter p(&image);
@@ -152,8 +156,8 @@ void wheelTurn(benchmark::State& state, Cache cache)
     for (auto _ : state) {
         if (pose % 96 == 0 && cache == Cache::cold) {
             state.PauseTiming();
-            blur_sprites::clear();
-            board_layers::clear(board_layers::Kind::motion);
+            pictures::clear(pictures::Kind::canvas);
+            pictures::clear(pictures::Kind::pose);
             state.ResumeTiming();
         }
         in.spinValue = (pose++ % 96) / 96.0;

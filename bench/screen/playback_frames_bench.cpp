@@ -135,9 +135,9 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
 
         ctl.onPitTapped(3);
         for (int frame = 0; frame < 5000 && (frame == 0 || ctl.isAnimating()); ++frame) {
-            const std::size_t blursBefore = blur_sprites::blurred();
-            const std::size_t picturesBefore = board_layers::rendered(board_layers::Kind::sprite) +
-                                               board_layers::rendered(board_layers::Kind::motion);
+            const std::size_t blursBefore = blurredLayerCount();
+            const std::size_t picturesBefore =
+                pictures::made(pictures::Kind::sprite) + pictures::made(pictures::Kind::pose);
             const auto pitsBefore = ctl.visualPits();
             const auto storesBefore = ctl.visualStores();
             scheduler->advance(16);
@@ -160,9 +160,9 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
             all.add(wall, cpu);
             if (qEnvironmentVariableIsSet("ORVANTI_BENCH_PAINTS"))
                 fprintf(stderr, "frame %d %s cpu=%.2f blurs=%zu pictures=%zu monotonic=%.3f-%.3f\n", frame,
-                        drop ? "drop" : "other", cpu, blur_sprites::blurred() - blursBefore,
-                        board_layers::rendered(board_layers::Kind::sprite) +
-                            board_layers::rendered(board_layers::Kind::motion) - picturesBefore,
+                        drop ? "drop" : "other", cpu, blurredLayerCount() - blursBefore,
+                        pictures::made(pictures::Kind::sprite) + pictures::made(pictures::Kind::pose) -
+                            picturesBefore,
                         frameStart, bench::wallMs());
             (drop ? drops : others).add(wall, cpu);
         }
@@ -173,14 +173,14 @@ void playbackFrames(benchmark::State& state, ThemeVariant variant)
     state.counters["frames"] = static_cast<double>(all.count());
     state.counters["rehearsal_cpu_ms"] = rehearsalCpuMs;
     // What the caches hold at the end, to say what they cost.
-    state.counters["glow_sprites"] = static_cast<double>(blur_sprites::size());
-    state.counters["glow_sprites_MiB"] = static_cast<double>(blur_sprites::bytes()) / (1024 * 1024);
-    state.counters["board_pictures_MiB"] =
-        static_cast<double>(board_layers::bytes(board_layers::Kind::sprite) +
-                            board_layers::bytes(board_layers::Kind::surface)) /
-        (1024 * 1024);
+    state.counters["glow_sprites"] = static_cast<double>(pictures::size(pictures::Kind::canvas));
+    state.counters["glow_sprites_MiB"] =
+        static_cast<double>(pictures::bytes(pictures::Kind::canvas)) / (1024 * 1024);
+    state.counters["board_pictures_MiB"] = static_cast<double>(pictures::bytes(pictures::Kind::sprite) +
+                                                               pictures::bytes(pictures::Kind::surface)) /
+                                           (1024 * 1024);
     state.counters["turning_marks_MiB"] =
-        static_cast<double>(board_layers::bytes(board_layers::Kind::motion)) / (1024 * 1024);
+        static_cast<double>(pictures::bytes(pictures::Kind::pose)) / (1024 * 1024);
     all.report(state);
     drops.report(state, "drop_");
     others.report(state, "other_");

@@ -1,21 +1,19 @@
 #include "platform/canvas.h"
 
+#include "platform/blur.h"
+#include "platform/picture_key.h"
+#include "platform/pictures.h"
+
 #include <QConicalGradient>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLinearGradient>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QRadialGradient>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
-#include <list>
 #include <map>
 #include <tuple>
-#include <type_traits>
 #include <utility>
 
 namespace orvanti {
@@ -304,626 +302,6 @@ QPainterPath RRect::path() const
 }
 
 // ---------------------------------------------------------------------------------------------
-// Blur
-
-namespace {
-
-// Reused between calls: blurs run every frame in several painters.
-struct BlurBuffers
-{
-    std::vector<std::uint8_t> layer;
-    std::vector<std::uint32_t> line;
-    std::vector<std::uint8_t> plane;   // a layer's coverage, or a colour blur's scratch
-    std::vector<std::uint8_t> scratch; // a coverage blur's scratch
-};
-BlurBuffers& buffers()
-{
-    static thread_local BlurBuffers b;
-    return b;
-}
-
-// One box pass of radius r down the columns of `rows` rows of `width` bytes each, every byte a
-// channel of its own, from `src` into `dst`; outside is transparent. It walks along the rows with
-// one running sum a byte: going down one column at a time touches a new cache line at every
-// pixel, and cost most of a blur.
-void boxPassDown(const std::uint8_t* src, std::uint8_t* dst, int width, int rows, std::ptrdiff_t bytesPerLine,
-                 int r, std::vector<std::uint32_t>& sums)
-{
-    sums.assign(static_cast<std::size_t>(width), 0);
-    std::uint32_t* s = sums.data();
-    const std::uint32_t mul = static_cast<std::uint32_t>((1u << 24) / static_cast<std::uint32_t>(2 * r + 1));
-    for (int i = 0; i < std::min(r, rows); ++i) {
-        const std::uint8_t* in = src + i * bytesPerLine;
-        for (int x = 0; x < width; ++x)
-            s[x] += in[x];
-    }
-    // Rows beyond the edges are transparent: they add and take away nothing.
-    const std::vector<std::uint8_t> none(static_cast<std::size_t>(width), 0);
-    for (int y = 0; y < rows; ++y) {
-        const std::uint8_t* in = y + r < rows ? src + (y + r) * bytesPerLine : none.data();
-        const std::uint8_t* out = y - r - 1 >= 0 ? src + (y - r - 1) * bytesPerLine : none.data();
-        std::uint8_t* px = dst + y * bytesPerLine;
-        for (int x = 0; x < width; ++x) {
-            s[x] = s[x] + in[x] - out[x];
-            px[x] = static_cast<std::uint8_t>((s[x] * mul + (1u << 23)) >> 24);
-        }
-    }
-}
-
-// An exact Gaussian pass down the columns, along the rows as boxPassDown.
-void gaussPassDown(const std::uint8_t* src, std::uint8_t* dst, int width, int rows,
-                   std::ptrdiff_t bytesPerLine, const std::vector<std::uint32_t>& kernel,
-                   std::vector<std::uint32_t>& sums)
-{
-    const int r = static_cast<int>(kernel.size()) / 2;
-    sums.resize(static_cast<std::size_t>(width));
-    std::uint32_t* s = sums.data();
-    for (int y = 0; y < rows; ++y) {
-        if (y - r >= 0 && y + r < rows) {
-            // The kernel is symmetric: the rows at the same distance above and below share a
-            // weight, half the multiplications.
-            const std::uint8_t* mid = src + y * bytesPerLine;
-            const std::uint32_t w0 = kernel[static_cast<std::size_t>(r)];
-            for (int x = 0; x < width; ++x)
-                s[x] = mid[x] * w0;
-            for (int j = 1; j <= r; ++j) {
-                const std::uint32_t w = kernel[static_cast<std::size_t>(r + j)];
-                const std::uint8_t* up = src + (y - j) * bytesPerLine;
-                const std::uint8_t* down = src + (y + j) * bytesPerLine;
-                for (int x = 0; x < width; ++x)
-                    s[x] += (static_cast<std::uint32_t>(up[x]) + down[x]) * w;
-            }
-        } else {
-            std::fill(s, s + width, 0u);
-            for (int j = std::max(0, y - r); j <= std::min(rows - 1, y + r); ++j) {
-                const std::uint32_t w = kernel[static_cast<std::size_t>(j - y + r)];
-                const std::uint8_t* in = src + j * bytesPerLine;
-                for (int x = 0; x < width; ++x)
-                    s[x] += in[x] * w;
-            }
-        }
-        std::uint8_t* px = dst + y * bytesPerLine;
-        for (int x = 0; x < width; ++x)
-            px[x] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (s[x] + 32768) >> 16));
-    }
-}
-
-// Copies a w×h block of pixels (Pixel: one per channel set) into its transpose.
-template <typename Pixel>
-void transpose(const std::uint8_t* src, std::ptrdiff_t srcBytesPerLine, std::uint8_t* dst,
-               std::ptrdiff_t dstBytesPerLine, int w, int h)
-{
-    constexpr int kTile = 16;
-    for (int y0 = 0; y0 < h; y0 += kTile)
-        for (int x0 = 0; x0 < w; x0 += kTile)
-            for (int y = y0; y < std::min(h, y0 + kTile); ++y) {
-                const auto* in = reinterpret_cast<const Pixel*>(src + y * srcBytesPerLine);
-                for (int x = x0; x < std::min(w, x0 + kTile); ++x)
-                    reinterpret_cast<Pixel*>(dst + x * dstBytesPerLine)[y] = in[x];
-            }
-}
-
-// Blurs a w×h plane of pixels of C 8-bit channels each (C is 1 or 4; bytesPerLine bytes a row)
-// in place with a Gaussian of `sigma` pixels; `other` is scratch.
-// Every pass runs down the columns (along rows, one running sum a byte, which vectorises): the
-// passes across the rows run down the columns of the plane's transpose.
-template <int C>
-void blurPlane(std::uint8_t* data, int w, int h, std::ptrdiff_t bytesPerLine, double sigma,
-               std::vector<std::uint8_t>& other, std::vector<std::uint32_t>& tmp)
-{
-    static_assert(C == 1 || C == 4);
-    using Pixel = std::conditional_t<C == 1, std::uint8_t, std::uint32_t>;
-    if (sigma < 0.3 || w <= 0 || h <= 0)
-        return;
-    const std::ptrdiff_t transposedBytesPerLine = static_cast<std::ptrdiff_t>(h) * C;
-    const std::size_t planeBytes =
-        static_cast<std::size_t>(std::max<std::ptrdiff_t>(bytesPerLine * h, transposedBytesPerLine * w));
-    other.resize(2 * planeBytes);
-    std::uint8_t* const spareA = other.data();
-    std::uint8_t* const spareB = other.data() + planeBytes;
-
-    // Small sigmas take one exact Gaussian pass each way, where three boxes are too coarse;
-    // larger ones three box passes (box sizes chosen to match the Gaussian's variance).
-    std::vector<std::uint32_t> kernel;
-    std::vector<int> boxRadii;
-    if (sigma < 2.0) {
-        const int r = static_cast<int>(std::ceil(3 * sigma));
-        std::vector<double> k(static_cast<std::size_t>(2 * r + 1));
-        double sum = 0;
-        for (int i = -r; i <= r; ++i)
-            sum += k[static_cast<std::size_t>(i + r)] = std::exp(-(i * i) / (2 * sigma * sigma));
-        for (const double weight : k)
-            kernel.push_back(static_cast<std::uint32_t>(std::lround(weight / sum * 65536.0)));
-    } else {
-        const int n = 3;
-        const double ideal = std::sqrt(12 * sigma * sigma / n + 1);
-        int wl = static_cast<int>(std::floor(ideal));
-        if (wl % 2 == 0)
-            --wl;
-        const int wu = wl + 2;
-        const int m = static_cast<int>(
-            std::lround((12 * sigma * sigma - n * wl * wl - 4 * n * wl - 3 * n) / (-4.0 * wl - 4)));
-        for (int pass = 0; pass < n; ++pass)
-            if (const int r = ((pass < m ? wl : wu) - 1) / 2; r > 0)
-                boxRadii.push_back(r);
-    }
-    // Every pass down the columns of `rows` rows of `width` bytes, from `from`, ping-ponging
-    // with `spare`; returns where the result lies.
-    auto down = [&](std::uint8_t* from, std::uint8_t* spare, int width, int rows, std::ptrdiff_t bpl) {
-        if (!kernel.empty()) {
-            gaussPassDown(from, spare, width, rows, bpl, kernel, tmp);
-            return spare;
-        }
-        for (const int r : boxRadii) {
-            boxPassDown(from, spare, width, rows, bpl, r, tmp);
-            std::swap(from, spare);
-        }
-        return from;
-    };
-    // Across the rows: down the transpose's columns, then back.
-    transpose<Pixel>(data, bytesPerLine, spareA, transposedBytesPerLine, w, h);
-    const std::uint8_t* across = down(spareA, spareB, h * C, w, transposedBytesPerLine);
-    transpose<Pixel>(across, transposedBytesPerLine, data, bytesPerLine, h, w);
-    // Down the columns.
-    const std::uint8_t* result = down(data, spareA, w * C, h, bytesPerLine);
-    if (result != data)
-        for (int y = 0; y < h; ++y)
-            std::copy_n(result + y * bytesPerLine, static_cast<std::ptrdiff_t>(w) * C,
-                        data + y * bytesPerLine);
-}
-
-double transformScale(const QTransform& t)
-{
-    const double sx = std::hypot(t.m11(), t.m12());
-    const double sy = std::hypot(t.m21(), t.m22());
-    return std::sqrt(sx * sy);
-}
-
-// Where a blurred layer lies on the device: its top-left device pixel, its size in layer pixels
-// and the factor k by which it is scaled up when composited.
-struct LayerGeometry
-{
-    double ox = 0, oy = 0;
-    int w = 0, h = 0, k = 1;
-};
-
-// The layer covering `area` (device pixels, the blur's reach included) for a blur of
-// `sigmaDevice` device pixels; nullopt for absurd sizes (huge transforms), which are skipped
-// rather than exhausting memory.
-// A layer cut down to a visible part of `area` keeps the pixel grid of the whole (`whole`, in
-// device pixels): scaled up, its pixels then land where the whole layer's (a sprite's, an earlier
-// full paint's) do, and a partial repaint blends what a full one does.
-std::optional<LayerGeometry> layerGeometry(const QRectF& area, double sigmaDevice,
-                                           std::optional<QRectF> whole = std::nullopt)
-{
-    // Large blurs are computed on a smaller layer (blurred by at least 2 of its pixels, then
-    // smoothly scaled up): the result is smooth anyway and far cheaper.
-    LayerGeometry g;
-    g.k = std::clamp(static_cast<int>(std::floor(sigmaDevice / 2.0)), 1, 32);
-    g.ox = std::floor(area.left());
-    g.oy = std::floor(area.top());
-    if (whole && g.k > 1) {
-        const double gx = std::floor(whole->left()), gy = std::floor(whole->top());
-        g.ox = gx + g.k * std::floor((g.ox - gx) / g.k);
-        g.oy = gy + g.k * std::floor((g.oy - gy) / g.k);
-    }
-    g.w = std::max(1, static_cast<int>(std::ceil((area.right() - g.ox) / g.k)));
-    g.h = std::max(1, static_cast<int>(std::ceil((area.bottom() - g.oy) / g.k)));
-    if (static_cast<qint64>(g.w) * g.h > 16LL * 1024 * 1024)
-        return std::nullopt;
-    return g;
-}
-
-// Layers blurred since the process started, for benchmarks to tell a frame's fresh blurs.
-std::size_t blurredLayers = 0;
-
-// Renders `draw` into `layer` (cleared, g.w × g.h, ARGB32 premultiplied) through `toDevice`,
-// blurs it by `sigmaDevice` and lets `after` paint into the blurred layer (same coordinates).
-// With `flatColour` only the coverage (alpha) is blurred, a quarter of the work, and the result
-// is painted in that colour's RGB.
-void renderLayer(QImage& layer, const QTransform& toDevice, const LayerGeometry& g, double sigmaDevice,
-                 const std::function<void(QPainter&)>& draw, const std::function<void(QPainter&)>& after,
-                 std::optional<QColor> flatColour, BlurBuffers& buf)
-{
-    ++blurredLayers;
-    const QTransform layerTransform =
-        toDevice * QTransform::fromTranslate(-g.ox, -g.oy) * QTransform::fromScale(1.0 / g.k, 1.0 / g.k);
-    auto paintLayer = [&](const std::function<void(QPainter&)>& f) {
-        QPainter q(&layer);
-        q.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
-                         QPainter::TextAntialiasing);
-        q.setTransform(layerTransform);
-        f(q);
-    };
-    paintLayer(draw);
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the alpha byte of ARGB32 is taken as the fourth");
-    std::uint8_t* bits = layer.bits();
-    const std::ptrdiff_t bytesPerLine = layer.bytesPerLine();
-    if (flatColour) {
-        // Only the coverage is blurred, as a plane of its own, and then painted in the flat
-        // colour (premultiplied).
-        buf.plane.resize(static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h));
-        std::uint8_t* alpha = buf.plane.data();
-        for (int y = 0; y < g.h; ++y) {
-            const auto* px = reinterpret_cast<const std::uint32_t*>(bits + y * bytesPerLine);
-            for (int x = 0; x < g.w; ++x)
-                alpha[static_cast<std::ptrdiff_t>(y) * g.w + x] = static_cast<std::uint8_t>(px[x] >> 24);
-        }
-        blurPlane<1>(alpha, g.w, g.h, g.w, sigmaDevice / g.k, buf.scratch, buf.line);
-        const QRgb rgb = flatColour->rgb();
-        const std::uint32_t r = qRed(rgb), gr = qGreen(rgb), b = qBlue(rgb);
-        for (int y = 0; y < g.h; ++y) {
-            auto* px = reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
-            const std::uint8_t* row = alpha + static_cast<std::ptrdiff_t>(y) * g.w;
-            for (int x = 0; x < g.w; ++x) {
-                const std::uint32_t a = row[x];
-                px[x] = (a << 24) | (((r * a + 127) / 255) << 16) | (((gr * a + 127) / 255) << 8) |
-                        ((b * a + 127) / 255);
-            }
-        }
-    } else {
-        blurPlane<4>(bits, g.w, g.h, bytesPerLine, sigmaDevice / g.k, buf.plane, buf.line);
-    }
-    if (after)
-        paintLayer(after);
-}
-
-// Composites a layer rendered for `g` onto `p` (its opacity, blend mode and clip apply).
-void compositeLayer(QPainter& p, const QImage& layer, const LayerGeometry& g)
-{
-    p.save();
-    // Device pixels: a full-size layer lands pixel for pixel, which the raster engine blends
-    // straight over instead of resampling it through the high-DPI scale.
-    p.setWorldTransform(p.deviceTransform().inverted(), true);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, g.k > 1);
-    p.drawImage(QRectF(g.ox, g.oy, static_cast<double>(g.w) * g.k, static_cast<double>(g.h) * g.k), layer);
-    p.restore();
-}
-
-double blurReach(double sigmaDevice)
-{
-    return std::ceil(3 * sigmaDevice) + 2;
-}
-
-// Renders `draw` into an offscreen layer in device pixels, blurs it, lets `after` paint into
-// the blurred layer (same coordinates), and composites the layer onto `p`.
-void blurredLayer(QPainter& p, const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw,
-                  const std::function<void(QPainter&)>& after,
-                  std::optional<QColor> flatColour = std::nullopt)
-{
-    if (!p.isActive() || !p.device())
-        return;
-    const QTransform toDevice = p.deviceTransform();
-    const double sigmaDevice = std::max(0.0, sigma) * transformScale(toDevice);
-    const double reach = blurReach(sigmaDevice);
-    QRectF area = toDevice.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
-    const QRectF whole = area;
-
-    // Nothing beyond the visible device area (plus the blur's reach) can show. A child widget
-    // paints into its window's buffer at its own offset, so the paint window is mapped to the
-    // device like everything else rather than assumed to start at the device's origin.
-    bool invertible = false;
-    const QTransform worldInverse = p.worldTransform().inverted(&invertible);
-    if (!invertible)
-        return; // a degenerate transform draws nothing
-    QRectF visible = (worldInverse * toDevice).mapRect(QRectF(p.window()));
-    if (p.hasClipping())
-        visible &= toDevice.mapRect(p.clipBoundingRect());
-    // A widget's partial repaint: only its changed regions (device coordinates) can show.
-    if (const QPaintEngine* engine = p.paintEngine(); engine && !engine->systemClip().isEmpty())
-        visible &= QRectF(engine->systemClip().boundingRect());
-    area &= visible.adjusted(-reach, -reach, reach, reach);
-    if (area.isEmpty())
-        return;
-    const std::optional<LayerGeometry> g = layerGeometry(area, sigmaDevice, whole);
-    if (!g)
-        return;
-
-    auto& buf = buffers();
-    const int bytesPerLine = g->w * 4;
-    buf.layer.assign(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(g->h), 0);
-    QImage layer(buf.layer.data(), g->w, g->h, bytesPerLine, QImage::Format_ARGB32_Premultiplied);
-    renderLayer(layer, toDevice, *g, sigmaDevice, draw, after, flatColour, buf);
-    compositeLayer(p, layer, *g);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Blur sprites: a glow or soft shadow drawn again exactly as before (the same shape, paint,
-// blur and device transform up to a whole-pixel shift) is composited from the layer rendered
-// the first time, so a pit's glow costs its blur once rather than on every frame.
-
-// A least-recently-used store of rendered layers, bounded by entry count and bytes.
-class SpriteCache
-{
-  public:
-    struct Sprite
-    {
-        QImage layer;
-        LayerGeometry geometry; // relative to the whole-pixel part of the device translation
-    };
-
-    // Room for the spinning wheel's four blurs in each of its 96 poses (about 35 MiB at device
-    // ratio 2 on a 1280-wide window) besides the steady glows: a cycle through more than the
-    // cache holds would never hit.
-    static constexpr std::size_t kMaxEntries = 1024;
-    static constexpr qint64 kMaxBytes = 64LL * 1024 * 1024;
-    // Larger layers are blurred on every paint, as before: they are rare, and a few would
-    // crowd out the many small glows.
-    static constexpr qint64 kMaxSpriteBytes = 2LL * 1024 * 1024;
-
-    const Sprite* find(const QByteArray& key)
-    {
-        const auto it = _index.constFind(key);
-        if (it == _index.constEnd())
-            return nullptr;
-        _entries.splice(_entries.begin(), _entries, *it);
-        return &(*it)->second;
-    }
-
-    const Sprite& insert(const QByteArray& key, Sprite sprite)
-    {
-        if (const auto it = _index.constFind(key); it != _index.constEnd())
-            erase(*it);
-        _bytes += sprite.layer.sizeInBytes();
-        _entries.emplace_front(key, std::move(sprite));
-        _index.insert(key, _entries.begin());
-        while (_entries.size() > 1 && (_entries.size() > kMaxEntries || _bytes > kMaxBytes))
-            erase(std::prev(_entries.end()));
-        return _entries.front().second;
-    }
-
-    // A shape seen once is drawn directly: one drawn on every frame with a new size (a ripple
-    // growing) never earns a sprite, so it costs no copy and evicts none of the steady glows.
-    bool seenBefore(const QByteArray& key)
-    {
-        const std::size_t h = qHash(key);
-        if (_seen.contains(h))
-            return true;
-        if (_seen.size() > 8192)
-            _seen.clear();
-        _seen.insert(h);
-        return false;
-    }
-
-    void clear()
-    {
-        _entries.clear();
-        _index.clear();
-        _seen.clear();
-        _bytes = 0;
-    }
-
-    std::size_t size() const { return _entries.size(); }
-    qint64 bytes() const { return _bytes; }
-    bool enabled = true;
-
-  private:
-    using Entries = std::list<std::pair<QByteArray, Sprite>>;
-
-    void erase(Entries::iterator it)
-    {
-        _bytes -= it->second.layer.sizeInBytes();
-        _index.remove(it->first);
-        _entries.erase(it);
-    }
-
-    Entries _entries;
-    QHash<QByteArray, Entries::iterator> _index;
-    QSet<std::size_t> _seen;
-    qint64 _bytes = 0;
-};
-
-SpriteCache& sprites()
-{
-    // One painter at a time: the GUI thread, or a pool thread painting a layer for it while it
-    // waits (paintThroughLayer), so no locking.
-    static SpriteCache cache;
-    return cache;
-}
-
-template <typename T> void appendRaw(QByteArray& key, const T& value)
-{
-    key.append(reinterpret_cast<const char*>(&value), static_cast<qsizetype>(sizeof value));
-}
-
-void appendColour(QByteArray& key, const QColor& c)
-{
-    appendRaw(key, c.rgba64());
-}
-
-// Appends what a shader paints; false for brushes it cannot describe (textures, patterns).
-bool appendShader(QByteArray& key, const QBrush& brush)
-{
-    const QGradient* g = brush.gradient();
-    if (!g)
-        return false;
-    appendRaw(key, static_cast<int>(g->type()));
-    appendRaw(key, static_cast<int>(g->spread()));
-    appendRaw(key, static_cast<int>(g->coordinateMode()));
-    appendRaw(key, static_cast<int>(g->interpolationMode()));
-    for (const QGradientStop& stop : g->stops()) {
-        appendRaw(key, stop.first);
-        appendColour(key, stop.second);
-    }
-    switch (g->type()) {
-    case QGradient::LinearGradient: {
-        const auto* l = static_cast<const QLinearGradient*>(g);
-        appendRaw(key, l->start());
-        appendRaw(key, l->finalStop());
-        break;
-    }
-    case QGradient::RadialGradient: {
-        const auto* r = static_cast<const QRadialGradient*>(g);
-        appendRaw(key, r->center());
-        appendRaw(key, r->focalPoint());
-        appendRaw(key, r->centerRadius());
-        appendRaw(key, r->focalRadius());
-        break;
-    }
-    case QGradient::ConicalGradient: {
-        const auto* c = static_cast<const QConicalGradient*>(g);
-        appendRaw(key, c->center());
-        appendRaw(key, c->angle());
-        break;
-    }
-    default:
-        return false;
-    }
-    const QTransform t = brush.transform();
-    for (const double v : {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()})
-        appendRaw(key, v);
-    return true;
-}
-
-} // namespace
-
-namespace blur_sprites {
-
-void setEnabled(bool on)
-{
-    sprites().enabled = on;
-}
-
-bool isEnabled()
-{
-    return sprites().enabled;
-}
-
-void clear()
-{
-    sprites().clear();
-}
-
-std::size_t size()
-{
-    return sprites().size();
-}
-
-qint64 bytes()
-{
-    return sprites().bytes();
-}
-
-std::size_t blurred()
-{
-    return blurredLayers;
-}
-
-} // namespace blur_sprites
-
-namespace {
-
-// Composites the sprite stored under `key`, rendering it first when the key was seen before;
-// false when the caller must draw directly (first sight, a sprite too large). `local` maps the
-// sprite's coordinates (those `draw` paints in, `bounds` holding all it paints) to device
-// pixels; the sprite lands shifted by the whole device pixels (ix, iy).
-bool drawSprite(QPainter& p, const QByteArray& key, const QTransform& local, double ix, double iy,
-                const QRectF& bounds, double sigma, const std::function<void(QPainter&)>& draw,
-                const std::function<void(QPainter&)>& after, std::optional<QColor> flat, bool repeats = false)
-{
-    SpriteCache& cache = sprites();
-    const SpriteCache::Sprite* sprite = cache.find(key);
-    if (!sprite) {
-        if (!cache.seenBefore(key) && !repeats)
-            return false;
-        const double sigmaDevice = std::max(0.0, sigma) * transformScale(local);
-        const double reach = blurReach(sigmaDevice);
-        const QRectF area = local.mapRect(bounds).adjusted(-reach, -reach, reach, reach);
-        const std::optional<LayerGeometry> g = layerGeometry(area, sigmaDevice);
-        if (!g || static_cast<qint64>(g->w) * g->h * 4 > SpriteCache::kMaxSpriteBytes)
-            return false;
-        QImage layer(g->w, g->h, QImage::Format_ARGB32_Premultiplied);
-        layer.fill(Qt::transparent);
-        renderLayer(layer, local, *g, sigmaDevice, draw, after, flat, buffers());
-        sprite = &cache.insert(key, SpriteCache::Sprite{std::move(layer), *g});
-    }
-    LayerGeometry at = sprite->geometry;
-    at.ox += ix;
-    at.oy += iy;
-    compositeLayer(p, sprite->layer, at);
-    return true;
-}
-
-// The device transform when sprites may serve it: the cache is on and the transform keeps
-// pixels square (no shear, no perspective) and finite.
-std::optional<QTransform> spriteTransform(const QPainter& p)
-{
-    if (!sprites().enabled || !p.isActive() || !p.device())
-        return std::nullopt;
-    const QTransform toDevice = p.deviceTransform();
-    if (toDevice.type() > QTransform::TxRotate || !std::isfinite(toDevice.dx()) ||
-        !std::isfinite(toDevice.dy()))
-        return std::nullopt;
-    return toDevice;
-}
-
-// A device offset split into whole pixels and the rest, the rest to a millionth of a pixel: an
-// offset a whole number of pixels from another, but for the last bits of its arithmetic (a
-// shape drawn about a centre snapped to a device pixel), then gets the other's rest, and so the
-// same sprite, even where the noise falls on either side of a whole pixel.
-std::pair<double, double> wholeAndRest(double v)
-{
-    double whole = std::floor(v);
-    double rest = std::round((v - whole) * (1 << 20)) / (1 << 20);
-    if (rest >= 1) {
-        whole += 1;
-        rest = 0;
-    }
-    return {whole, rest};
-}
-
-// What tells the two kinds of sprite apart in the cache's keys.
-enum class SpriteKind : char { shape = 's', text = 't' };
-
-// Draws the blurred layer of a mask-blurred shape from a sprite when it can; false when the
-// caller must draw it directly (first sight, an undescribable shader, a sprite too large).
-bool drawBlurSprite(QPainter& p, const QPainterPath& path, const Paint& paint, const QRectF& bounds,
-                    const std::function<void(QPainter&)>& draw, const std::function<void(QPainter&)>& after,
-                    std::optional<QColor> flat)
-{
-    const std::optional<QTransform> toDevice = spriteTransform(p);
-    if (!toDevice)
-        return false;
-    // The picture is the same for every whole-pixel shift of the device transform: the key holds
-    // the rest of it.
-    const auto [ix, restX] = wholeAndRest(toDevice->dx());
-    const auto [iy, restY] = wholeAndRest(toDevice->dy());
-    const QTransform local(toDevice->m11(), toDevice->m12(), toDevice->m21(), toDevice->m22(), restX, restY);
-
-    QByteArray key;
-    key.reserve(256 + path.elementCount() * 20);
-    appendRaw(key, SpriteKind::shape);
-    for (const double v : {local.m11(), local.m12(), local.m21(), local.m22(), local.dx(), local.dy(),
-                           paint.maskBlur->sigma, paint.strokeWidth})
-        appendRaw(key, v);
-    appendRaw(key, static_cast<int>(paint.maskBlur->style));
-    appendRaw(key, static_cast<int>(paint.style));
-    appendRaw(key, static_cast<int>(paint.cap));
-    appendRaw(key, static_cast<int>(paint.join));
-    appendColour(key, paint.color);
-    appendRaw(key, static_cast<int>(paint.shader.has_value()));
-    if (paint.shader && !appendShader(key, *paint.shader))
-        return false;
-    appendRaw(key, static_cast<int>(path.fillRule()));
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        appendRaw(key, static_cast<int>(e.type));
-        appendRaw(key, e.x);
-        appendRaw(key, e.y);
-    }
-    return drawSprite(p, key, local, ix, iy, bounds, paint.maskBlur->sigma, draw, after, flat,
-                      paint.maskBlur->repeats);
-}
-
-} // namespace
-
-void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma,
-                 const std::function<void(QPainter&)>& draw)
-{
-    blurredLayer(painter, bounds, sigma, draw, {});
-}
-
-// ---------------------------------------------------------------------------------------------
 // Text
 
 namespace {
@@ -955,8 +333,8 @@ struct CachedFont
 };
 
 // Keyed by what TextStyle::font() reads: the whole pixel size, weight, italic and spacing.
-// Used by one painter at a time, like all painting to the screen (see paintThroughLayer); bounded by clearing
-// when full, since the few looks in use are rebuilt at once.
+// Used on the paint turn only (pictures.h); bounded by clearing when full, since the few looks in
+// use are rebuilt at once.
 struct FontKey
 {
     int pixelSize;
@@ -972,6 +350,7 @@ struct FontKey
 
 std::map<FontKey, CachedFont>& fontCache()
 {
+    Q_ASSERT_X(PaintTurn::isMine(), "canvas", "fonts are looked up off the paint turn");
     static std::map<FontKey, CachedFont> cache;
     return cache;
 }
@@ -1079,6 +458,26 @@ QRectF paintBounds(const QPainterPath& path, const Paint& paint)
     return r.adjusted(-1, -1, 1, 1);
 }
 
+// What tells the two kinds of sprite apart in the store's keys.
+enum class SpriteKind { shape, text };
+
+// Draws the blurred layer of a mask-blurred shape from a sprite when it can; false when the
+// caller must draw it directly (first sight, a sprite too large). The picture is the same for
+// every whole-pixel shift of the device transform: the key holds the rest of it.
+bool drawBlurSprite(QPainter& p, const QPainterPath& path, const Paint& paint, const QRectF& bounds,
+                    const std::function<void(QPainter&)>& draw, const std::function<void(QPainter&)>& after,
+                    std::optional<QColor> flat)
+{
+    const std::optional<QTransform> toDevice = blur::spriteTransform(p);
+    if (!toDevice)
+        return false;
+    const auto [ix, restX] = blur::wholeAndRest(toDevice->dx());
+    const auto [iy, restY] = blur::wholeAndRest(toDevice->dy());
+    const QTransform local(toDevice->m11(), toDevice->m12(), toDevice->m21(), toDevice->m22(), restX, restY);
+    return blur::drawSprite(p, pictureKey(SpriteKind::shape, local, paint, path), local, ix, iy, bounds,
+                            paint.maskBlur->sigma, draw, after, flat, paint.maskBlur->repeats);
+}
+
 } // namespace
 
 Canvas::Canvas(QPainter& painter) : _p(painter)
@@ -1138,7 +537,7 @@ QPointF Canvas::snapToDevicePixel(QPointF point) const
 
 double Canvas::devicePixelsPerUnit() const
 {
-    const double scale = transformScale(_p.deviceTransform());
+    const double scale = blur::transformScale(_p.deviceTransform());
     return std::isfinite(scale) && scale > 0 ? scale : 1.0;
 }
 
@@ -1183,7 +582,7 @@ void Canvas::drawShape(const QPainterPath& path, const Paint& paint)
     const QRectF bounds = paintBounds(path, paint);
     const auto draw = [&](QPainter& q) { drawPlain(q, path, paint); };
     if (!drawBlurSprite(_p, path, paint, bounds, draw, knockOut, flat))
-        blurredLayer(_p, bounds, paint.maskBlur->sigma, draw, knockOut, flat);
+        blur::blurredLayer(_p, bounds, paint.maskBlur->sigma, draw, knockOut, flat);
     if (solid)
         drawPlain(_p, path, paint);
 }
@@ -1297,44 +696,22 @@ void drawTextPlain(QPainter& p, const QString& text, QPointF topLeft, const QFon
 bool drawTextSprite(QPainter& p, const QString& text, const CachedFont& font, QPointF at, const QRectF& box,
                     const QColor& colour, double sigma, bool shadow, bool repeats = false)
 {
-    const std::optional<QTransform> toDevice = spriteTransform(p);
+    const std::optional<QTransform> toDevice = blur::spriteTransform(p);
     if (!toDevice)
         return false;
     const QPointF anchor = toDevice->map(at);
     if (!std::isfinite(anchor.x()) || !std::isfinite(anchor.y()))
         return false;
-    const auto [ix, restX] = wholeAndRest(anchor.x());
-    const auto [iy, restY] = wholeAndRest(anchor.y());
+    const auto [ix, restX] = blur::wholeAndRest(anchor.x());
+    const auto [iy, restY] = blur::wholeAndRest(anchor.y());
     const QTransform local(toDevice->m11(), toDevice->m12(), toDevice->m21(), toDevice->m22(), restX, restY);
-
-    QByteArray key;
-    key.reserve(128 + text.size() * 2);
-    appendRaw(key, SpriteKind::text);
-    appendRaw(key, shadow);
-    for (const double v : {local.m11(), local.m12(), local.m21(), local.m22(), sigma, box.left(), box.top(),
-                           box.width(), box.height()})
-        appendRaw(key, v);
-    for (const double v : {local.dx(), local.dy()})
-        appendRaw(key, v);
-    appendColour(key, colour);
     const QFont& f = font.font;
-    for (const int v : {f.pixelSize(), static_cast<int>(f.weight()), static_cast<int>(f.style())})
-        appendRaw(key, v);
-    appendRaw(key, f.letterSpacing());
-    // Lengths first, so that no two lists of families and texts run together into one key.
-    const QStringList families = f.families();
-    appendRaw(key, families.size());
-    for (const QString& family : families) {
-        appendRaw(key, family.size());
-        key.append(reinterpret_cast<const char*>(family.utf16()), family.size() * 2);
-    }
-    appendRaw(key, text.size());
-    key.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const PictureKey key = pictureKey(SpriteKind::text, shadow, local, sigma, box, colour, f, text);
 
     const double ascent = font.metrics.ascent();
     const auto draw = [&](QPainter& q) { drawTextPlain(q, text, QPointF(0, 0), f, ascent, colour); };
-    return drawSprite(p, key, local, ix, iy, box, sigma, draw, {},
-                      shadow ? std::optional<QColor>(colour) : std::nullopt, repeats);
+    return blur::drawSprite(p, key, local, ix, iy, box, sigma, draw, {},
+                            shadow ? std::optional<QColor>(colour) : std::nullopt, repeats);
 }
 
 // Emoji and the marks that join and style them: drawn from a colour font's bitmaps, scaled on
@@ -1391,7 +768,7 @@ void Canvas::drawText(const QString& text, QPointF topLeft, const TextStyle& sty
             // cast a shadow of that colour too.
             if (drawTextSprite(_p, text, cached, at, reach, s.color, sigma, /*shadow=*/true))
                 continue;
-            blurredLayer(
+            blur::blurredLayer(
                 _p, reach.translated(at), sigma,
                 [&](QPainter& q) { drawTextPlain(q, text, at, font, ascent, s.color); }, {}, s.color);
         }

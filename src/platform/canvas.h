@@ -222,21 +222,11 @@ class Canvas
 void drawBlurred(QPainter& painter, const QRectF& bounds, double sigma,
                  const std::function<void(QPainter&)>& draw);
 
-// The canvas's cache of blurred layers: a glow or soft shadow drawn a second time with the same
-// shape, paint, blur and device transform (up to a whole-pixel shift), or a text shadow with
-// the same text, font, colour and blur at the same scale and fraction of a device pixel, is
-// composited from the layer rendered then. Bounded: 1024 layers, 64 MiB, none above 2 MiB. One
-// painter at a time: the GUI thread, or a pool thread painting a layer while the GUI thread
-// waits for it.
-namespace blur_sprites {
-// Switched off, every blur is computed on every paint (to compare with); on by default.
-void setEnabled(bool on);
-bool isEnabled();
-void clear();
-std::size_t size();
-qint64 bytes();
-// Layers blurred (directly or into a sprite) since the process started.
-std::size_t blurred();
-} // namespace blur_sprites
+// Layers blurred (directly or into a sprite) since the process started. A glow or soft shadow
+// drawn a second time with the same shape, paint, blur and device transform (up to a whole-pixel
+// shift), or a text shadow or emoji run with the same text, font, colour and blur at the same
+// scale and fraction of a device pixel, is composited from its sprite in the picture store
+// (pictures.h, Kind::canvas) instead.
+std::size_t blurredLayerCount();
 
 } // namespace orvanti

@@ -1,5 +1,7 @@
 #include "platform/layer_paint.h"
 
+#include "platform/pictures.h"
+
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QMutex>
@@ -118,6 +120,7 @@ void paintOnPoolThread(const std::function<void()>& render)
     // held up by the pool for longer than that.
     const auto handOver = std::make_shared<HandOver>();
     bool paintHere = true;
+    const PaintTurn::Lend lend;
     if (QThreadPool::globalInstance()->tryStart([handOver, &render] {
             {
                 QMutexLocker lock(&handOver->mutex);
@@ -126,7 +129,10 @@ void paintOnPoolThread(const std::function<void()>& render)
                 handOver->started = true;
                 handOver->changed.wakeAll();
             }
-            render();
+            {
+                const PaintTurn turn;
+                render();
+            }
             QMutexLocker lock(&handOver->mutex);
             handOver->finished = true;
             handOver->changed.wakeAll();
@@ -144,8 +150,10 @@ void paintOnPoolThread(const std::function<void()>& render)
             handOver->changed.wait(&handOver->mutex);
         paintHere = handOver->calledOff;
     }
-    if (paintHere)
+    if (paintHere) {
+        const PaintTurn turn;
         render();
+    }
 }
 
 void reserveLayerMemory(qint64 largestPixels)
@@ -174,6 +182,7 @@ void reserveLayerMemory(qint64 largestPixels)
 
 void paintThroughLayer(QPainter& painter, const QRegion& region, const std::function<void(QPainter&)>& paint)
 {
+    const PaintTurn turn;
     const QTransform toDevice = painter.deviceTransform();
     // Only a plain scale and shift put a layer's pixels on the device's; anything else, and an
     // empty or absurd region, paints directly.

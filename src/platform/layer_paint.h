@@ -19,10 +19,11 @@ namespace orvanti {
 // Qt's global pool and waits for the pieces, unless the painting thread is one of that pool's.
 // At device ratio 2 nearly every ring, glow and gradient of a frame is that large, and waking
 // the helpers costs several times the fills themselves; a frame painted on a pool thread pays
-// one hand-over instead. The calling thread waits, so `paint` may use everything the GUI thread
-// owns (caches included) as long as it only paints into the given painter and touches no widget
-// or pixmap. When no pool thread is free at once (the computer's search holds it), or the pool
-// has not begun the task within 100 ms, the layers are painted on the calling thread.
+// one hand-over instead. The calling thread waits, lending its paint turn (pictures.h), so
+// `paint` may use the picture store and everything else the GUI thread owns for painting, as long
+// as it only paints into the given painter and touches no widget or pixmap. When no pool thread is free at
+// once (the computer's search holds it), or the pool has not begun the task within 100 ms, the layers are
+// painted on the calling thread.
 void paintThroughLayer(QPainter& painter, const QRegion& region, const std::function<void(QPainter&)>& paint);
 
 // Runs `render` (painting into images only) on a thread of Qt's global pool while the caller

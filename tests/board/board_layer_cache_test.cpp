@@ -46,11 +46,9 @@ QImage paintWith(const BoardPainterInputs& in, QSize imageSize, const Setup& set
 // Every shape drawn and every blur computed on the spot.
 QImage paintDirect(const BoardPainterInputs& in, QSize imageSize, const Setup& setup, QColor background)
 {
-    board_layers::setEnabled(false);
-    blur_sprites::setEnabled(false);
+    pictures::setEnabled(false);
     QImage image = paintWith(in, imageSize, setup, background);
-    blur_sprites::setEnabled(true);
-    board_layers::setEnabled(true);
+    pictures::setEnabled(true);
     return image;
 }
 
@@ -103,9 +101,26 @@ std::vector<LookCase> lookCases()
 
 // Cold and warm paints, one look after another at the same size, each against direct drawing:
 // a stale picture of another look or count would show here.
+// The theme enters a board picture's key whole: no two looks share a picture, one look always
+// finds its own.
+TEST(BoardLayerCache, EveryLookHasPicturesOfItsOwn)
+{
+    std::vector<PictureKey> keys;
+    for (const ThemeVariant variant : kThemeVariants) {
+        for (const TokenStyle style : kTokenStyles) {
+            const PictureKey key = pictureKey("seeds", BoardThemeData::of(variant, style), 4);
+            EXPECT_EQ(pictureKey("seeds", BoardThemeData::of(variant, style), 4), key);
+            for (const PictureKey& other : keys)
+                EXPECT_NE(other, key)
+                    << toString(variant).toStdString() << " " << toString(style).toStdString();
+            keys.push_back(key);
+        }
+    }
+}
+
 TEST(BoardLayerCache, CachedPaintsMatchDirectDrawing)
 {
-    board_layers::clear();
+    pictures::clear();
     for (int round = 0; round < 2; ++round) {
         for (const LookCase& c : lookCases()) {
             SCOPED_TRACE(c.name + (round == 0 ? " cold" : " warm"));
@@ -177,8 +192,8 @@ QImage paintAtRatio(const BoardPainterInputs& in, QSizeF board, double ratio)
 // drawn twice so that a blur seen again comes from its sprite) equals drawing every shape.
 TEST(BoardLayerCache, CachedPaintsMatchDirectDrawingAtEveryDeviceRatio)
 {
-    board_layers::clear();
-    blur_sprites::clear();
+    pictures::clear();
+    pictures::clear(pictures::Kind::canvas);
     BoardPainterInputs in = busy(ThemeVariant::traditional, TokenStyle::choli);
     const QSizeF wide(1280, 595), narrow(1000, 470);
     const std::vector<RatioStep> steps = {
@@ -214,17 +229,15 @@ TEST(BoardLayerCache, CachedPaintsMatchDirectDrawingAtEveryDeviceRatio)
         SCOPED_TRACE(step.name);
         if (step.change)
             step.change(in);
-        board_layers::setEnabled(false);
-        blur_sprites::setEnabled(false);
+        pictures::setEnabled(false);
         const QImage direct = paintAtRatio(in, step.board, step.ratio);
-        board_layers::setEnabled(true);
-        blur_sprites::setEnabled(true);
+        pictures::setEnabled(true);
         for (int paint = 0; paint < 2; ++paint)
             EXPECT_LE(maxDifference(paintAtRatio(in, step.board, step.ratio), direct), kInvisible)
                 << "paint " << paint;
     }
-    EXPECT_GT(blur_sprites::size(), 0u) << "glows seen twice come from sprites";
-    EXPECT_LE(blur_sprites::bytes(), 24LL * 1024 * 1024);
+    EXPECT_GT(pictures::size(pictures::Kind::canvas), 0u) << "glows seen twice come from sprites";
+    EXPECT_LE(pictures::bytes(pictures::Kind::canvas), 24LL * 1024 * 1024);
 }
 
 // The drop label bobs over its pit on every frame; its two blurred shadows keep their sprites
@@ -237,16 +250,16 @@ TEST(BoardLayerCache, TheBobbingDropLabelsShadowsKeepTheirSprites)
     const QSizeF board(1280, 595);
     for (const double ratio : {1.5, 2.0}) {
         SCOPED_TRACE(::testing::Message() << "ratio " << ratio);
-        blur_sprites::clear();
+        pictures::clear(pictures::Kind::canvas);
         in.spinValue = 0.02;
         paintAtRatio(in, board, ratio);
         paintAtRatio(in, board, ratio);
-        const std::size_t settled = blur_sprites::size();
+        const std::size_t settled = pictures::size(pictures::Kind::canvas);
         for (const double t : {0.06, 0.11, 0.17, 0.23}) {
             in.spinValue = t;
             paintAtRatio(in, board, ratio);
             paintAtRatio(in, board, ratio);
-            EXPECT_EQ(blur_sprites::size(), settled) << "at t = " << t;
+            EXPECT_EQ(pictures::size(pictures::Kind::canvas), settled) << "at t = " << t;
         }
     }
 }
@@ -261,8 +274,8 @@ void paintAt(const BoardPainterInputs& in, QSizeF size)
 
 qint64 cachedBytes()
 {
-    return board_layers::bytes(board_layers::Kind::surface) +
-           board_layers::bytes(board_layers::Kind::sprite) + board_layers::bytes(board_layers::Kind::motion);
+    return pictures::bytes(pictures::Kind::surface) + pictures::bytes(pictures::Kind::sprite) +
+           pictures::bytes(pictures::Kind::pose);
 }
 
 // The rainbow wheel's blurred shadows and glows, and the picture of its spokes, hub and sparks,
@@ -277,7 +290,7 @@ TEST(BoardLayerCache, TheWheelsPosesKeepTheirSpritesFromPitToPit)
     const QSizeF board(1280, 595);
     for (const double ratio : {1.5, 2.0}) {
         SCOPED_TRACE(::testing::Message() << "ratio " << ratio);
-        blur_sprites::clear();
+        pictures::clear(pictures::Kind::canvas);
         auto spin = [&](int pit) {
             in.highlightPit = pit;
             for (const double t : {0.0, 0.25, 0.5, 0.75}) {
@@ -285,17 +298,17 @@ TEST(BoardLayerCache, TheWheelsPosesKeepTheirSpritesFromPitToPit)
                 paintAtRatio(in, board, ratio);
             }
         };
-        board_layers::clear();
+        pictures::clear();
         spin(3);
-        const std::size_t seen = blur_sprites::size();
+        const std::size_t seen = pictures::size(pictures::Kind::canvas);
         // Two glows a pose; the cast shadow and the spokes' shadow once for 0 and 1/2, once for
         // 1/4 and 3/4.
         EXPECT_EQ(seen, 4u * 2 + 2 * 2);
-        EXPECT_EQ(board_layers::size(board_layers::Kind::motion), 4u) << "a picture a pose";
+        EXPECT_EQ(pictures::size(pictures::Kind::pose), 4u) << "a picture a pose";
         for (const int pit : {4, 1, 10, 12}) {
             spin(pit);
-            EXPECT_EQ(blur_sprites::size(), seen) << "at pit " << pit;
-            EXPECT_EQ(board_layers::size(board_layers::Kind::motion), 4u) << "at pit " << pit;
+            EXPECT_EQ(pictures::size(pictures::Kind::canvas), seen) << "at pit " << pit;
+            EXPECT_EQ(pictures::size(pictures::Kind::pose), 4u) << "at pit " << pit;
         }
     }
 }
@@ -330,23 +343,21 @@ TEST(BoardLayerCache, TurningMarksPicturesMatchDirectDrawingAtEveryPose)
         in.currentPlayer = c.mover;
         in.highlightPit = c.pit;
         const double half = BoardPainter::markReach(pitRadius(in.themeData)) + 4;
-        board_layers::clear();
-        blur_sprites::clear();
+        pictures::clear();
+        pictures::clear(pictures::Kind::canvas);
         int worst = 0;
         for (int pose = 0; pose < c.cycle; pose += c.every) {
             in.spinValue = pose / 96.0;
-            board_layers::setEnabled(false);
-            blur_sprites::setEnabled(false);
+            pictures::setEnabled(false);
             const QImage direct = paintAroundPit(in, c.pit, half, c.ratio);
-            board_layers::setEnabled(true);
-            blur_sprites::setEnabled(true);
+            pictures::setEnabled(true);
             for (int again = 0; again < 2; ++again)
                 worst = std::max(worst, maxDifference(paintAroundPit(in, c.pit, half, c.ratio), direct));
         }
         EXPECT_LE(worst, kInvisible);
-        EXPECT_EQ(board_layers::size(board_layers::Kind::motion), c.kept);
+        EXPECT_EQ(pictures::size(pictures::Kind::pose), c.kept);
     }
-    board_layers::clear();
+    pictures::clear();
 }
 
 // A window dragged through many sizes keeps the pictures of the last two only: no more than
@@ -360,26 +371,26 @@ TEST(BoardLayerCache, KeepsOnlyTheCurrentAndPreviousSizes)
 
     qint64 lastTwoAlone = 0;
     for (std::size_t i = sizes.size() - 2; i < sizes.size(); ++i) {
-        board_layers::clear();
+        pictures::clear();
         paintAt(in, sizes[i]);
         lastTwoAlone += cachedBytes();
     }
     ASSERT_GT(lastTwoAlone, 0);
 
-    board_layers::clear();
+    pictures::clear();
     for (const QSizeF& size : sizes)
         paintAt(in, size);
     EXPECT_LE(cachedBytes(), lastTwoAlone);
-    EXPECT_LE(board_layers::size(board_layers::Kind::surface), 2u);
-    EXPECT_GE(board_layers::size(board_layers::Kind::surface), 1u);
+    EXPECT_LE(pictures::size(pictures::Kind::surface), 2u);
+    EXPECT_GE(pictures::size(pictures::Kind::surface), 1u);
 
     // Back to the previous size: its pictures are still there, nothing is drawn afresh.
-    const std::size_t before = board_layers::size(board_layers::Kind::sprite);
+    const std::size_t before = pictures::size(pictures::Kind::sprite);
     const qint64 bytesBefore = cachedBytes();
     paintAt(in, sizes[sizes.size() - 2]);
-    EXPECT_EQ(board_layers::size(board_layers::Kind::sprite), before);
+    EXPECT_EQ(pictures::size(pictures::Kind::sprite), before);
     EXPECT_EQ(cachedBytes(), bytesBefore);
-    board_layers::clear();
+    pictures::clear();
 }
 
 } // namespace

@@ -475,10 +475,10 @@ class CountingDevice : public QPaintDevice
 int drawCalls(const BoardPainterInputs& in)
 {
     // Counted shape by shape: a cached picture would be a single call.
-    board_layers::setEnabled(false);
+    pictures::setEnabled(false);
     struct Restore
     {
-        ~Restore() { board_layers::setEnabled(true); }
+        ~Restore() { pictures::setEnabled(true); }
     } restore;
     const QSizeF size = sizeFor(in.themeData);
     CountingDevice device(size.toSize());

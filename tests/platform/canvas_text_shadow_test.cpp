@@ -1,6 +1,7 @@
 // Blurred text shadows, and emoji, come from the blur sprites: one sprite per look of a text and
 // fraction of a device pixel, wherever the text lands, and never one look's sprite for another.
 #include "platform/canvas.h"
+#include "platform/pictures.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -42,9 +43,9 @@ QImage paintText(const QString& text, QPointF topLeft, const TextStyle& style, d
 QImage paintDirect(const QString& text, QPointF topLeft, const TextStyle& style, double ratio,
                    double rotationDeg = 0)
 {
-    blur_sprites::setEnabled(false);
+    pictures::setEnabled(false);
     QImage image = paintText(text, topLeft, style, ratio, rotationDeg);
-    blur_sprites::setEnabled(true);
+    pictures::setEnabled(true);
     return image;
 }
 
@@ -104,7 +105,7 @@ TEST(TextShadowSprites, ReusedForWholePixelMovesAndAsDrawnDirectlyAtEveryFractio
     const std::vector<QPointF> wholePixelMoves = {{0, 0}, {0, -3}, {0, 5}, {-2, 1}};
     for (const double ratio : {1.0, 1.5, 2.0}) {
         SCOPED_TRACE(testing::Message() << "ratio " << ratio);
-        blur_sprites::clear();
+        pictures::clear(pictures::Kind::canvas);
         std::size_t sprites = 0;
         for (const double fx : fractions)
             for (const double fy : fractions) {
@@ -112,7 +113,7 @@ TEST(TextShadowSprites, ReusedForWholePixelMovesAndAsDrawnDirectlyAtEveryFractio
                 const QPointF at = devicePosition(fx, fy, ratio);
                 // Seen once, a shadow is drawn directly; seen again it earns its sprite.
                 paintText(kLabel, at, style, ratio);
-                EXPECT_EQ(blur_sprites::size(), sprites);
+                EXPECT_EQ(pictures::size(pictures::Kind::canvas), sprites);
                 for (const QPointF move : wholePixelMoves) {
                     const QPointF moved = at + move / ratio;
                     const QImage cached = paintText(kLabel, moved, style, ratio);
@@ -121,7 +122,8 @@ TEST(TextShadowSprites, ReusedForWholePixelMovesAndAsDrawnDirectlyAtEveryFractio
                     if (fx == 0.5 && fy == 0.75 && move == wholePixelMoves.back())
                         save(cached, QString("text_shadow_sprite_%1x").arg(ratio));
                 }
-                EXPECT_EQ(blur_sprites::size(), ++sprites) << "one sprite for every whole-pixel move";
+                EXPECT_EQ(pictures::size(pictures::Kind::canvas), ++sprites)
+                    << "one sprite for every whole-pixel move";
             }
     }
 }
@@ -164,10 +166,10 @@ TEST(TextShadowSprites, AnotherLookNeverReusesTheFirstLooksSprite)
     const QPointF at(30.3, 40.6);
     for (const OtherLook& other : cases) {
         SCOPED_TRACE(other.name);
-        blur_sprites::clear();
+        pictures::clear(pictures::Kind::canvas);
         paintText(kLabel, at, first, 2);
         paintText(kLabel, at, first, 2);
-        ASSERT_EQ(blur_sprites::size(), 1u);
+        ASSERT_EQ(pictures::size(pictures::Kind::canvas), 1u);
         if (!other.families.isEmpty())
             setTextFontFamilies(other.families);
         const QImage direct = paintDirect(other.text, at, other.style, other.ratio, other.rotationDeg);
@@ -176,7 +178,7 @@ TEST(TextShadowSprites, AnotherLookNeverReusesTheFirstLooksSprite)
                 maxDifference(paintText(other.text, at, other.style, other.ratio, other.rotationDeg), direct),
                 kInvisible)
                 << "paint " << paint;
-        EXPECT_EQ(blur_sprites::size(), 2u);
+        EXPECT_EQ(pictures::size(pictures::Kind::canvas), 2u);
         if (!other.families.isEmpty())
             setTextFontFamilies({});
         EXPECT_GT(maxDifference(direct, paintDirect(kLabel, at, first, 2)), 20) << "the case changes nothing";
@@ -188,12 +190,12 @@ TEST(TextShadowSprites, AnOversizedShadowIsBlurredOnEveryPaint)
     // Its sprite would crowd out many small ones.
     TextStyle huge = smallestShadow();
     huge.size = 400;
-    blur_sprites::clear();
+    pictures::clear(pictures::Kind::canvas);
     const QPointF at = devicePosition(0.5, 0.5, 2);
     const QImage direct = paintDirect(kLabel, at, huge, 2);
     for (int paint = 0; paint < 3; ++paint)
         EXPECT_EQ(maxDifference(paintText(kLabel, at, huge, 2), direct), 0) << "paint " << paint;
-    EXPECT_EQ(blur_sprites::size(), 0u);
+    EXPECT_EQ(pictures::size(pictures::Kind::canvas), 0u);
 }
 
 // Emoji (a colour font's bitmaps, scaled on every draw) come from a sprite made the first time
@@ -231,17 +233,17 @@ TEST(TextSprites, EmojiComeFromASpriteAndLandWhereTheWholeTextPutsThem)
                 p.setPen(style.color);
                 p.drawText(at + QPointF(0, QFontMetricsF(style.font()).ascent()), c.text);
             }
-            blur_sprites::clear();
+            pictures::clear(pictures::Kind::canvas);
             const QImage direct = paintDirect(c.text, at, style, ratio);
             EXPECT_LE(maxDifference(direct, whole), kInvisible);
             for (int paint = 0; paint < 3; ++paint) {
                 EXPECT_LE(maxDifference(paintText(c.text, at, style, ratio), direct), kInvisible)
                     << "paint " << paint;
-                EXPECT_EQ(blur_sprites::size(), c.sprites) << "paint " << paint;
+                EXPECT_EQ(pictures::size(pictures::Kind::canvas), c.sprites) << "paint " << paint;
             }
             // A whole device pixel further on, the same sprite serves.
             paintText(c.text, at + QPointF(1 / ratio, 2 / ratio), style, ratio);
-            EXPECT_EQ(blur_sprites::size(), c.sprites);
+            EXPECT_EQ(pictures::size(pictures::Kind::canvas), c.sprites);
         }
     }
 }
@@ -252,7 +254,7 @@ TEST(TextShadowSprites, DegenerateTransformsAndPositionsDrawNothing)
 {
     const TextStyle style = smallestShadow();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    blur_sprites::clear();
+    pictures::clear(pictures::Kind::canvas);
     for (int paint = 0; paint < 2; ++paint) {
         QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);

@@ -233,7 +233,7 @@ TEST_P(PartialRepaintTest, StepsFindTheirPicturesReady)
     };
     for (const Move& move : moves) {
         SCOPED_TRACE(move.name);
-        board_layers::clear();
+        pictures::clear();
         ctl().loadStateForTesting(BoardState(move.pits, BoardState::Stores{0, 0}, PlayerIndex::player1, {},
                                              GameConfig{}, 1, false, std::nullopt));
         ctl().notifyListeners();
@@ -243,14 +243,14 @@ TEST_P(PartialRepaintTest, StepsFindTheirPicturesReady)
         for (int frame = 0; frame < 5000 && (frame == 0 || ctl().isAnimating()); ++frame) {
             const auto pits = ctl().visualPits();
             const auto stores = ctl().visualStores();
-            const std::size_t rendered = board_layers::rendered(board_layers::Kind::sprite);
+            const std::size_t rendered = pictures::made(pictures::Kind::sprite);
             playFrame();
             // The tap's own frame has nothing before it.
             if (frame == 0 || (ctl().visualPits() == pits && ctl().visualStores() == stores))
                 continue;
             ++steps;
             captures += ctl().visualStores() != stores;
-            cold += board_layers::rendered(board_layers::Kind::sprite) != rendered;
+            cold += pictures::made(pictures::Kind::sprite) != rendered;
         }
         ASSERT_GE(steps, 6) << "the move sowed into pits";
         ASSERT_GE(captures, move.captures) << "the move filled a basin";
@@ -264,8 +264,8 @@ TEST_P(PartialRepaintTest, StepsFindTheirPicturesReady)
 // comes first interrupts it, and the next waiting board finishes it.
 TEST_P(PartialRepaintTest, TheRehearsalReadiesTheTapAndTheWheel)
 {
-    board_layers::clear();
-    blur_sprites::clear();
+    pictures::clear();
+    pictures::clear(pictures::Kind::canvas);
     makeScreen(true);
     ASSERT_FALSE(board().hasRehearsed());
     const QImage before = repaintedWhole();
@@ -276,28 +276,25 @@ TEST_P(PartialRepaintTest, TheRehearsalReadiesTheTapAndTheWheel)
     const Difference same = compare(repaintedWhole(), before);
     EXPECT_LE(same.worst, 3) << "at " << same.at.x() << ", " << same.at.y();
 
-    const std::size_t pictures = board_layers::rendered(board_layers::Kind::sprite);
+    const std::size_t pictures = pictures::made(pictures::Kind::sprite);
     ctl().onPitTapped(3);
     playFrame();
-    EXPECT_EQ(board_layers::rendered(board_layers::Kind::sprite), pictures)
-        << "the tap's frame made a picture";
+    EXPECT_EQ(pictures::made(pictures::Kind::sprite), pictures) << "the tap's frame made a picture";
     int wheelFrames = 0, madePoses = 0;
     for (; ctl().currentStepType() == StepType::pickup && wheelFrames < 200; ++wheelFrames) {
-        const std::size_t before = board_layers::rendered(board_layers::Kind::motion);
+        const std::size_t before = pictures::made(pictures::Kind::pose);
         playFrame();
         if (ctl().currentStepType() == StepType::pickup)
-            madePoses += board_layers::rendered(board_layers::Kind::motion) != before;
+            madePoses += pictures::made(pictures::Kind::pose) != before;
     }
     EXPECT_GE(wheelFrames, 20);
     EXPECT_EQ(madePoses, 0) << "frames of the wheel that made its pose, of " << wheelFrames;
 
     // What the rehearsed pictures show is what drawing every shape shows.
     const QImage cached = repaintedWhole();
-    board_layers::setEnabled(false);
-    blur_sprites::setEnabled(false);
+    pictures::setEnabled(false);
     const QImage direct = repaintedWhole();
-    board_layers::setEnabled(true);
-    blur_sprites::setEnabled(true);
+    pictures::setEnabled(true);
     const Difference d = compare(cached, direct);
     EXPECT_LE(d.worst, 3) << "at " << d.at.x() << ", " << d.at.y();
 
@@ -456,11 +453,9 @@ TEST(BoardViewBase, RepaintsFromTheBaseMatchDrawingEveryShape)
         screen.controller().setTheme(step.variant, TokenStyle::choli);
         QCoreApplication::processEvents();
         BoardView& view = *screen.boardView();
-        board_layers::setEnabled(false);
-        blur_sprites::setEnabled(false);
+        pictures::setEnabled(false);
         const QImage direct = renderBoard(view, step.ratio, step.offset);
-        board_layers::setEnabled(true);
-        blur_sprites::setEnabled(true);
+        pictures::setEnabled(true);
         for (int paint = 0; paint < 2; ++paint) {
             const Difference d = compare(renderBoard(view, step.ratio, step.offset), direct);
             EXPECT_LE(d.worst, 3) << "paint " << paint << " at " << d.at.x() << ", " << d.at.y();

@@ -1,6 +1,7 @@
 #include "ui/screens/board_view.h"
 #include "platform/canvas.h"
 #include "platform/layer_paint.h"
+#include "platform/pictures.h"
 #include "platform/scheduler.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/icons.h"
@@ -76,6 +77,7 @@ bool BoardView::rehearseNext()
 {
     if (!_painter || _boardRect.isEmpty() || !(_baseScale > 0))
         return false;
+    const PaintTurn turn;
     if (!_rehearsalIsCurrent())
         _rehearsal = Rehearsal{_boardRect.size(), _baseScale, _baseFraction, _theme, 0};
     if (_rehearsal.next >= kRehearsalFrames)
@@ -737,8 +739,8 @@ void BoardView::_prepareNextStep(QPainter& p, const QRectF& board)
     const auto countOf = [&](int i) { return counts[static_cast<std::size_t>(i)]; };
     p.save();
     p.translate(board.topLeft());
-    const std::size_t rendered = board_layers::rendered(board_layers::Kind::sprite);
-    const auto made = [&] { return board_layers::rendered(board_layers::Kind::sprite) != rendered; };
+    const std::size_t rendered = pictures::made(pictures::Kind::sprite);
+    const auto made = [&] { return pictures::made(pictures::Kind::sprite) != rendered; };
     // The claimed seeds go to the claimant's basin and leave `from` empty.
     const auto prepareClaim = [&](int from, bool lit, PlayerIndex claimant, int count) {
         _painter->prepareSeeds(p, board.size(), from, 0, lit);
@@ -779,7 +781,7 @@ void BoardView::_paintLayers(QPainter& p, qreal dpr)
 {
     const QRectF board(kMargin, kMargin, _boardRect.width(), _boardRect.height());
     const QTransform toDevice = p.deviceTransform();
-    if (board_layers::isEnabled() && toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 &&
+    if (pictures::isEnabled() && toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 &&
         toDevice.m11() == toDevice.m22()) {
         // Layers 1 and the board's surface: copied over from the base, pixel for pixel.
         const QPointF origin = toDevice.map(QPointF(0, 0));

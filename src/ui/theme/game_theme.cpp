@@ -155,34 +155,34 @@ BoardThemeData::BoardThemeData() : BoardThemeData(of(ThemeVariant::heirloomPhoto
 BoardThemeData BoardThemeData::of(ThemeVariant variant, TokenStyle tokenStyle)
 {
     BoardThemeData d(Uninitialised{});
-    d._variant = variant;
-    d._tokenStyle = tokenStyle;
+    d._f.variant = variant;
+    d._f.tokenStyle = tokenStyle;
     if (variant == ThemeVariant::heirloomPhoto) {
-        d._boardImageAsset = QString::fromLatin1(kHeirloomBoardImageAsset);
-        d._boardAspectRatio = kPhotoBoardAspectRatio;
+        d._f.boardImageAsset = QString::fromLatin1(kHeirloomBoardImageAsset);
+        d._f.boardAspectRatio = kPhotoBoardAspectRatio;
     } else {
-        d._boardImageAsset.reset();
-        d._boardAspectRatio = kDrawnBoardAspectRatio;
+        d._f.boardImageAsset.reset();
+        d._f.boardAspectRatio = kDrawnBoardAspectRatio;
     }
     const Palette& p = paletteOf(variant);
-    d._backgroundColor = QColor::fromRgba(p.background);
-    d._boardColor = QColor::fromRgba(p.board);
-    d._boardTrimColor = QColor::fromRgba(p.trim);
-    d._pitDeepColor = QColor::fromRgba(p.pitDeep);
-    d._pitRimColor = QColor::fromRgba(p.pitRim);
-    d._accentColor = QColor::fromRgba(p.accent);
-    d._tokenBaseColor = QColor::fromRgba(p.tokenBase);
-    d._tokenShadeColor = QColor::fromRgba(p.tokenShade);
-    d._tokenHighlightColor = QColor::fromRgba(p.tokenHighlight);
-    d._textColor = QColor::fromRgba(p.text);
-    d._secondaryAccentColor = QColor::fromRgba(p.secondaryAccent);
+    d._f.backgroundColor = QColor::fromRgba(p.background);
+    d._f.boardColor = QColor::fromRgba(p.board);
+    d._f.boardTrimColor = QColor::fromRgba(p.trim);
+    d._f.pitDeepColor = QColor::fromRgba(p.pitDeep);
+    d._f.pitRimColor = QColor::fromRgba(p.pitRim);
+    d._f.accentColor = QColor::fromRgba(p.accent);
+    d._f.tokenBaseColor = QColor::fromRgba(p.tokenBase);
+    d._f.tokenShadeColor = QColor::fromRgba(p.tokenShade);
+    d._f.tokenHighlightColor = QColor::fromRgba(p.tokenHighlight);
+    d._f.textColor = QColor::fromRgba(p.text);
+    d._f.secondaryAccentColor = QColor::fromRgba(p.secondaryAccent);
     return d;
 }
 
 bool BoardThemeData::hasSameLook(const BoardThemeData& other) const
 {
-    return _variant == other._variant && _tokenStyle == other._tokenStyle &&
-           _boardImageAsset == other._boardImageAsset;
+    return _f.variant == other._f.variant && _f.tokenStyle == other._f.tokenStyle &&
+           _f.boardImageAsset == other._f.boardImageAsset;
 }
 
 } // namespace orvanti

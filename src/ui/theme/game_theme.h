@@ -58,29 +58,52 @@ class BoardThemeData
 
     static BoardThemeData of(ThemeVariant variant, TokenStyle tokenStyle);
 
-    ThemeVariant variant() const { return _variant; }
-    TokenStyle tokenStyle() const { return _tokenStyle; }
+    ThemeVariant variant() const { return _f.variant; }
+    TokenStyle tokenStyle() const { return _f.tokenStyle; }
     // Present only on a photo board.
-    const std::optional<QString>& boardImageAsset() const { return _boardImageAsset; }
-    double boardAspectRatio() const { return _boardAspectRatio; }
-    QColor backgroundColor() const { return _backgroundColor; }
-    QColor boardColor() const { return _boardColor; }
-    QColor boardTrimColor() const { return _boardTrimColor; }
-    QColor pitDeepColor() const { return _pitDeepColor; }
-    QColor pitRimColor() const { return _pitRimColor; }
-    QColor accentColor() const { return _accentColor; }
-    QColor tokenBaseColor() const { return _tokenBaseColor; }
-    QColor tokenShadeColor() const { return _tokenShadeColor; }
-    QColor tokenHighlightColor() const { return _tokenHighlightColor; }
-    QColor textColor() const { return _textColor; }
-    QColor secondaryAccentColor() const { return _secondaryAccentColor; }
+    const std::optional<QString>& boardImageAsset() const { return _f.boardImageAsset; }
+    double boardAspectRatio() const { return _f.boardAspectRatio; }
+    QColor backgroundColor() const { return _f.backgroundColor; }
+    QColor boardColor() const { return _f.boardColor; }
+    QColor boardTrimColor() const { return _f.boardTrimColor; }
+    QColor pitDeepColor() const { return _f.pitDeepColor; }
+    QColor pitRimColor() const { return _f.pitRimColor; }
+    QColor accentColor() const { return _f.accentColor; }
+    QColor tokenBaseColor() const { return _f.tokenBaseColor; }
+    QColor tokenShadeColor() const { return _f.tokenShadeColor; }
+    QColor tokenHighlightColor() const { return _f.tokenHighlightColor; }
+    QColor textColor() const { return _f.textColor; }
+    QColor secondaryAccentColor() const { return _f.secondaryAccentColor; }
 
     // A photo board is one that carries a board image.
-    bool isPhotoBoard() const { return _boardImageAsset.has_value(); }
-    bool isWoodFamily() const { return orvanti::isWoodFamily(_variant); }
+    bool isPhotoBoard() const { return _f.boardImageAsset.has_value(); }
+    bool isWoodFamily() const { return orvanti::isWoodFamily(_f.variant); }
 
     // Same variant, token style and board image: what a painter's repaint test compares.
     bool hasSameLook(const BoardThemeData& other) const;
+
+    // Every field of the record as one aggregate: what a cached picture's key digests, so that a
+    // field added here reaches every key drawn from the theme by itself.
+    struct Fields
+    {
+        ThemeVariant variant = ThemeVariant::heirloomPhoto;
+        TokenStyle tokenStyle = TokenStyle::choli;
+        std::optional<QString> boardImageAsset;
+        double boardAspectRatio = kDrawnBoardAspectRatio;
+        QColor backgroundColor;
+        QColor boardColor;
+        QColor boardTrimColor;
+        QColor pitDeepColor;
+        QColor pitRimColor;
+        QColor accentColor;
+        QColor tokenBaseColor;
+        QColor tokenShadeColor;
+        QColor tokenHighlightColor;
+        QColor textColor;
+        QColor secondaryAccentColor;
+        bool operator==(const Fields&) const = default;
+    };
+    const Fields& fields() const { return _f; }
 
     // Field-by-field equality.
     bool operator==(const BoardThemeData&) const = default;
@@ -91,21 +114,7 @@ class BoardThemeData
     };
     explicit BoardThemeData(Uninitialised) {}
 
-    ThemeVariant _variant = ThemeVariant::heirloomPhoto;
-    TokenStyle _tokenStyle = TokenStyle::choli;
-    std::optional<QString> _boardImageAsset;
-    double _boardAspectRatio = kDrawnBoardAspectRatio;
-    QColor _backgroundColor;
-    QColor _boardColor;
-    QColor _boardTrimColor;
-    QColor _pitDeepColor;
-    QColor _pitRimColor;
-    QColor _accentColor;
-    QColor _tokenBaseColor;
-    QColor _tokenShadeColor;
-    QColor _tokenHighlightColor;
-    QColor _textColor;
-    QColor _secondaryAccentColor;
+    Fields _f;
 };
 
 } // namespace orvanti

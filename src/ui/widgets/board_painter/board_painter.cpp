@@ -48,7 +48,7 @@ void BoardPainter::paint(QPainter& painter, QSizeF size, bool withSurface) const
     if (withSurface)
         paintSurface(painter, size);
     else
-        board_layers::beginBoard(painter.deviceTransform().mapRect(QRectF(0, 0, W, H)).size().toSize());
+        pictures::keepOnly(painter.deviceTransform().mapRect(QRectF(0, 0, W, H)).size().toSize());
     Canvas canvas(painter);
     const BoardThemeData& theme = _in.themeData;
     const bool isPhoto = theme.isPhotoBoard();
@@ -84,38 +84,15 @@ void BoardPainter::paintSurface(QPainter& painter, QSizeF size) const
     const double W = size.width(), H = size.height();
     if (!(W > 0) || !(H > 0))
         return;
-    board_layers::beginBoard(painter.deviceTransform().mapRect(QRectF(0, 0, W, H)).size().toSize());
+    pictures::keepOnly(painter.deviceTransform().mapRect(QRectF(0, 0, W, H)).size().toSize());
     const bool isPhoto = _in.themeData.isPhotoBoard();
     // The shadow reaches 8 + 3·16 beyond the board's lower edge, less elsewhere.
     const QRectF surfaceBounds = QRectF(0, 0, W, H).adjusted(-60, -60, 60, 60);
-    board_layers::KeyBuilder key;
-    key.add(W).add(H);
-    const QByteArray surfaceKey = "surface" + _lookKey() + key.key();
-    if (!board_layers::stamp(painter, board_layers::Kind::surface, surfaceKey, surfaceBounds,
-                             [&](Canvas& c) { _drawStaticSurface(c, size, isPhoto); })) {
+    if (!pictures::stamp(painter, pictures::Kind::surface, pictureKey("surface", _in.themeData, size),
+                         surfaceBounds, [&](Canvas& c) { _drawStaticSurface(c, size, isPhoto); })) {
         Canvas canvas(painter);
         _drawStaticSurface(canvas, size, isPhoto);
     }
-}
-
-QByteArray BoardPainter::_lookKey() const
-{
-    const BoardThemeData& theme = _in.themeData;
-    board_layers::KeyBuilder key;
-    key.add(static_cast<int>(theme.variant()))
-        .add(theme.isPhotoBoard() ? 1 : 0)
-        .add(theme.boardColor())
-        .add(theme.boardTrimColor())
-        .add(theme.pitDeepColor())
-        .add(theme.pitRimColor())
-        .add(static_cast<int>(theme.tokenStyle()))
-        .add(theme.tokenBaseColor())
-        .add(theme.tokenShadeColor())
-        .add(theme.tokenHighlightColor())
-        .add(theme.accentColor())
-        .add(theme.secondaryAccentColor())
-        .add(theme.textColor());
-    return key.key();
 }
 
 void BoardPainter::_drawStaticSurface(Canvas& canvas, QSizeF size, bool isPhoto) const
@@ -304,12 +281,10 @@ bool BoardPainter::_storePicture(QPainter& painter, int count, bool isPhoto, boo
 {
     const auto drawSeeds = [&](Canvas& c) { _drawStoreSeeds(c, count, isPhoto, isPlayer2Store, rect); };
     // One picture per count: the seeds and the badge of a basin change only when it fills.
-    board_layers::KeyBuilder key;
-    key.add(count).add(isPhoto ? 1 : 0).add(isPlayer2Store ? 1 : 0);
-    const QByteArray name = "store" + _lookKey() + key.key();
+    const PictureKey key = pictureKey("store", _in.themeData, count, isPhoto, isPlayer2Store);
     const QRectF bounds = rect.adjusted(-16, -16, 16, 16);
-    return prepareOnly ? board_layers::prepare(painter, board_layers::Kind::sprite, name, bounds, drawSeeds)
-                       : board_layers::stamp(painter, board_layers::Kind::sprite, name, bounds, drawSeeds);
+    return prepareOnly ? pictures::prepare(painter, pictures::Kind::sprite, key, bounds, drawSeeds)
+                       : pictures::stamp(painter, pictures::Kind::sprite, key, bounds, drawSeeds);
 }
 
 void BoardPainter::prepareStore(QPainter& painter, QSizeF size, PlayerIndex player, int count) const
@@ -383,12 +358,10 @@ void BoardPainter::_drawSinglePit(Canvas& canvas, QPointF centre, int count, boo
     // so that it still covers the glow of a neighbour drawn before it.
     if (!isPhoto || isRubbish) {
         const double reach = r + 4;
-        board_layers::KeyBuilder key;
-        key.add(r).add(isPhoto ? 1 : 0).add(isRubbish ? 1 : 0);
-        const QByteArray pitKey = "pit" + _lookKey() + key.key();
-        if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, pitKey,
-                                 squareAround(centre, reach),
-                                 [&](Canvas& c) { _drawPitBase(c, centre, isPhoto, isRubbish, r); }))
+        if (!pictures::stamp(canvas.painter(), pictures::Kind::sprite,
+                             pictureKey("pit", _in.themeData, isPhoto, isRubbish, r),
+                             squareAround(centre, reach),
+                             [&](Canvas& c) { _drawPitBase(c, centre, isPhoto, isRubbish, r); }))
             _drawPitBase(canvas, centre, isPhoto, isRubbish, r);
     }
 
@@ -501,11 +474,9 @@ void BoardPainter::_drawPitNumber(Canvas& canvas, QPointF centre, int pit, bool 
         style.shadows = {Shadow{withOpacity(kBlack, 0.95), QPointF(0, 0.8), 2.5}};
         c.drawTextCentered(QString::number(pit + 1), at, style);
     };
-    board_layers::KeyBuilder key;
-    key.add(r).add(pit);
-    const QByteArray name = "pitNumber" + _lookKey() + key.key();
+    const PictureKey key = pictureKey("pitNumber", _in.themeData, pit, isPhoto, r);
     const QRectF bounds = squareAround(at, 1.5 * size + 8);
-    if (!board_layers::stamp(canvas.painter(), board_layers::Kind::sprite, name, bounds, draw))
+    if (!pictures::stamp(canvas.painter(), pictures::Kind::sprite, key, bounds, draw))
         draw(canvas);
 }
 
@@ -575,20 +546,15 @@ bool BoardPainter::_seedsPicture(QPainter& painter, QPointF centre, int count, b
         if (!isRubbish)
             _drawBadge(c, centre, count, isPhoto, highlighted);
     };
-    board_layers::KeyBuilder key;
-    key.add(r)
-        .add(count)
-        .add(isPhoto ? 1 : 0)
-        .add(isRubbish ? 1 : 0)
-        .add(highlighted ? (_isPlayer2Moving() ? 2 : 1) : 0);
+    const PictureKey key = pictureKey("seeds", _in.themeData, count, isPhoto, isRubbish,
+                                      highlighted ? (_isPlayer2Moving() ? 2 : 1) : 0, r);
     // Tokens lie on a ring of 0.52 r and reach less than 1.2 times their size (shadow included)
     // beyond it; the badge stays within 15. The picture is no larger: a move at high density
     // passes through a few dozen of them, and the cache keeps the more of them.
     const double seedsReach = std::max(0.52 * r + 1.2 * _tokenSize(false, r) + 8, 16.0);
-    const QByteArray name = "seeds" + _lookKey() + key.key();
     const QRectF bounds = squareAround(centre, seedsReach);
-    return prepareOnly ? board_layers::prepare(painter, board_layers::Kind::sprite, name, bounds, drawSeeds)
-                       : board_layers::stamp(painter, board_layers::Kind::sprite, name, bounds, drawSeeds);
+    return prepareOnly ? pictures::prepare(painter, pictures::Kind::sprite, key, bounds, drawSeeds)
+                       : pictures::stamp(painter, pictures::Kind::sprite, key, bounds, drawSeeds);
 }
 
 void BoardPainter::prepareSeeds(QPainter& painter, QSizeF size, int pit, int count, bool highlighted) const

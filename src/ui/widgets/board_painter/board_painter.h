@@ -4,10 +4,10 @@
 #include "engine/models/move_step.h"
 #include "engine/models/player_index.h"
 #include "platform/canvas.h"
+#include "platform/pictures.h"
 #include "ui/models/manual_step_action.h"
 #include "ui/theme/game_theme.h"
 
-#include <QByteArray>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
@@ -47,8 +47,8 @@ struct BoardPainterInputs
 // store basins, the fourteen pits with their seed tokens and count badges, and each pit's mark of
 // the state of play (sowing ripple, rainbow wheel, capture and choice rings, rubbish covers with
 // a blocked sign, manual-mode targets). A value: it only reads its inputs. The parts that do
-// not move between frames are stamped from pictures cached for the process (board_layers below),
-// which give the same picture as drawing them. Out-of-range pit indices simply match no pit.
+// not move between frames are stamped from the picture store (pictures.h), which gives the same
+// picture as drawing them. Out-of-range pit indices simply match no pit.
 class BoardPainter
 {
   public:
@@ -98,8 +98,6 @@ class BoardPainter
     // The unchanging bottom layers of one pit: its bowl and, for a rubbish pit, the cover with
     // its blocked sign.
     void _drawPitBase(Canvas& canvas, QPointF centre, bool isPhoto, bool isRubbish, double radius) const;
-    // The key of the theme's colours and look that the static layers are drawn from.
-    QByteArray _lookKey() const;
 
     // Board surface
     void _drawWoodenPlankTexture(Canvas& canvas, const RRect& boardRRect, const QRectF& boardRect) const;
@@ -152,63 +150,5 @@ class BoardPainter
 
     BoardPainterInputs _in;
 };
-
-// Pre-rendered static layers shared by all board painters of the process (bounded LRU caches).
-// GUI thread only, like every paint of a widget.
-namespace board_layers {
-
-// Whole-board layers; pit-sized pictures; the poses of the marks that turn through a fixed cycle
-// (the rainbow wheel, the drop ripple).
-enum class Kind { surface, sprite, motion };
-
-// What the poses of turning marks may hold, in bytes.
-constexpr qint64 kMotionBytes = 48LL * 1024 * 1024;
-
-// Builds a cache key from plain values.
-class KeyBuilder
-{
-  public:
-    KeyBuilder& add(double v);
-    KeyBuilder& add(int v);
-    KeyBuilder& add(const QColor& c);
-    void addBytes(const void* data, std::size_t size);
-    const QByteArray& key() const { return _key; }
-
-  private:
-    QByteArray _key;
-};
-
-// Draws what `draw` paints inside `bounds` (the painter's local coordinates) from a picture
-// rendered once for `key`, the device scale and the sub-pixel position. Returns false, drawing
-// nothing, when the painter's state does not allow a faithful stamp (rotation, shear, partial
-// opacity, another blend mode); the caller then draws directly.
-bool stamp(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bounds,
-           const std::function<void(Canvas&)>& draw);
-
-// Renders the picture `stamp` would draw into the cache, drawing nothing: a picture needed soon
-// (the next step's seeds) is made in a frame that has time to spare. False when the painter's
-// state does not allow a picture.
-bool prepare(QPainter& painter, Kind kind, const QByteArray& key, const QRectF& bounds,
-             const std::function<void(Canvas&)>& draw);
-
-// Switched off, every paint draws all shapes directly (to compare with, and for tests that
-// count drawing calls); the pictures already cached are kept. On by default.
-void setEnabled(bool on);
-bool isEnabled();
-
-// Called as a board paint starts, with the board's size on the device. When it differs from
-// the size painted last, the pictures of every size but this one and the one before are
-// dropped: a resize leaves at most two sizes cached.
-void beginBoard(QSize deviceSize);
-
-// Drops every cached picture, or those of one kind; the number and bytes held of one kind, and
-// the pictures of one kind rendered since the process started (for tests and benchmarks).
-void clear();
-void clear(Kind kind);
-std::size_t size(Kind kind);
-qint64 bytes(Kind kind);
-std::size_t rendered(Kind kind);
-
-} // namespace board_layers
 
 } // namespace orvanti

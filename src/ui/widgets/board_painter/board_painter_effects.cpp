@@ -62,13 +62,13 @@ constexpr int kPoses = 96;
 // most `largest` each, may take half their cache: a move's wheel and ripple then fit together
 // (in a large window the other player's ripple takes the place of the last one's). A larger
 // cycle would never hit, and is drawn directly.
-void drawPose(Canvas& canvas, const QByteArray& key, const QRectF& bounds, const QSizeF& largest, int poses,
+void drawPose(Canvas& canvas, PictureKey key, const QRectF& bounds, const QSizeF& largest, int poses,
               const std::function<void(Canvas&)>& draw)
 {
     const double scale = canvas.painter().deviceTransform().m11();
     const double bytes = 4 * std::ceil(largest.width() * scale + 1) * std::ceil(largest.height() * scale + 1);
-    const bool fits = poses * bytes <= static_cast<double>(board_layers::kMotionBytes) / 2;
-    if (!fits || !board_layers::stamp(canvas.painter(), board_layers::Kind::motion, key, bounds, draw))
+    const bool fits = poses * bytes <= static_cast<double>(pictures::budget(pictures::Kind::pose).bytes) / 2;
+    if (!fits || !pictures::stamp(canvas.painter(), pictures::Kind::pose, key, bounds, draw))
         draw(canvas);
 }
 
@@ -105,9 +105,7 @@ void BoardPainter::_drawCholiDropRipple(Canvas& canvas, QPointF centre, bool isP
     };
     // The first ring spreads to 1.1 r; the rim's ticks reach 5 beyond it.
     const QRectF rings = squareAround(at, std::max(1.1 * r + 2, r + 6) + 2);
-    board_layers::KeyBuilder key;
-    key.add(pose).add(r).add(main);
-    drawPose(canvas, "ripple" + key.key(), rings, rings.size(), kPoses / 2, drawRings);
+    drawPose(canvas, pictureKey("ripple", main, light, pose, r), rings, rings.size(), kPoses / 2, drawRings);
 
     TextStyle label;
     label.size = 11;
@@ -278,9 +276,7 @@ void BoardPainter::_drawSpinningRainbowWheel(Canvas& canvas, QPointF centre, dou
     // 16 above it, and the round caps and strokes reach a few pixels beyond.
     const QRectF top(-R - 5, Wc.y() - R * k - 22, 2 * R + 10, 2 * R * k + 28);
     const QSizeF largest(top.width(), 2 * R * 0.98 + 28);
-    board_layers::KeyBuilder key;
-    key.add(pose).add(r);
-    drawPose(canvas, "wheel" + key.key(), top, largest, kPoses + 1, drawTop);
+    drawPose(canvas, pictureKey("wheel", pose, r), top, largest, kPoses + 1, drawTop);
     canvas.restore();
 }
 

@@ -1,13 +1,13 @@
 #include "ui/widgets/robot_arm_overlay/robot_arm_overlay.h"
 
 #include "platform/canvas.h"
+#include "platform/pictures.h"
 #include "ui/kit/figure_drawing.h"
 #include "ui/kit/palette.h"
 #include "ui/theme/board_layout_helper.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
-#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -16,7 +16,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <numbers>
 
 namespace orvanti {
@@ -147,23 +146,26 @@ TagLine makeTagLine(double scale)
     return line;
 }
 
-// A copy (the image is shared, not duplicated): a later scale may clear the store.
+// The line for the device scale (to a quarter), from the picture store: made once per scale. A
+// copy (the image is shared, not duplicated): a later scale may drop the stored one.
 TagLine tagLine(double deviceScale)
 {
-    static QMutex mutex;
-    static std::map<int, TagLine> lines;
-    static qint64 bytes = 0;
     const int scaleKey = std::clamp(int(std::ceil(deviceScale * 4)), 1, 64);
-    const QMutexLocker lock(&mutex);
-    if (const auto it = lines.find(scaleKey); it != lines.end())
-        return it->second;
-    // A window zoomed through many scales would keep one for each: a few, up to 4 MiB.
-    if (lines.size() >= 8 || bytes > 4LL * 1024 * 1024) {
-        lines.clear();
-        bytes = 0;
+    const PictureKey key = pictureKey("tagLine", scaleKey);
+    const pictures::Picture* picture = pictures::find(pictures::Kind::tag, key);
+    if (!picture) {
+        TagLine made = makeTagLine(scaleKey / 4.0);
+        // The box holds the line's metrics: its advance and its extent about the baseline.
+        picture =
+            &pictures::insert(pictures::Kind::tag, key,
+                              pictures::Picture{std::move(made.image), QRectF(0, -made.ascent, made.width,
+                                                                              made.ascent + made.descent)});
     }
-    TagLine& line = lines.emplace(scaleKey, makeTagLine(scaleKey / 4.0)).first->second;
-    bytes += line.image.sizeInBytes();
+    TagLine line;
+    line.image = picture->image;
+    line.width = picture->box.width();
+    line.ascent = -picture->box.top();
+    line.descent = picture->box.bottom();
     return line;
 }
 

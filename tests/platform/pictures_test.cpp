@@ -1,0 +1,163 @@
+// The picture store: keys digested from whole values, one budget per kind, the pictures of
+// sizes no longer shown dropped, and the paint turn every use of the store is checked against.
+#include "platform/layer_paint.h"
+#include "platform/pictures.h"
+
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvanti {
+namespace {
+
+struct Glow
+{
+    QColor colour = Qt::cyan;
+    double sigma = 4;
+    std::optional<QPointF> centre;
+    std::vector<int> pits;
+};
+
+TEST(PictureKeys, EveryFieldOfTheValueEntersTheKey)
+{
+    const Glow base{Qt::cyan, 4, QPointF(1, 2), {3, 4}};
+    struct Case
+    {
+        const char* name;
+        std::function<void(Glow&)> change;
+    };
+    const Case cases[] = {
+        {"colour", [](Glow& g) { g.colour = Qt::magenta; }},
+        {"sigma", [](Glow& g) { g.sigma = 4.0000001; }},
+        {"centre absent", [](Glow& g) { g.centre.reset(); }},
+        {"centre moved", [](Glow& g) { g.centre = QPointF(2, 1); }},
+        {"one pit more", [](Glow& g) { g.pits.push_back(0); }},
+        {"pits reordered",
+         [](Glow& g) {
+             g.pits = {4, 3};
+         }},
+    };
+    const PictureKey key = pictureKey(base);
+    EXPECT_EQ(pictureKey(Glow(base)), key) << "the same value, the same key";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Glow changed = base;
+        c.change(changed);
+        EXPECT_NE(pictureKey(changed), key);
+    }
+    // Values that run together must not read as one another.
+    EXPECT_NE(pictureKey(QString("ab"), QString("c")), pictureKey(QString("a"), QString("bc")));
+    EXPECT_NE(pictureKey("seeds", 1, 2), pictureKey("seeds", 2, 1));
+    EXPECT_EQ(pictureKey(0.0), pictureKey(-0.0)) << "0 and -0 draw alike";
+}
+
+QImage imageOf(int width, int height = 1)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    return image;
+}
+
+class PictureStore : public ::testing::Test
+{
+  protected:
+    void SetUp() override { pictures::clear(); }
+    void TearDown() override { pictures::clear(); }
+};
+
+TEST_F(PictureStore, EachKindKeepsItsLeastRecentlyUsedOutWithinItsBudget)
+{
+    constexpr auto kind = pictures::Kind::tag;
+    const pictures::Budget& budget = pictures::budget(kind);
+    pictures::insert(pictures::Kind::sprite, pictureKey("other kind"), {imageOf(4), {}});
+    for (std::size_t i = 0; i < budget.entries; ++i)
+        pictures::insert(kind, pictureKey(i), {imageOf(4), {}});
+    // The first one used again, then one more: the second is the least recently used.
+    ASSERT_NE(pictures::find(kind, pictureKey(std::size_t{0})), nullptr);
+    pictures::insert(kind, pictureKey("one more"), {imageOf(4), {}});
+    EXPECT_EQ(pictures::size(kind), budget.entries);
+    EXPECT_NE(pictures::find(kind, pictureKey(std::size_t{0})), nullptr);
+    EXPECT_EQ(pictures::find(kind, pictureKey(std::size_t{1})), nullptr);
+    EXPECT_NE(pictures::find(pictures::Kind::sprite, pictureKey("other kind")), nullptr)
+        << "a kind's budget evicts none of another kind";
+
+    // Bytes: one picture over the whole budget stays alone (it is being drawn), and the others go.
+    const int width = static_cast<int>(budget.bytes / 4 / 16) + 1;
+    const pictures::Picture& huge = pictures::insert(kind, pictureKey("huge"), {imageOf(width, 16), {}});
+    EXPECT_EQ(huge.image.width(), width);
+    EXPECT_EQ(pictures::size(kind), 1u);
+    EXPECT_EQ(pictures::bytes(kind), huge.image.sizeInBytes());
+    EXPECT_EQ(pictures::bytes(), pictures::bytes(kind) + pictures::bytes(pictures::Kind::sprite));
+}
+
+TEST_F(PictureStore, AResizeKeepsTheCurrentAndThePreviousSizesPictures)
+{
+    constexpr auto kind = pictures::Kind::canvas;
+    pictures::keepOnly(QSize(100, 50));
+    pictures::insert(kind, pictureKey("first"), {imageOf(2), {}});
+    pictures::keepOnly(QSize(200, 100));
+    pictures::insert(kind, pictureKey("second"), {imageOf(2), {}});
+    pictures::keepOnly(QSize(100, 50)); // back: both sizes are still the two in use
+    EXPECT_EQ(pictures::size(kind), 2u);
+    pictures::keepOnly(QSize(300, 150));
+    EXPECT_NE(pictures::find(kind, pictureKey("first")), nullptr) << "used at the size before";
+    EXPECT_EQ(pictures::find(kind, pictureKey("second")), nullptr) << "last used two sizes ago";
+    // Found again, a picture is marked with the current size: two resizes without use, and it goes.
+    pictures::keepOnly(QSize(400, 200));
+    pictures::keepOnly(QSize(500, 250));
+    EXPECT_EQ(pictures::size(kind), 0u);
+}
+
+TEST_F(PictureStore, AFirstSightingIsRecordedOnce)
+{
+    EXPECT_FALSE(pictures::seenBefore(pictures::Kind::canvas, pictureKey("ripple", 1)));
+    EXPECT_TRUE(pictures::seenBefore(pictures::Kind::canvas, pictureKey("ripple", 1)));
+    EXPECT_FALSE(pictures::seenBefore(pictures::Kind::pose, pictureKey("ripple", 1))) << "kinds apart";
+}
+
+TEST(PaintTurn, OnlyTheGuiThreadOrAThreadItLendsItsTurnToMayPaint)
+{
+    ASSERT_TRUE(PaintTurn::isMine()) << "the GUI thread holds the turn when nobody took it";
+    bool strayHolds = true;
+    std::thread stray([&] { strayHolds = PaintTurn::isMine(); });
+    stray.join();
+    EXPECT_FALSE(strayHolds) << "a thread nobody lent the turn to";
+
+    bool helperHolds = false, guiHoldsMeanwhile = true;
+    {
+        const PaintTurn turn;
+        const PaintTurn::Lend lend;
+        std::atomic<bool> taken{false}, release{false};
+        std::thread helper([&] {
+            const PaintTurn borrowed;
+            helperHolds = PaintTurn::isMine();
+            taken = true;
+            while (!release)
+                std::this_thread::yield();
+        });
+        while (!taken)
+            std::this_thread::yield();
+        guiHoldsMeanwhile = PaintTurn::isMine();
+        release = true;
+        helper.join();
+        EXPECT_TRUE(PaintTurn::isMine()) << "given back as the helper's turn ends";
+    }
+    EXPECT_TRUE(helperHolds);
+    EXPECT_FALSE(guiHoldsMeanwhile) << "the lender waits: the turn is the helper's alone";
+    EXPECT_TRUE(PaintTurn::isMine());
+
+    // The pool thread painting for the GUI thread holds it, whichever thread ends up painting.
+    bool poolHolds = false;
+    paintOnPoolThread([&] { poolHolds = PaintTurn::isMine(); });
+    EXPECT_TRUE(poolHolds);
+}
+
+} // namespace
+} // namespace orvanti
