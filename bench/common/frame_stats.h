@@ -39,6 +39,21 @@ inline double wallMs()
         .count();
 }
 
+// The process's resident memory now (VmRSS), in MiB; 0 where /proc does not say.
+inline double residentMiB()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    double kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %lf kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib / 1024;
+}
+
 class FrameStats
 {
   public:

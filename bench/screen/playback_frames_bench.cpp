@@ -195,6 +195,60 @@ void BM_PlaybackFramesDrawn(benchmark::State& state)
 {
     playbackFrames(state, ThemeVariant::traditional);
 }
+// What the picture store holds after a long session: half an hour of pass-and-play on injected
+// time, a frame every 16 ms, a pit tapped (at random, seeded) whenever the board is at rest, a new
+// match when no tap has started a move for a while. The counters say what each kind holds then,
+// and the process's resident memory.
+void BM_SessionPictures(benchmark::State& state)
+{
+    bench::guiApplication();
+    auto scheduler = std::make_shared<FakeScheduler>();
+    FakeFrameClock clock;
+    GameScreen screen(scheduler, &clock);
+    screen.resize(1280, 720);
+    screen.show();
+    GameController& ctl = screen.controller();
+    ctl.setGameMode(GameMode::passAndPlay);
+    QCoreApplication::processEvents();
+    pictures::clear();
+    std::uint32_t seed = 20261218;
+    const auto nextPit = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 16) % 14);
+    };
+    constexpr std::int64_t kSessionMs = 30LL * 60 * 1000;
+    int moves = 0;
+    for (auto _ : state) {
+        int idleTaps = 0;
+        for (std::int64_t t = 0; t < kSessionMs; t += 16) {
+            if (!ctl.isAnimating() && !ctl.isAiThinking()) {
+                ctl.onPitTapped(nextPit());
+                if (ctl.isAnimating()) {
+                    ++moves;
+                    idleTaps = 0;
+                } else if (++idleTaps > 200) {
+                    ctl.resetGame();
+                    idleTaps = 0;
+                }
+            }
+            scheduler->advance(16);
+            clock.tick(16);
+            QCoreApplication::processEvents();
+        }
+    }
+    state.SetLabel("ratio " + std::to_string(screen.devicePixelRatioF()).substr(0, 4));
+    state.counters["moves"] = moves;
+    constexpr double kMiB = 1024.0 * 1024.0;
+    state.counters["store_MiB"] = static_cast<double>(pictures::bytes()) / kMiB;
+    state.counters["canvas_MiB"] = static_cast<double>(pictures::bytes(pictures::Kind::canvas)) / kMiB;
+    state.counters["surface_MiB"] = static_cast<double>(pictures::bytes(pictures::Kind::surface)) / kMiB;
+    state.counters["sprite_MiB"] = static_cast<double>(pictures::bytes(pictures::Kind::sprite)) / kMiB;
+    state.counters["pose_MiB"] = static_cast<double>(pictures::bytes(pictures::Kind::pose)) / kMiB;
+    state.counters["tag_MiB"] = static_cast<double>(pictures::bytes(pictures::Kind::tag)) / kMiB;
+    state.counters["resident_MiB"] = bench::residentMiB();
+}
+BENCHMARK(BM_SessionPictures)->Iterations(1)->Unit(benchmark::kSecond);
+
 // ORVANTI_BENCH_ITERATIONS raises the count, so that a profile is mostly warm frames.
 int iterations()
 {

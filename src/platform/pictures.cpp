@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <iterator>
@@ -151,10 +152,17 @@ class Partition
         _entries.push_front(Entry{key.value, std::move(picture), boardSize});
         _index.insert(key.value, _entries.begin());
         ++_made;
-        while (_entries.size() > 1 && (_entries.size() > _budget.entries || _bytes > _budget.bytes))
-            erase(std::prev(_entries.end()));
+        fit();
         return _entries.front().picture;
     }
+
+    // Drops the least recently used pictures until the rest fit the budget scaled by `scale`.
+    void setScale(double scale)
+    {
+        _scale = scale;
+        fit();
+    }
+    qint64 budgetBytes() const { return static_cast<qint64>(static_cast<double>(_budget.bytes) * _scale); }
 
     bool seenBefore(PictureKey key)
     {
@@ -197,6 +205,12 @@ class Partition
     };
     using Entries = std::list<Entry>;
 
+    void fit()
+    {
+        while (_entries.size() > 1 && (_entries.size() > _budget.entries || _bytes > budgetBytes()))
+            erase(std::prev(_entries.end()));
+    }
+
     void erase(Entries::iterator it)
     {
         _bytes -= it->picture.image.sizeInBytes();
@@ -210,6 +224,7 @@ class Partition
     QSet<std::uint64_t> _seen;
     qint64 _bytes = 0;
     std::size_t _made = 0;
+    double _scale = 1;
 };
 
 struct Store
@@ -267,14 +282,29 @@ bool seenBefore(Kind kind, PictureKey key)
     return partition(kind).seenBefore(key);
 }
 
+qint64 budgetBytes(Kind kind)
+{
+    return partition(kind).budgetBytes();
+}
+
 void keepOnly(QSize deviceSize)
 {
     Store& s = store();
     if (deviceSize == s.currentBoardSize)
         return;
-    if (deviceSize != s.previousBoardSize) {
-        for (Partition& p : s.partitions)
+    // Pictures of this size and the one before stay: the budget follows the larger of the two.
+    const auto areaOf = [](QSize size) {
+        return size.isValid() ? static_cast<double>(size.width()) * size.height() : 0.0;
+    };
+    const double area = std::max(areaOf(deviceSize), areaOf(s.currentBoardSize));
+    const double reference = static_cast<double>(kReferenceBoard.width()) * kReferenceBoard.height();
+    const double scale = std::isfinite(area) && area > 0 ? std::clamp(area / reference, 1.0 / 4, 1.0) : 1.0;
+    for (Partition& p : s.partitions) {
+        if (deviceSize != s.previousBoardSize)
             p.keepOnly(s.currentBoardSize, deviceSize);
+        // A whole board's picture is larger than its share of the area (its shadow's margin):
+        // the surfaces keep the table's budget, two boards of the reference size.
+        p.setScale(&p == &s.partitions[static_cast<std::size_t>(Kind::surface)] ? 1.0 : scale);
     }
     s.previousBoardSize = std::exchange(s.currentBoardSize, deviceSize);
 }
@@ -292,8 +322,10 @@ bool isEnabled()
 void clear()
 {
     Store& s = store();
-    for (Partition& p : s.partitions)
+    for (Partition& p : s.partitions) {
         p.clear();
+        p.setScale(1);
+    }
     s.currentBoardSize = s.previousBoardSize = QSize();
 }
 

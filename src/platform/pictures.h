@@ -87,8 +87,13 @@ struct Budget
     qint64 pictureBytes; // one picture at most; a larger one is drawn directly every time
 };
 
-// The one table of budgets. Each partition holds its least recently used pictures out; the
-// newest picture stays even when it alone exceeds the budget (it is being drawn).
+// The one table of budgets, for a board of kReferenceBoard device pixels (a 1280 x 720 window at
+// device ratio 2). A board of another size keeps as many pictures, of their size: the byte
+// budgets scale with the board's device area (the larger of the two sizes kept; never above the
+// table, nor below a quarter of it), so the window of a 1x screen holds a quarter as much. The
+// surfaces keep the table's budget: a board's shadow makes its picture larger than its share. Each partition
+// holds its least recently used pictures out; the newest picture stays even when it alone exceeds the budget
+// (it is being drawn).
 inline constexpr qint64 kMiB = 1024 * 1024;
 inline constexpr std::array<Budget, kKinds> kBudgets{{
     // The steady glows, and the wheel's blurs in each of its poses at device ratio 2.
@@ -105,7 +110,11 @@ inline constexpr std::array<Budget, kKinds> kBudgets{{
     {Kind::tag, 8, 4 * kMiB, 4 * kMiB},
 }};
 
+inline constexpr QSize kReferenceBoard(2560, 1190);
+
 const Budget& budget(Kind kind);
+// The bytes `kind` may hold for the board painted last (see kBudgets).
+qint64 budgetBytes(Kind kind);
 
 // A stored picture: its pixels and the box they cover (in the units its maker chose: device
 // pixels relative to an anchor for sprites, the drawing's units for the tag line).

@@ -89,7 +89,7 @@ TEST_F(PictureStore, EachKindKeepsItsLeastRecentlyUsedOutWithinItsBudget)
         << "a kind's budget evicts none of another kind";
 
     // Bytes: one picture over the whole budget stays alone (it is being drawn), and the others go.
-    const int width = static_cast<int>(budget.bytes / 4 / 16) + 1;
+    const int width = static_cast<int>(pictures::budgetBytes(kind) / 4 / 16) + 1;
     const pictures::Picture& huge = pictures::insert(kind, pictureKey("huge"), {imageOf(width, 16), {}});
     EXPECT_EQ(huge.image.width(), width);
     EXPECT_EQ(pictures::size(kind), 1u);
@@ -113,6 +113,45 @@ TEST_F(PictureStore, AResizeKeepsTheCurrentAndThePreviousSizesPictures)
     pictures::keepOnly(QSize(400, 200));
     pictures::keepOnly(QSize(500, 250));
     EXPECT_EQ(pictures::size(kind), 0u);
+}
+
+TEST_F(PictureStore, ASmallerBoardKeepsAsManyPicturesInFewerBytes)
+{
+    constexpr auto kind = pictures::Kind::pose;
+    const qint64 full = pictures::budget(kind).bytes;
+    struct Case
+    {
+        QSize board;
+        qint64 budget;
+    };
+    const Case cases[] = {
+        {pictures::kReferenceBoard, full},
+        {QSize(1280, 595), full / 4},                        // the same window at ratio 1
+        {QSize(5120, 2380), full},                           // never above the table
+        {QSize(100, 50), full / 4},                          // nor below a quarter
+        {QSize(pictures::kReferenceBoard.width(), 0), full}, // no board: the table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.board.width() << "x" << c.board.height());
+        pictures::clear(); // no size before this one
+        pictures::keepOnly(c.board);
+        EXPECT_EQ(pictures::budgetBytes(kind), c.budget);
+    }
+    // Shrinking the board drops what no longer fits as soon as the larger size is two sizes back.
+    pictures::clear();
+    pictures::keepOnly(pictures::kReferenceBoard);
+    const int rows = static_cast<int>(full / 4 / 4096 / 8);
+    for (int i = 0; i < 8; ++i)
+        pictures::insert(kind, pictureKey(i), {imageOf(4096, rows), {}});
+    EXPECT_EQ(pictures::size(kind), 8u);
+    pictures::keepOnly(QSize(1280, 595));
+    EXPECT_EQ(pictures::budgetBytes(kind), full) << "the size before is the larger";
+    EXPECT_EQ(pictures::size(kind), 8u);
+    for (int i = 0; i < 8; ++i)
+        ASSERT_NE(pictures::find(kind, pictureKey(i)), nullptr); // used at this size
+    pictures::keepOnly(QSize(1280, 594));
+    EXPECT_LE(pictures::bytes(kind), pictures::budgetBytes(kind));
+    EXPECT_EQ(pictures::size(kind), 2u);
 }
 
 TEST_F(PictureStore, AFirstSightingIsRecordedOnce)

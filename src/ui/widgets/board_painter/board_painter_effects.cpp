@@ -67,7 +67,7 @@ void drawPose(Canvas& canvas, PictureKey key, const QRectF& bounds, const QSizeF
 {
     const double scale = canvas.painter().deviceTransform().m11();
     const double bytes = 4 * std::ceil(largest.width() * scale + 1) * std::ceil(largest.height() * scale + 1);
-    const bool fits = poses * bytes <= static_cast<double>(pictures::budget(pictures::Kind::pose).bytes) / 2;
+    const bool fits = poses * bytes <= static_cast<double>(pictures::budgetBytes(pictures::Kind::pose)) / 2;
     if (!fits || !pictures::stamp(canvas.painter(), pictures::Kind::pose, key, bounds, draw))
         draw(canvas);
 }
