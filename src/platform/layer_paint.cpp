@@ -269,7 +269,25 @@ void drawDevicePixels(QPainter& painter, const QRegion& deviceRegion, const QIma
     painter.restore();
 }
 
-void KeptPicture::draw(QPainter& painter, const QRegion& region, const QRect& area, const QByteArray& key,
+QImage paintDeviceLayer(const QPainter& painter, const QTransform& toDevice, const QRect& device,
+                        const std::function<void(QPainter&)>& paint)
+{
+    QImage image(device.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    const QPainter::RenderHints hints = painter.renderHints();
+    paintOnPoolThread([&] {
+        image.fill(Qt::transparent);
+        image.paintEngine()->setSystemClip(QRegion(image.rect()));
+        QPainter q(&image);
+        q.setRenderHints(hints);
+        q.setTransform(toDevice * QTransform::fromTranslate(-device.x(), -device.y()));
+        paint(q);
+    });
+    return image;
+}
+
+void KeptPicture::draw(QPainter& painter, const QRegion& region, const QRect& area, PictureKey key,
                        const std::function<void(QPainter&)>& paint)
 {
     const QTransform toDevice = painter.deviceTransform();
@@ -279,22 +297,11 @@ void KeptPicture::draw(QPainter& painter, const QRegion& region, const QRect& ar
     }
     const QRect device = toDevice.mapRect(QRectF(area)).toAlignedRect();
     if (_image.isNull() || key != _key || device != _device || toDevice != _toDevice) {
-        QImage image(device.size(), QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull()) {
-            _image = QImage();
+        _image = paintDeviceLayer(painter, toDevice, device, paint);
+        if (_image.isNull()) {
             paintThroughLayer(painter, region, paint);
             return;
         }
-        const QPainter::RenderHints hints = painter.renderHints();
-        paintOnPoolThread([&] {
-            image.fill(Qt::transparent);
-            image.paintEngine()->setSystemClip(QRegion(image.rect()));
-            QPainter q(&image);
-            q.setRenderHints(hints);
-            q.setTransform(toDevice * QTransform::fromTranslate(-device.x(), -device.y()));
-            paint(q);
-        });
-        _image = std::move(image);
         _key = key;
         _device = device;
         _toDevice = toDevice;

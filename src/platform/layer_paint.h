@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/picture_key.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -41,16 +42,21 @@ void reserveLayerMemory(qint64 largestPixels = 0);
 // where a taller one would be split over the pool and waited for.
 void drawDevicePixels(QPainter& painter, const QRegion& deviceRegion, const QImage& image, QPoint origin);
 
+// An image of `device` (the painter's device pixels) painted through `paint` on a pool thread
+// (paintOnPoolThread), with the painter's render hints and `toDevice` shifted to the image; a null
+// image when there is no memory for it.
+QImage paintDeviceLayer(const QPainter& painter, const QTransform& toDevice, const QRect& device,
+                        const std::function<void(QPainter&)>& paint);
+
 // A picture of `area` (a widget's logical coordinates) at the device's resolution, painted once
 // through `paint` (as paintThroughLayer paints it) and kept while its key, the area and the
 // painter's device transform stay: a repaint of part of it copies those pixels over. For what
-// is repainted often while it looks the same (an overlay whose neighbour changes under it, one
-// of a pulse's poses).
+// is repainted often while it looks the same (an overlay whose neighbour changes under it).
 class KeptPicture
 {
   public:
     // Draws `region` of the picture, painting it anew first when it is not kept for `key`.
-    void draw(QPainter& painter, const QRegion& region, const QRect& area, const QByteArray& key,
+    void draw(QPainter& painter, const QRegion& region, const QRect& area, PictureKey key,
               const std::function<void(QPainter&)>& paint);
     void clear() { _image = QImage(); }
     bool isEmpty() const { return _image.isNull(); }
@@ -58,7 +64,7 @@ class KeptPicture
 
   private:
     QImage _image;
-    QByteArray _key;
+    PictureKey _key;
     QRect _device;
     QTransform _toDevice;
 };

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -133,6 +134,10 @@ inline void digest(KeyDigest& d, QSizeF s)
 inline void digest(KeyDigest& d, QSize s)
 {
     digestAll(d, s.width(), s.height());
+}
+inline void digest(KeyDigest& d, const QRect& r)
+{
+    digestAll(d, r.x(), r.y(), r.width(), r.height());
 }
 inline void digest(KeyDigest& d, const QRectF& r)
 {

@@ -1,10 +1,16 @@
 #include "platform/pictures.h"
 
+#include "platform/layer_paint.h"
+
 #include <QCoreApplication>
 #include <QGradient>
 #include <QHash>
 #include <QSet>
 #include <QThread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -231,7 +237,7 @@ struct Store
 {
     std::array<Partition, kKinds> partitions{Partition(kBudgets[0]), Partition(kBudgets[1]),
                                              Partition(kBudgets[2]), Partition(kBudgets[3]),
-                                             Partition(kBudgets[4])};
+                                             Partition(kBudgets[4]), Partition(kBudgets[5])};
     // The board's size on the device now and before the last resize.
     QSize currentBoardSize;
     QSize previousBoardSize;
@@ -307,6 +313,13 @@ void keepOnly(QSize deviceSize)
         p.setScale(&p == &s.partitions[static_cast<std::size_t>(Kind::surface)] ? 1.0 : scale);
     }
     s.previousBoardSize = std::exchange(s.currentBoardSize, deviceSize);
+}
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void setEnabled(bool on)
@@ -429,6 +442,30 @@ bool prepare(QPainter& painter, Kind kind, PictureKey key, const QRectF& bounds,
 {
     QPointF at;
     return stampable(painter, kind, key, bounds, draw, at) != nullptr;
+}
+
+bool keep(QPainter& painter, Kind kind, PictureKey key, const QRegion& region, const QRect& area,
+          const std::function<void(QPainter&)>& paint)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    if (!isEnabled() || !painter.isActive() || toDevice.type() > QTransform::TxScale || area.isEmpty())
+        return false;
+    const QRect device = toDevice.mapRect(QRectF(area)).toAlignedRect();
+    if (4.0 * device.width() * device.height() > static_cast<double>(budget(kind).pictureBytes))
+        return false;
+    const PictureKey full = pictureKey(key.value, toDevice, device);
+    const Picture* picture = find(kind, full);
+    if (!picture) {
+        QImage image = paintDeviceLayer(painter, toDevice, device, paint);
+        if (image.isNull())
+            return false;
+        picture = &insert(kind, full, Picture{std::move(image), QRectF(device)});
+    }
+    QRegion deviceRegion;
+    for (const QRect& r : region)
+        deviceRegion += toDevice.mapRect(QRectF(r)).toAlignedRect();
+    drawDevicePixels(painter, deviceRegion & device, picture->image, device.topLeft());
+    return true;
 }
 
 } // namespace pictures

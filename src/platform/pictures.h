@@ -26,7 +26,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 
 #include <array>
@@ -76,8 +78,9 @@ enum class Kind {
     sprite,  // pit-sized pictures: bowls, seeds with their badge, basins' seeds, pit numbers
     pose,    // the poses of the turning marks
     tag,     // the robot arm's tag line, one per device scale
+    pulse,   // a waiting pulse's poses: the whole square its ring repaints, in each pose
 };
-inline constexpr std::size_t kKinds = 5;
+inline constexpr std::size_t kKinds = 6;
 
 struct Budget
 {
@@ -108,6 +111,8 @@ inline constexpr std::array<Budget, kKinds> kBudgets{{
     {Kind::pose, 256, 48 * kMiB, 64 * kMiB},
     // A few device scales' tag lines.
     {Kind::tag, 8, 4 * kMiB, 4 * kMiB},
+    // Some 36 poses of a hint's or prompt's square, a few hundred device pixels a side.
+    {Kind::pulse, 128, 32 * kMiB, 4 * kMiB},
 }};
 
 inline constexpr QSize kReferenceBoard(2560, 1190);
@@ -137,6 +142,12 @@ bool seenBefore(Kind kind, PictureKey key);
 // is dropped: a window dragged through many sizes holds at most two sizes' worth.
 void keepOnly(QSize deviceSize);
 
+// Hands the pages the heap holds free back to the system. The pictures and layers of a size no
+// longer shown are freed, but the allocator keeps their pages, scattered between live blocks in
+// the arenas of the threads that painted them: after a window has been dragged through many sizes
+// that is tens of megabytes. For the end of a paint that composed the board at a new size.
+void releaseFreedMemory();
+
 // Switched off, nothing is stored or found: everything is drawn directly (to compare with, and
 // for tests that count drawing calls); the pictures already stored are kept. On by default.
 void setEnabled(bool on);
@@ -162,6 +173,14 @@ bool stamp(QPainter& painter, Kind kind, PictureKey key, const QRectF& bounds,
 // seeds) is made in a frame with time to spare. False when the painter's state allows none.
 bool prepare(QPainter& painter, Kind kind, PictureKey key, const QRectF& bounds,
              const std::function<void(Canvas&)>& draw);
+
+// Draws `region` (the painter's logical coordinates) of the picture of `area` under `key`, painted
+// first through `paint` as paintThroughLayer paints (layer_paint.h) when the store has none at the
+// painter's device transform. For what is repainted often while it looks the same, such as one of
+// a pulse's poses. False, drawing nothing, when the painter's state or the picture's size allows
+// none; the caller then paints directly.
+bool keep(QPainter& painter, Kind kind, PictureKey key, const QRegion& region, const QRect& area,
+          const std::function<void(QPainter&)>& paint);
 
 } // namespace pictures
 

@@ -3,6 +3,7 @@
 #include "platform/layer_paint.h"
 #include "platform/pictures.h"
 
+#include <QPainter>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,55 @@ TEST_F(PictureStore, AFirstSightingIsRecordedOnce)
     EXPECT_FALSE(pictures::seenBefore(pictures::Kind::canvas, pictureKey("ripple", 1)));
     EXPECT_TRUE(pictures::seenBefore(pictures::Kind::canvas, pictureKey("ripple", 1)));
     EXPECT_FALSE(pictures::seenBefore(pictures::Kind::pose, pictureKey("ripple", 1))) << "kinds apart";
+}
+
+TEST_F(PictureStore, AKeptAreaIsPaintedOncePerKeyAndDeviceScaleAndCopiedWhereAsked)
+{
+    constexpr auto kind = pictures::Kind::pulse;
+    const QRect area(10, 10, 20, 20);
+    int paints = 0;
+    const auto paint = [&paints](QPainter& p) {
+        ++paints;
+        p.fillRect(QRectF(12.5, 12.5, 15, 15), Qt::blue);
+    };
+    // Draws `region` of the kept area onto a fresh 40 x 40 image at `scale`, `key` 1 unless given.
+    const auto drawKept = [&](double scale, const QRegion& region, PictureKey key = pictureKey(1)) {
+        QImage target(QSize(40, 40) * scale, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::white);
+        QPainter p(&target);
+        p.scale(scale, scale);
+        EXPECT_TRUE(pictures::keep(p, kind, key, region, area, paint));
+        return target;
+    };
+    const QImage first = drawKept(1, QRegion(area));
+    QImage direct(40, 40, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::white);
+    {
+        QPainter p(&direct);
+        paint(p);
+    }
+    EXPECT_EQ(first, direct) << "the kept picture looks as the area painted directly";
+    EXPECT_EQ(paints, 2); // the kept picture's and the direct one
+
+    EXPECT_EQ(drawKept(1, QRegion(area)), direct) << "copied again without painting";
+    EXPECT_EQ(paints, 2);
+    const QImage part = drawKept(1, QRegion(20, 20, 10, 10));
+    EXPECT_EQ(part.pixelColor(15, 15), QColor(Qt::white)) << "outside the region asked for";
+    EXPECT_EQ(part.pixelColor(25, 25), QColor(Qt::blue));
+    EXPECT_EQ(paints, 2);
+
+    drawKept(2, QRegion(area));
+    EXPECT_EQ(paints, 3) << "another device scale, another picture";
+    drawKept(1, QRegion(area), pictureKey(2));
+    EXPECT_EQ(paints, 4) << "another key, another picture";
+    EXPECT_EQ(pictures::size(kind), 3u);
+
+    // A rotated painter maps no picture pixel for pixel: the caller paints.
+    QImage target(40, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter rotated(&target);
+    rotated.rotate(10);
+    EXPECT_FALSE(pictures::keep(rotated, kind, pictureKey(1), QRegion(area), area, paint));
+    EXPECT_EQ(paints, 4);
 }
 
 TEST(PaintTurn, OnlyTheGuiThreadOrAThreadItLendsItsTurnToMayPaint)

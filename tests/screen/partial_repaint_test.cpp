@@ -195,6 +195,7 @@ TEST_P(PartialRepaintTest, WaitingPulsesShowWhatAWholeRepaintShows)
     ASSERT_TRUE(ctl().hintPit().has_value());
     QCoreApplication::processEvents();
     pulseFrames("a hint, two cycles", 130);
+    EXPECT_GT(pictures::size(pictures::Kind::pulse), 0u) << "the hint's frames were copied from kept poses";
 
     // A manual prompt: player 1 drops each seed. The keyboard's ring comes onto the awaited pit
     // halfway, and the poses shown before it must not come back without it.

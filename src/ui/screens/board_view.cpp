@@ -484,7 +484,6 @@ void BoardView::refresh()
     _scheduleRehearsal();
     if (dirty && dirty->isEmpty())
         return; // nothing drawn differs: the painter shown stays
-    ++_stillGeneration;
     _painter.emplace(std::move(inputs));
     // A playback step changes a pit or two, a basin and a mark: only they are repainted (Qt clips
     // the paint to the region), the rest of the board stays as it is on screen.
@@ -669,8 +668,13 @@ void BoardView::paintEvent(QPaintEvent* event)
         if (prepare)
             _prepareNextStep(q, QRectF(kMargin, kMargin, _boardRect.width(), _boardRect.height()));
     };
+    const qint64 base = _base.cacheKey();
     if (!_paintPose(p, event->region(), paint))
         paintThroughLayer(p, event->region(), paint);
+    // A base composed anew (another size, look or scale): what the one before took, its pictures
+    // and its layers are freed by now and go back to the system.
+    if (_base.cacheKey() != base)
+        pictures::releaseFreedMemory();
 }
 
 std::optional<QRect> BoardView::_pulseSquare(const BoardPainterInputs& in) const
@@ -690,39 +694,19 @@ std::optional<QRect> BoardView::_pulseSquare(const BoardPainterInputs& in) const
 
 bool BoardView::_paintPose(QPainter& p, const QRegion& region, const std::function<void(QPainter&)>& paint)
 {
-    // Some 36 poses of a square of a few hundred pixels a side at most.
-    constexpr qint64 kMaxBytes = 32LL * 1024 * 1024;
     const BoardPainterInputs& in = _painter->inputs();
     const std::optional<QRect> pulse = _pulseSquare(in);
     const QRect square = pulse ? *pulse & rect() : QRect();
-    const bool same = _poses.generation == _stillGeneration && _poses.square == square &&
-                      _poses.ringPit == _ringPit && _poses.focusRing == showsFocusRing() &&
-                      _poses.seedsInHand == _controller.seedsInHand() && _poses.compact == _compact &&
-                      _poses.board == _boardRect;
-    if (!same && _poses.generation)
-        _poses = Poses{};
     if (square.isEmpty() || region != QRegion(square))
         return false;
-    if (!same) {
-        _poses.generation = _stillGeneration;
-        _poses.square = square;
-        _poses.ringPit = _ringPit;
-        _poses.focusRing = showsFocusRing();
-        _poses.seedsInHand = _controller.seedsInHand();
-        _poses.board = _boardRect;
-        _poses.compact = _compact;
-    }
-    const std::pair<double, double> pose(in.spinValue, in.hintPulse);
-    auto it = _poses.pictures.find(pose);
-    if (it == _poses.pictures.end()) {
-        if (_poses.bytes > kMaxBytes)
-            return false;
-        it = _poses.pictures.emplace(pose, KeptPicture()).first;
-    }
-    const qint64 before = it->second.bytes();
-    it->second.draw(p, region, square, {}, paint);
-    _poses.bytes += it->second.bytes() - before;
-    return true;
+    // The pose's picture is the square as everything else in it stands now, with the pulses at
+    // this phase.
+    BoardPainterInputs still = in;
+    still.spinValue = 0;
+    still.hintPulse = 0;
+    const PictureKey key = pictureKey(still, square, _ringPit, showsFocusRing(), _controller.seedsInHand(),
+                                      _compact, _boardRect, in.spinValue, in.hintPulse);
+    return pictures::keep(p, pictures::Kind::pulse, key, region, square, paint);
 }
 
 void BoardView::_prepareNextStep(QPainter& p, const QRectF& board)

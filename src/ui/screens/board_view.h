@@ -1,16 +1,12 @@
 #pragma once
 
-#include "platform/layer_paint.h"
 #include "ui/screens/board_parts.h"
 #include "ui/widgets/board_painter/board_painter.h"
 
 #include <QImage>
 #include <QWidget>
 
-#include <cstdint>
-
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -136,28 +132,12 @@ class BoardView : public QWidget
     double _spin = 0;
     double _hintPulse = 0;
     std::optional<BoardPainter> _painter;
-    // While a prompt or a hint waits, only its ring's square changes, through a fixed set of
-    // poses: each pose's picture is painted once and copied over on the frames that show it
-    // again. Kept while everything else the square shows stays as it was.
-    struct Poses
-    {
-        std::optional<std::uint64_t> generation; // of the painter's inputs beside the pulses
-        QRect square;
-        int ringPit = -1;
-        bool focusRing = false;
-        int seedsInHand = 0;
-        bool compact = false;
-        QRect board;
-        std::map<std::pair<double, double>, KeptPicture> pictures;
-        qint64 bytes = 0;
-    };
-    Poses _poses;
-    // Counts the painter's inputs: a pulse's frame alone (spin, hint pulse) keeps the count.
-    std::uint64_t _stillGeneration = 0;
     // The square a pulse alone repaints, for these inputs; nullopt when a pulse repaints more.
     std::optional<QRect> _pulseSquare(const BoardPainterInputs& in) const;
-    // Paints a pulse's frame from its pose's picture; false when the region is not the pulse's
-    // square alone (then nothing is drawn).
+    // While a prompt or a hint waits, only its ring's square changes, through a fixed set of
+    // poses: each pose's picture is painted once, kept in the picture store and copied over on
+    // the frames that show it again. False when the region is not the pulse's square alone, or
+    // no picture can be kept (then nothing is drawn).
     bool _paintPose(QPainter& p, const QRegion& region, const std::function<void(QPainter&)>& paint);
     BoardPhoto _photo;
     QImage _frameShadow; // the photo board's shadow and halo

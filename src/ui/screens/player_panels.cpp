@@ -2,6 +2,7 @@
 #include "platform/animation.h"
 #include "platform/canvas.h"
 #include "platform/layer_paint.h"
+#include "platform/picture_key.h"
 #include "ui/controllers/game_controller.h"
 #include "ui/kit/by_layout.h"
 #include "ui/kit/clickable.h"
@@ -151,7 +152,7 @@ void PlayerPanel::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    _picture.draw(painter, event->region(), rect(), QByteArray::number(_lookChanges),
+    _picture.draw(painter, event->region(), rect(), pictureKey(_lookChanges),
                   [this](QPainter& p) { _paintPanel(p); });
 }
 
@@ -385,13 +386,10 @@ void PlayerSideBar::paintEvent(QPaintEvent* event)
     const QRectF pill(QPointF(_closeRound->pos() - pos()), QSizeF(_closeRound->size()));
     const double t = _lookAnimation->value();
     const bool compact = _compact;
-    QByteArray key;
-    for (const double v : {t, pill.x(), pill.y(), pill.width(), pill.height(), compact ? 1.0 : 0.0})
-        key.append(reinterpret_cast<const char*>(&v), sizeof v);
     // As far as the glow could reach, whatever the region asks for.
     const int room = glowRoom(compact);
     _closeRoundGlow.draw(painter, event->region(), _closeRoundGlowRect().adjusted(-room, -room, room, room),
-                         key, [=](QPainter& p) {
+                         pictureKey(t, pill, compact), [=](QPainter& p) {
                              drawGlow(p, pill, pill.height() / 2, withOpacity(amber, 0.7), glowSigma(compact),
                                       t);
                          });
