@@ -299,6 +299,21 @@ TEST(ReviewAnalysis, AnalysesEveryPositionOnceAndStopsWhenCancelled)
     for (std::size_t k = 0; k < entries.size(); ++k)
         EXPECT_TRUE(review.verdict(k)) << k;
 
+    // Asked for some positions only (a review opened again knows the others), it analyses those,
+    // each as its place in the match gives it, and finishes.
+    ReviewAnalyser some(review.positions(), SearchBudget::nodes(3000), 2);
+    QSignalSpy someFinished(&some, &ReviewAnalyser::finished);
+    std::vector<std::size_t> asked{1, 4, 5}, got;
+    QObject::connect(&some, &ReviewAnalyser::analysed, &some, [&](std::size_t i, PositionAnalysis a) {
+        got.push_back(i);
+        EXPECT_EQ(*review.analysis(i), a) << i;
+    });
+    some.start(asked);
+    ASSERT_TRUE(someFinished.wait(60000));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, asked);
+    EXPECT_EQ(some.done(), review.positions().size());
+
     ReviewAnalyser stopped(review.positions(), SearchBudget::nodes(3000));
     int reported = 0;
     QObject::connect(&stopped, &ReviewAnalyser::analysed, &stopped, [&] { ++reported; });

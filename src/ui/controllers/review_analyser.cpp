@@ -71,25 +71,36 @@ PositionAnalysis ReviewAnalyser::analyse(MasterSearch& search, const BoardState&
     return {choice, scoreForPlayer1(line, report.value)};
 }
 
-void ReviewAnalyser::start(std::size_t first)
+void ReviewAnalyser::start()
 {
-    if (_started || first >= _positions.size())
+    std::vector<std::size_t> all(_positions.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    start(std::move(all));
+}
+
+void ReviewAnalyser::start(std::vector<std::size_t> todo)
+{
+    std::erase_if(todo, [this](std::size_t i) { return i >= _positions.size(); });
+    if (_started || todo.empty())
         return;
     _started = true;
-    _done = first;
-    // The next position no worker has taken, shared by the workers.
-    auto next = std::make_shared<std::atomic<std::size_t>>(first);
+    _done = _positions.size() - todo.size();
+    // The next entry of the list no worker has taken, shared by the workers.
+    auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    const auto order = std::make_shared<const std::vector<std::size_t>>(std::move(todo));
     const auto positions = std::make_shared<const std::vector<BoardState>>(_positions);
-    const std::size_t workers = std::min(static_cast<std::size_t>(_workers), _positions.size() - first);
+    const std::size_t workers = std::min(static_cast<std::size_t>(_workers), order->size());
     for (std::size_t w = 0; w < workers; ++w) {
-        _work.push_back(QtConcurrent::run(&_pool, [this, positions, next, budget = _budget, stop = _stop,
-                                                   nodes = _nodes] {
+        _work.push_back(QtConcurrent::run(&_pool, [this, positions, order, next, budget = _budget,
+                                                   stop = _stop, nodes = _nodes] {
             MasterSearch search;
             SearchBudget limits = budget;
             limits.stop = stop.get();
             std::vector<BoardState> earlier;
-            for (std::size_t i = next->fetch_add(1); i < positions->size() && !stop->load();
-                 i = next->fetch_add(1)) {
+            for (std::size_t taken = next->fetch_add(1); taken < order->size() && !stop->load();
+                 taken = next->fetch_add(1)) {
+                const std::size_t i = (*order)[taken];
                 limits.askedAt = {};
                 earlier.assign(positions->begin(), positions->begin() + static_cast<std::ptrdiff_t>(i));
                 std::int64_t visited = 0;

@@ -39,8 +39,10 @@ class ReviewAnalyser : public QObject
                    QObject* parent = nullptr);
     ~ReviewAnalyser() override;
 
-    // Analyses the positions from `first` on (those before it count as the match's earlier positions).
-    void start(std::size_t first = 0);
+    // Analyses every position, or only those `todo` lists (the others count as done; every
+    // position before one analysed is still its match's earlier history).
+    void start();
+    void start(std::vector<std::size_t> todo);
     void cancel();
     bool isRunning() const;
     std::size_t total() const { return _positions.size(); }

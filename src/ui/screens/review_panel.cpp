@@ -126,16 +126,19 @@ ReviewPanel::ReviewPanel(QWidget* anchor, GameController& controller, std::share
     setObjectName("reviewPanel");
     _build();
 
-    // What an earlier review of this match found still holds for the positions it shares.
+    // What an earlier review of this match found still holds for the positions it shares from
+    // the start (a judgement depends on the positions before it). The workers finish out of
+    // order, so a shared position's analysis is kept even where an earlier one is missing.
     const auto& positions = _review.positions();
-    std::size_t known = 0;
-    while (known < positions.size() && known < _memory->positions.size() &&
-           _memory->positions[known] == positions[known] && _memory->analyses[known]) {
-        _review.setAnalysis(known, *_memory->analyses[known]);
-        ++known;
-    }
+    std::size_t shared = 0;
+    while (shared < positions.size() && shared < _memory->positions.size() &&
+           _memory->positions[shared] == positions[shared])
+        ++shared;
+    for (std::size_t i = 0; i < shared; ++i)
+        if (_memory->analyses[i])
+            _review.setAnalysis(i, *_memory->analyses[i]);
     _memory->positions = positions;
-    _memory->analyses.resize(known);
+    _memory->analyses.resize(shared);
     _memory->analyses.resize(positions.size());
 
     _analyser = std::make_unique<ReviewAnalyser>(positions, budget);
@@ -146,8 +149,13 @@ ReviewPanel::ReviewPanel(QWidget* anchor, GameController& controller, std::share
         _stopReplay();
         _analyser->cancel();
     });
-    if (!_review.entries().empty())
-        _analyser->start(known);
+    if (!_review.entries().empty()) {
+        std::vector<std::size_t> todo;
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            if (!_memory->analyses[i])
+                todo.push_back(i);
+        _analyser->start(std::move(todo));
+    }
 
     for (std::size_t i = 0; i < _review.lines().size(); ++i)
         _refreshLine(i);
